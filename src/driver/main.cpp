@@ -1,0 +1,4 @@
+// The pindor program: one simulation run from one initialization file.
+#include "pindor_routines.h"
+
+int main(int argc, char** argv) { return pointpindor(argc, argv); }
