@@ -19,6 +19,26 @@ int pointpindor(int argc, char** argv);
 // ---------------------------------------------------------------------------
 // @@init@@
 
+// Opens target.name in mode 'r' (binary read), 'i' (text read), 'w' (binary
+// write, created or truncated) or 'o' (text write, created or truncated).
+//   target  in-out: name in, ptr out
+//   mode    one of r, i, w, o; any other opens nothing
+int file_open(file& target, char mode);
+
+// Reads one value from the current position of f and skips the rest of its
+// line. type 'd': value is a double* (finite numbers only); 'i': an int*
+// (must fit an int); 's': a std::string* (one word, any length).
+int scan_value(const file& f, void* value, char type);
+
+// Reads a file name word from init into target.name and opens it in mode.
+int scan_open_file(const file& init, file& target, char mode);
+
+// Reads the keyword word that opens a block and compares it with keyword.
+//   read_error       printed when no word can be read
+//   mismatch_format  printf format with the expected keyword and f.name
+int scan_keyword(const file& f, const char* keyword, const char* read_error,
+                 const char* mismatch_format);
+
 // ---------------------------------------------------------------------------
 // Met input and the daily met record
 // ---------------------------------------------------------------------------

@@ -1,4 +1,6 @@
 // The pindor program: one simulation run from one initialization file.
 #include "pindor_routines.h"
 
-int main(int argc, char** argv) { return pointpindor(argc, argv); }
+int main(int argc, char** argv) {
+  return pointpindor(argc, argv);
+}

@@ -17,9 +17,9 @@ TEST(OutputTable, CodesAreUniqueIncreasingAndInRange) {
 }
 
 TEST(OutputTable, NullRangesHoldNoVariable) {
-  const int null_ranges[][2] = {{29, 34},   {45, 49},   {100, 119}, {243, 279}, {315, 339},
-                                {457, 479}, {485, 499}, {546, 559}, {580, 589}, {610, 619},
-                                {641, 699}};
+  const int null_ranges[][2] = {{29, 34},   {45, 49},   {100, 119}, {243, 279},
+                                {315, 339}, {457, 479}, {485, 499}, {546, 559},
+                                {580, 589}, {610, 619}, {641, 699}};
   for (const auto& r : null_ranges) {
     for (int code = r[0]; code <= r[1]; ++code) EXPECT_FALSE(output_code_valid(code)) << code;
   }

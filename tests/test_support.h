@@ -1,0 +1,93 @@
+// Small helpers shared by the tests: temporary files, open text files and
+// running the real pindor binary.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "pindor_records.h"
+
+namespace pindor_test {
+
+// A fresh directory under the system temporary directory, removed at the end
+// of the test.
+class TempDir {
+ public:
+  TempDir() {
+    std::string templ = (std::filesystem::temp_directory_path() / "pindor_XXXXXX").string();
+    path_ = mkdtemp(templ.data());
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+
+  // Writes content to the named file inside the directory; returns its path.
+  std::string write(const std::string& name, const std::string& content) const {
+    const std::filesystem::path p = path_ / name;
+    std::ofstream out(p, std::ios::binary);
+    out << content;
+    return p.string();
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Reads a whole file into a string (binary).
+inline std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A file record opened for text reading; closes its stream when destroyed.
+struct OpenText {
+  file f;
+  explicit OpenText(const std::string& path) {
+    f.name = path;
+    f.ptr = std::fopen(path.c_str(), "r");
+  }
+  ~OpenText() {
+    if (f.ptr)
+      std::fclose(f.ptr);
+  }
+  OpenText(const OpenText&) = delete;
+  OpenText& operator=(const OpenText&) = delete;
+};
+
+struct RunResult {
+  int status = -1;     // exit status of the process
+  std::string output;  // everything it printed on standard output
+};
+
+// Runs the pindor binary with the given arguments (as a shell command line,
+// in directory cwd) and captures its standard output.
+inline RunResult run_pindor(const std::string& args, const std::string& cwd = ".") {
+  RunResult r;
+  const std::string cmd = "cd '" + cwd + "' && '" + std::string(PINDOR_BINARY) + "' " + args;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p)
+    return r;
+  std::array<char, 4096> buf{};
+  size_t n;
+  while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+  const int st = pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+}  // namespace pindor_test
