@@ -919,3 +919,27 @@ static_assert(offsetof(nflux, livecrootn_to_retransn) == 116 * 8);
 static_assert(offsetof(epvar, ytd_maxplai) == 45 * 8);
 static_assert(offsetof(summary, totalc) == 20 * 8);
 static_assert(offsetof(metvar, dayl) == 19 * 8);
+
+// ---------------------------------------------------------------------------
+// Records of the daily loop
+// ---------------------------------------------------------------------------
+
+// The previous day's balance of each mass-balance check, owned by the daily
+// loop for the length of one run (sources - sinks - storage).
+struct balance_state {
+  double water = 0.0;    // kg m-2
+  double carbon = 0.0;   // kgC m-2
+  double nitrogen = 0.0; // kgN m-2
+};
+
+// The seven sums behind one line of the annual text file, reset at the start
+// of every simulation year.
+struct annual_text_sums {
+  double ann_prcp = 0.0;   // kg m-2 (mm), sum of the daily precipitation
+  double ann_tavg = 0.0;   // deg C, mean of the 365 daily mean air temperatures
+  double ann_maxlai = 0.0; // m2 m-2, largest projected leaf area index of the year
+  double ann_et = 0.0;     // mm yr-1, transpiration and evaporation
+  double ann_of = 0.0;     // mm yr-1, soil water outflow
+  double ann_npp = 0.0;    // gC m-2 yr-1, net primary production
+  double ann_nbp = 0.0;    // gC m-2 yr-1, net biome production
+};

@@ -1,0 +1,41 @@
+// Binary output files of the engine tests: a file record opened for writing
+// in a temporary directory, read back as floats once closed.
+#pragma once
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "pindor_records.h"
+#include "test_support.h"
+
+namespace pindor_test {
+
+struct OutFile {
+  file f;
+  OutFile(const TempDir& dir, const std::string& name) {
+    f.name = (dir.path() / name).string();
+    f.ptr = std::fopen(f.name.c_str(), "wb");
+  }
+  ~OutFile() { close(); }
+  OutFile(const OutFile&) = delete;
+  OutFile& operator=(const OutFile&) = delete;
+
+  void close() {
+    if (f.ptr)
+      std::fclose(f.ptr);
+    f.ptr = nullptr;
+  }
+  // Closes the stream and returns every float written.
+  std::vector<float> floats() {
+    close();
+    const std::string bytes = read_file(f.name);
+    std::vector<float> v(bytes.size() / sizeof(float));
+    if (!v.empty())
+      std::memcpy(v.data(), bytes.data(), v.size() * sizeof(float));
+    return v;
+  }
+};
+
+}  // namespace pindor_test
