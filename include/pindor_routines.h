@@ -57,6 +57,14 @@ int output_map_init(output_map& map, metvar& metv, wstate& ws, wflux& wf, cstate
                     nstate& ns, nflux& nf, phenvar& phen, epvar& epv, psn& psn_sun,
                     psn& psn_shade, summary& summary);
 
+// The inputs the daily loop indexes: at least one met year with metyears x
+// 365 days in every met array, simyears annual CO2 values (varco2) and N
+// deposition values (doramp 1), and output codes of assigned map entries.
+//   ctrl, co2, ndepctrl, metarr  in: the run's inputs
+//   map                          in: the filled output map
+int check_run_inputs(const control& ctrl, const co2control& co2, const ndepcontrol& ndepctrl,
+                     const metarr& metarr, const output_map& map);
+
 // One binary output record: n floats written to out in one block; fewer stored
 // prints "Error writing to %s: simyear = %d, simday = %d" and fails.
 //   out      in: open binary output file

@@ -1,0 +1,56 @@
+// What the daily loop indexes must be there: a met record of at least one
+// year with every array holding its days, annual CO2 and N-deposition values
+// for every simulated year when they are used, and output codes that name a
+// variable of the output map. The readers of the driver guarantee all of it;
+// the check keeps a loop called with other inputs from reading past an array.
+#include <cstdio>
+
+#include "pindor_routines.h"
+
+int check_run_inputs(const control& ctrl, const co2control& co2, const ndepcontrol& ndepctrl,
+                     const metarr& metarr, const output_map& map) {
+  if (ctrl.metyears < 1) {
+    std::printf("Error: the met record holds %d years, at least 1 is needed\n", ctrl.metyears);
+    return 1;
+  }
+  const std::size_t days = static_cast<std::size_t>(ctrl.metyears) * 365;
+  for (const std::vector<double>* a :
+       {&metarr.tmax, &metarr.tmin, &metarr.prcp, &metarr.vpd, &metarr.swavgfd, &metarr.par,
+        &metarr.dayl, &metarr.tavg, &metarr.tavg_ra}) {
+    if (a->size() < days) {
+      std::printf("Error: the met arrays hold fewer than %zu days\n", days);
+      return 1;
+    }
+  }
+  const std::size_t years = ctrl.simyears > 0 ? static_cast<std::size_t>(ctrl.simyears) : 0;
+  if (co2.varco2 && co2.co2ppm_array.size() < years) {
+    std::printf("Error: the annual CO2 array holds fewer than %zu years\n", years);
+    return 1;
+  }
+  if (ndepctrl.doramp == 1 && ndepctrl.ndep_array.size() < years) {
+    std::printf("Error: the annual N deposition array holds fewer than %zu years\n", years);
+    return 1;
+  }
+  const struct {
+    int wanted;
+    int count;
+    const int* codes;
+  } lists[] = {{ctrl.dodaily || ctrl.domonavg || ctrl.doannavg, ctrl.ndayout, ctrl.daycodes},
+               {ctrl.doannual, ctrl.nannout, ctrl.anncodes}};
+  for (const auto& list : lists) {
+    if (!list.wanted)
+      continue;
+    if (list.count < 0 || (list.count > 0 && list.codes == nullptr)) {
+      std::printf("Error: %d output codes cannot be read\n", list.count);
+      return 1;
+    }
+    for (int i = 0; i < list.count; ++i) {
+      const int code = list.codes[i];
+      if (code < 0 || code >= kOutputMapSize || map[code] == nullptr) {
+        std::printf("Error: output code %d names no variable of the output map\n", code);
+        return 1;
+      }
+    }
+  }
+  return 0;
+}
