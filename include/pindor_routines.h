@@ -44,6 +44,28 @@ int scan_keyword(const file& f, const char* keyword, const char* read_error,
 // ---------------------------------------------------------------------------
 // @@met@@
 
+// Trailing running average: out[i] is the weighted mean of in[i - w + 1] to
+// in[i] (weights 1 .. w from the oldest day to the newest when weighted,
+// otherwise all 1); the first w - 1 days use in[0] to in[i] with the newest
+// weights. Fails when w is longer than n or shorter than 1.
+//   in        any unit   n daily values
+//   out       same unit  out: n averaged values
+//   n         days       length of in and out
+//   w         days       window length
+//   weighted  flag       nonzero: linear weights
+int run_avg(const double* in, double* out, int n, int w, int weighted);
+
+// Centred moving average: out[i] is the weighted mean of in[i - h] to
+// in[i + h] cut to the array, with w = 2h + 1 (an even w grows by one) and the
+// triangular weights 1 .. h + 1 .. 1 when weighted, otherwise all 1. Fails
+// when w is longer than n / 2 or negative.
+//   in        any unit   n daily values
+//   out       same unit  out: n smoothed values
+//   n         days       length of in and out
+//   w         days       window length
+//   weighted  flag       nonzero: triangular weights
+int boxcar_smooth(const double* in, double* out, int n, int w, int weighted);
+
 // ---------------------------------------------------------------------------
 // Daily simulation engine
 // ---------------------------------------------------------------------------
