@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
+#include "pindor_records.h"
 #include "test_support.h"
 
 namespace block_test {
@@ -14,6 +16,16 @@ inline std::string replace_all(std::string text, const std::string& from, const 
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
   return text;
+}
+
+// Closes the output files that output_init opened.
+inline void close_outputs(outputctrl& output) {
+  for (file* f :
+       {&output.dayout, &output.monavgout, &output.annavgout, &output.annout, &output.anntext}) {
+    if (f->ptr != nullptr)
+      std::fclose(f->ptr);
+    f->ptr = nullptr;
+  }
 }
 
 struct Outcome {

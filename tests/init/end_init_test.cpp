@@ -36,3 +36,33 @@ TEST(EndInit, AcceptsOnlyTheClosingKeyword) {
     EXPECT_EQ(o.output, c.output) << c.init;
   }
 }
+
+// The bundled example init files, from their EPC_FILE block to END_INIT,
+// read through with every reader of those blocks (the epc file found in the
+// examples, the outputs sent to a temporary directory).
+TEST(EndInit, TheBundledExamplesReadThroughToTheEnd) {
+  for (const char* name : {"enf_oakridge.ini", "dbf_oakridge.ini", "c3grass_hamilton.ini"}) {
+    const std::string whole = pindor_test::read_file(std::string(PINDOR_EXAMPLES) + "/" + name);
+    const size_t start = whole.find("\nEPC_FILE");
+    ASSERT_NE(start, std::string::npos) << name;
+    TempDir dir;
+    std::string tail = whole.substr(start + 1);
+    tail = block_test::replace_all(tail, "\nepc/", "\n" + std::string(PINDOR_EXAMPLES) + "/epc/");
+    tail = block_test::replace_all(tail, "\noutputs/", "\n" + dir.path().string() + "/");
+    siteconst sitec;
+    sitec.vwc_sat = 0.45;
+    sitec.soil_depth = 1.0;
+    simin in;
+    outputctrl output;
+    const auto o = read_block(dir, tail, [&](const file& f) {
+      return epc_init(f, in.epc) || wstate_init(f, sitec, in.ws) ||
+             cnstate_init(f, in.epc, in.cs, in.cinit, in.ns) || output_init(f, output) ||
+             end_init(f);
+    });
+    block_test::close_outputs(output);
+    EXPECT_EQ(o.status, 0) << name << o.output;
+    EXPECT_EQ(o.output, "sum 1.0000000000\n") << name;
+    EXPECT_GT(output.ndayout, 0) << name;
+    EXPECT_GT(in.ws.soilwater, 0.0) << name;
+  }
+}

@@ -9,6 +9,7 @@
 #include "pindor_routines.h"
 #include "test_support.h"
 
+using block_test::close_outputs;
 using block_test::read_block;
 using block_test::replace_all;
 using pindor_test::TempDir;
@@ -43,15 +44,6 @@ std::string join(const std::vector<std::string>& lines, const std::string& prefi
   std::string text;
   for (const std::string& l : lines) text += replace_all(l, "@prefix", prefix) + "\n";
   return text;
-}
-
-void close_outputs(outputctrl& output) {
-  for (file* f :
-       {&output.dayout, &output.monavgout, &output.annavgout, &output.annout, &output.anntext}) {
-    if (f->ptr != nullptr)
-      std::fclose(f->ptr);
-    f->ptr = nullptr;
-  }
 }
 
 // The names of the files in dir, sorted, "run.ini" left out.
