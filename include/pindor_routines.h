@@ -5,6 +5,8 @@
 // the failed call. Only the driver ends the process.
 #pragma once
 
+#include <initializer_list>
+
 #include "pindor_records.h"
 
 // ---------------------------------------------------------------------------
@@ -18,6 +20,67 @@ int pointpindor(int argc, char** argv);
 // Initialization file primitives and block readers
 // ---------------------------------------------------------------------------
 // @@init@@
+
+// One value line of a block: where the value goes, its scan_value type and
+// the reader's message when the line cannot be read.
+struct value_line {
+  void* value;        // out: double*, int* or std::string*, as type says
+  char type;          // 'd', 'i' or 's'
+  const char* error;  // printed (as is) after scan_value's own message
+};
+
+// Reads the value lines of a block in order, one value per line; stops at
+// the first line that cannot be read, prints that line's message and fails.
+//   f      in: the open text file, read from its current position
+//   lines  in: the lines to read, their targets written in order
+int scan_lines(const file& f, std::initializer_list<value_line> lines);
+
+// Ecophysiological constants: reads the "EPC_FILE" block (the epc file name)
+// and the "ECOPHYS" file it names, converts annual mortality to daily rates
+// (x 1/365), forces deciduous leaf turnover to 1.0 and splits litter
+// cellulose by the lignin:cellulose ratio; refuses inconsistent C:N ratios,
+// litter fractions and fixed phenology days. The epc file is closed inside.
+//   init  in: the open initialization file
+//   epc   out: every field of the ecophysiological constants
+int epc_init(const file& init, epconst& epc);
+
+// Initial-state records before any block is read: every pool, source and
+// sink of the four records set to 0.0.
+//   ws     out: water state, kg m-2
+//   cs     out: carbon state, kgC m-2
+//   ns     out: nitrogen state, kgN m-2
+//   cinit  out: first-year maximum leaf and stem carbon, kgC m-2
+int presim_state_init(wstate& ws, cstate& cs, nstate& ns, cinit& cinit);
+
+// Initial water state from the "W_STATE" block: the snowpack as given, the
+// soil water from its proportion p of saturation,
+// soilwater = ((vwc_sat * soil_depth) * p) * 1000 (0 <= p <= 1).
+//   init   in: the open initialization file
+//   sitec  in: vwc_sat (m3 m-3) and soil_depth (m)
+//   ws     out: snowpack and soilwater, kg m-2
+int wstate_init(const file& init, const siteconst& sitec, wstate& ws);
+
+// Initial litter and soil state from the "C_STATE" and "N_STATE" blocks;
+// litter N from litter C by the leaf litter C:N, coarse woody debris N by
+// the dead wood C:N, soil N by C:N 12 (soil1, soil2) and 10 (soil3, soil4).
+//   init   in: the open initialization file
+//   epc    in: deadwood_cn and leaflitr_cn, kgC kgN-1
+//   cs     out: cwdc, litr1c to litr4c, soil1c to soil4c, kgC m-2
+//   cinit  out: first-year maximum leaf and stem carbon, kgC m-2
+//   ns     out: cwdn, litr1n to litr4n, soil1n to soil4n, sminn, kgN m-2
+int cnstate_init(const file& init, const epconst& epc, cstate& cs, cinit& cinit, nstate& ns);
+
+// Output control: reads "OUTPUT_CONTROL" (prefix and switches), creates the
+// binary output files the switches ask for and the annual text file with
+// its nine header lines, then reads the "DAILY_OUTPUT" and "ANNUAL_OUTPUT"
+// code lists; every code must name an output variable.
+//   init    in: the open initialization file
+//   output  out: switches, code lists and the open output files
+int output_init(const file& init, outputctrl& output);
+
+// Checks that the initialization file ends with the "END_INIT" keyword.
+//   init  in: the open initialization file
+int end_init(const file& init);
 
 // Opens target.name in mode 'r' (binary read), 'i' (text read), 'w' (binary
 // write, created or truncated) or 'o' (text write, created or truncated).
