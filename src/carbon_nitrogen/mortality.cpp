@@ -1,7 +1,7 @@
 // Mortality: background whole-plant mortality (living and stored material to
 // litter and coarse woody debris) and then fire (material burned to the fire
 // sink), both fixed daily fractions of the pools, applied here to the pools.
-#include <array>
+#include <cstddef>
 
 #include "pindor_routines.h"
 
@@ -33,7 +33,7 @@ constexpr sizing P = sizing::proportional;
 constexpr sizing X = sizing::computed;
 
 // Whole-plant mortality, carbon, in the order they are applied.
-constexpr std::array<c_route, 26> kMortalityC = {{
+constexpr c_route kMortalityC[] = {
     {&cflux::m_leafc_to_litr1c, &cstate::leafc, &cstate::litr1c, X, 1.0, false},
     {&cflux::m_leafc_to_litr2c, &cstate::leafc, &cstate::litr2c, X, 1.0, false},
     {&cflux::m_leafc_to_litr3c, &cstate::leafc, &cstate::litr3c, X, 1.0, false},
@@ -68,10 +68,10 @@ constexpr std::array<c_route, 26> kMortalityC = {{
     {&cflux::m_deadcrootc_to_cwdc, &cstate::deadcrootc, &cstate::cwdc, X, 1.0, true},
     {&cflux::m_gresp_storage_to_litr1c, &cstate::gresp_storage, &cstate::litr1c, P, 1.0, false},
     {&cflux::m_gresp_transfer_to_litr1c, &cstate::gresp_transfer, &cstate::litr1c, P, 1.0, false},
-}};
+};
 
 // Whole-plant mortality, nitrogen, in the order they are applied.
-constexpr std::array<n_route, 27> kMortalityN = {{
+constexpr n_route kMortalityN[] = {
     {&nflux::m_leafn_to_litr1n, &nstate::leafn, &nstate::litr1n, X, 1.0, false},
     {&nflux::m_leafn_to_litr2n, &nstate::leafn, &nstate::litr2n, X, 1.0, false},
     {&nflux::m_leafn_to_litr3n, &nstate::leafn, &nstate::litr3n, X, 1.0, false},
@@ -107,10 +107,10 @@ constexpr std::array<n_route, 27> kMortalityN = {{
     {&nflux::m_livecrootn_to_cwdn, &nstate::livecrootn, &nstate::cwdn, X, 1.0, true},
     {&nflux::m_deadcrootn_to_cwdn, &nstate::deadcrootn, &nstate::cwdn, X, 1.0, true},
     {&nflux::m_retransn_to_litr1n, &nstate::retransn, &nstate::litr1n, P, 1.0, false},
-}};
+};
 
 // Fire, carbon, in the order they are applied.
-constexpr std::array<c_route, 25> kFireC = {{
+constexpr c_route kFireC[] = {
     {&cflux::m_leafc_to_fire, &cstate::leafc, &cstate::fire_snk, P, 1.0, false},
     {&cflux::m_frootc_to_fire, &cstate::frootc, &cstate::fire_snk, P, 1.0, false},
     {&cflux::m_leafc_storage_to_fire, &cstate::leafc_storage, &cstate::fire_snk, P, 1.0, false},
@@ -145,10 +145,10 @@ constexpr std::array<c_route, 25> kFireC = {{
     {&cflux::m_litr3c_to_fire, &cstate::litr3c, &cstate::fire_snk, P, 1.0, false},
     {&cflux::m_litr4c_to_fire, &cstate::litr4c, &cstate::fire_snk, P, 1.0, false},
     {&cflux::m_cwdc_to_fire, &cstate::cwdc, &cstate::fire_snk, P, kCwdBurned, false},
-}};
+};
 
 // Fire, nitrogen, in the order they are applied.
-constexpr std::array<n_route, 25> kFireN = {{
+constexpr n_route kFireN[] = {
     {&nflux::m_leafn_to_fire, &nstate::leafn, &nstate::fire_snk, X, 1.0, false},
     {&nflux::m_frootn_to_fire, &nstate::frootn, &nstate::fire_snk, X, 1.0, false},
     {&nflux::m_leafn_storage_to_fire, &nstate::leafn_storage, &nstate::fire_snk, P, 1.0, false},
@@ -182,7 +182,7 @@ constexpr std::array<n_route, 25> kFireN = {{
     {&nflux::m_litr3n_to_fire, &nstate::litr3n, &nstate::fire_snk, P, 1.0, false},
     {&nflux::m_litr4n_to_fire, &nstate::litr4n, &nstate::fire_snk, P, 1.0, false},
     {&nflux::m_cwdn_to_fire, &nstate::cwdn, &nstate::fire_snk, P, kCwdBurned, false},
-}};
+};
 
 bool applies(bool woody_only, int woody) {
   return !woody_only || woody != 0;
@@ -190,7 +190,7 @@ bool applies(bool woody_only, int woody) {
 
 // Sizes the proportional fluxes of a table: pool x rate x scale.
 template <class Flux, class State, std::size_t N>
-void size_proportional(const std::array<route<Flux, State>, N>& routes, double rate, int woody,
+void size_proportional(const route<Flux, State> (&routes)[N], double rate, int woody,
                        const State& s, Flux& f) {
   for (const auto& r : routes)
     if (r.how == sizing::proportional && applies(r.woody_only, woody))
@@ -199,7 +199,7 @@ void size_proportional(const std::array<route<Flux, State>, N>& routes, double r
 
 // Moves every flux of a table from its pool to its destination, in order.
 template <class Flux, class State, std::size_t N>
-void apply(const std::array<route<Flux, State>, N>& routes, int woody, const Flux& f, State& s) {
+void apply(const route<Flux, State> (&routes)[N], int woody, const Flux& f, State& s) {
   for (const auto& r : routes) {
     if (!applies(r.woody_only, woody))
       continue;
