@@ -22,121 +22,103 @@ void limit_step(const competition& k, double& loss, double& immob) {
   }
 }
 
-// A litter pool decomposing into a soil pool: the respired and retained
-// carbon, the organic N at the litter's current C:N and the mineral N step.
-struct litter_step {
+// One decomposition step: the respired and retained carbon, the organic N
+// moved with it and the mineral N flux. Organic N leaves a litter pool at its
+// current C:N, a soil pool at its fixed C:N (n_per_c = 1/12 or 1/10).
+struct decomp_step {
   double cstate::*c;
-  double nstate::*n;
+  double nstate::*n;  // litter N pool; nullptr for a soil pool
   double decomp_potentials::*loss;
   double decomp_potentials::*immob;
   double respired;
   double retained;
-  double cflux::*hr;
-  double cflux::*c_to_soil;
-  double nflux::*n_to_soil;
-  double nflux::*sminn_to_soil;
-};
-
-constexpr litter_step kLitter1 = {&cstate::litr1c,
-                                  &nstate::litr1n,
-                                  &decomp_potentials::pot_litr1c_loss,
-                                  &decomp_potentials::pot_immob_l1s1,
-                                  0.39,
-                                  0.61,
-                                  &cflux::litr1_hr,
-                                  &cflux::litr1c_to_soil1c,
-                                  &nflux::litr1n_to_soil1n,
-                                  &nflux::sminn_to_soil1n_l1};
-constexpr litter_step kLitter2 = {&cstate::litr2c,
-                                  &nstate::litr2n,
-                                  &decomp_potentials::pot_litr2c_loss,
-                                  &decomp_potentials::pot_immob_l2s2,
-                                  0.55,
-                                  0.44999999999999996,
-                                  &cflux::litr2_hr,
-                                  &cflux::litr2c_to_soil2c,
-                                  &nflux::litr2n_to_soil2n,
-                                  &nflux::sminn_to_soil2n_l2};
-constexpr litter_step kLitter4 = {&cstate::litr4c,
-                                  &nstate::litr4n,
-                                  &decomp_potentials::pot_litr4c_loss,
-                                  &decomp_potentials::pot_immob_l4s3,
-                                  0.29,
-                                  0.71,
-                                  &cflux::litr4_hr,
-                                  &cflux::litr4c_to_soil3c,
-                                  &nflux::litr4n_to_soil3n,
-                                  &nflux::sminn_to_soil3n_l4};
-
-// A soil pool decomposing into the next one; organic N leaves at the pool's
-// fixed C:N (n_per_c = 1/12 or 1/10).
-struct soil_step {
-  double cstate::*c;
-  double decomp_potentials::*loss;
-  double decomp_potentials::*immob;
-  double respired;
-  double retained;
-  double n_per_c;
+  double n_per_c;  // soil pools only
   double cflux::*hr;
   double cflux::*c_to_next;
   double nflux::*n_to_next;
   double nflux::*sminn_to_next;
 };
 
-constexpr soil_step kSoil1 = {&cstate::soil1c,
-                              &decomp_potentials::pot_soil1c_loss,
-                              &decomp_potentials::pot_immob_s1s2,
-                              0.28,
-                              0.72,
-                              0.08333333333333333,
-                              &cflux::soil1_hr,
-                              &cflux::soil1c_to_soil2c,
-                              &nflux::soil1n_to_soil2n,
-                              &nflux::sminn_to_soil2n_s1};
-constexpr soil_step kSoil2 = {&cstate::soil2c,
-                              &decomp_potentials::pot_soil2c_loss,
-                              &decomp_potentials::pot_immob_s2s3,
-                              0.46,
-                              0.54,
-                              0.08333333333333333,
-                              &cflux::soil2_hr,
-                              &cflux::soil2c_to_soil3c,
-                              &nflux::soil2n_to_soil3n,
-                              &nflux::sminn_to_soil3n_s2};
-constexpr soil_step kSoil3 = {&cstate::soil3c,
-                              &decomp_potentials::pot_soil3c_loss,
-                              &decomp_potentials::pot_immob_s3s4,
-                              0.55,
-                              0.44999999999999996,
-                              0.1,
-                              &cflux::soil3_hr,
-                              &cflux::soil3c_to_soil4c,
-                              &nflux::soil3n_to_soil4n,
-                              &nflux::sminn_to_soil4n_s3};
+constexpr decomp_step kLitter1 = {&cstate::litr1c,
+                                  &nstate::litr1n,
+                                  &decomp_potentials::pot_litr1c_loss,
+                                  &decomp_potentials::pot_immob_l1s1,
+                                  0.39,
+                                  0.61,
+                                  0.0,
+                                  &cflux::litr1_hr,
+                                  &cflux::litr1c_to_soil1c,
+                                  &nflux::litr1n_to_soil1n,
+                                  &nflux::sminn_to_soil1n_l1};
+constexpr decomp_step kLitter2 = {&cstate::litr2c,
+                                  &nstate::litr2n,
+                                  &decomp_potentials::pot_litr2c_loss,
+                                  &decomp_potentials::pot_immob_l2s2,
+                                  0.55,
+                                  0.44999999999999996,
+                                  0.0,
+                                  &cflux::litr2_hr,
+                                  &cflux::litr2c_to_soil2c,
+                                  &nflux::litr2n_to_soil2n,
+                                  &nflux::sminn_to_soil2n_l2};
+constexpr decomp_step kLitter4 = {&cstate::litr4c,
+                                  &nstate::litr4n,
+                                  &decomp_potentials::pot_litr4c_loss,
+                                  &decomp_potentials::pot_immob_l4s3,
+                                  0.29,
+                                  0.71,
+                                  0.0,
+                                  &cflux::litr4_hr,
+                                  &cflux::litr4c_to_soil3c,
+                                  &nflux::litr4n_to_soil3n,
+                                  &nflux::sminn_to_soil3n_l4};
+constexpr decomp_step kSoil1 = {&cstate::soil1c,
+                                nullptr,
+                                &decomp_potentials::pot_soil1c_loss,
+                                &decomp_potentials::pot_immob_s1s2,
+                                0.28,
+                                0.72,
+                                0.08333333333333333,
+                                &cflux::soil1_hr,
+                                &cflux::soil1c_to_soil2c,
+                                &nflux::soil1n_to_soil2n,
+                                &nflux::sminn_to_soil2n_s1};
+constexpr decomp_step kSoil2 = {&cstate::soil2c,
+                                nullptr,
+                                &decomp_potentials::pot_soil2c_loss,
+                                &decomp_potentials::pot_immob_s2s3,
+                                0.46,
+                                0.54,
+                                0.08333333333333333,
+                                &cflux::soil2_hr,
+                                &cflux::soil2c_to_soil3c,
+                                &nflux::soil2n_to_soil3n,
+                                &nflux::sminn_to_soil3n_s2};
+constexpr decomp_step kSoil3 = {&cstate::soil3c,
+                                nullptr,
+                                &decomp_potentials::pot_soil3c_loss,
+                                &decomp_potentials::pot_immob_s3s4,
+                                0.55,
+                                0.44999999999999996,
+                                0.1,
+                                &cflux::soil3_hr,
+                                &cflux::soil3c_to_soil4c,
+                                &nflux::soil3n_to_soil4n,
+                                &nflux::sminn_to_soil4n_s3};
 
-// Applies one litter step when the pool holds carbon; true when it did.
-bool decompose_litter(const litter_step& s, const competition& k, cflux& cf, const cstate& cs,
-                      nflux& nf, const nstate& ns, decomp_potentials& pot) {
-  if (!(cs.*s.c > 0.0))
-    return false;
-  limit_step(k, pot.*s.loss, pot.*s.immob);
-  const double loss = pot.*s.loss;
-  cf.*s.hr = loss * s.respired;
-  cf.*s.c_to_soil = loss * s.retained;
-  nf.*s.n_to_soil = ns.*s.n > 0.0 ? loss / (cs.*s.c / ns.*s.n) : 0.0;
-  nf.*s.sminn_to_soil = pot.*s.immob;
-  return true;
-}
-
-bool decompose_soil(const soil_step& s, const competition& k, cflux& cf, const cstate& cs,
-                    nflux& nf, decomp_potentials& pot) {
+// Applies one step when its pool holds carbon; true when it did.
+bool decompose(const decomp_step& s, const competition& k, cflux& cf, const cstate& cs, nflux& nf,
+               const nstate& ns, decomp_potentials& pot) {
   if (!(cs.*s.c > 0.0))
     return false;
   limit_step(k, pot.*s.loss, pot.*s.immob);
   const double loss = pot.*s.loss;
   cf.*s.hr = loss * s.respired;
   cf.*s.c_to_next = loss * s.retained;
-  nf.*s.n_to_next = loss * s.n_per_c;
+  if (s.n != nullptr)
+    nf.*s.n_to_next = ns.*s.n > 0.0 ? loss / (cs.*s.c / ns.*s.n) : 0.0;
+  else
+    nf.*s.n_to_next = loss * s.n_per_c;
   nf.*s.sminn_to_next = pot.*s.immob;
   return true;
 }
@@ -266,9 +248,9 @@ void allocate_against_sminn(const allocation_demand& d, cflux& cf, const cstate&
   // Actual decomposition: immobilizing steps get the fraction fpi of their
   // potential when mineral N is short.
   double net_nmin = 0.0;
-  if (decompose_litter(kLitter1, k, cf, cs, nf, ns, pot))
+  if (decompose(kLitter1, k, cf, cs, nf, ns, pot))
     net_nmin = -pot.pot_immob_l1s1;
-  if (decompose_litter(kLitter2, k, cf, cs, nf, ns, pot))
+  if (decompose(kLitter2, k, cf, cs, nf, ns, pot))
     net_nmin = net_nmin - pot.pot_immob_l2s2;
   // Shielded cellulose is released into litter 2 at the lignin rate, and is
   // limited together with the lignin step.
@@ -281,13 +263,13 @@ void allocate_against_sminn(const allocation_demand& d, cflux& cf, const cstate&
       nf.litr3n_to_litr2n = ns.litr3n * pot.k_litr4;
     }
   }
-  if (decompose_litter(kLitter4, k, cf, cs, nf, ns, pot))
+  if (decompose(kLitter4, k, cf, cs, nf, ns, pot))
     net_nmin = net_nmin - pot.pot_immob_l4s3;
-  if (decompose_soil(kSoil1, k, cf, cs, nf, pot))
+  if (decompose(kSoil1, k, cf, cs, nf, ns, pot))
     net_nmin = net_nmin - pot.pot_immob_s1s2;
-  if (decompose_soil(kSoil2, k, cf, cs, nf, pot))
+  if (decompose(kSoil2, k, cf, cs, nf, ns, pot))
     net_nmin = net_nmin - pot.pot_immob_s2s3;
-  if (decompose_soil(kSoil3, k, cf, cs, nf, pot))
+  if (decompose(kSoil3, k, cf, cs, nf, ns, pot))
     net_nmin = net_nmin - pot.pot_immob_s3s4;
   // The recalcitrant pool is never limited and mineralizes all its N.
   if (cs.soil4c > 0.0) {
