@@ -7,8 +7,9 @@ namespace {
 
 constexpr double kGrowthRespFactor = 1.3;  // new tissue C plus its growth respiration
 
-// Fraction of the potential immobilization that microbes get when mineral N
-// is short; multiplies the potential carbon loss and mineral N flux of every
+// Outcome of the competition: whether mineral N is short (nlimit 1) and then
+// the fraction fpi of the potential immobilization that the microbes get,
+// which scales the potential carbon loss and mineral N flux of every
 // immobilizing step.
 struct competition {
   int nlimit = 0;
