@@ -10,13 +10,7 @@ constexpr double kDryingCoef = 0.3;  // share on the first dry day, falling as 1
 
 int baresoil_evap(const metvar& metv, wflux& wf, double* dsr) {
   const double r = kSoilBoundaryResistance / conductance_correction(metv.tday, metv.pa);
-  pmvar pm;
-  pm.ta = metv.tday;
-  pm.pa = metv.pa;
-  pm.vpd = metv.vpd;
-  pm.irad = metv.swtrans;
-  pm.rv = r;
-  pm.rh = r;
+  const pmvar pm{metv.tday, metv.pa, metv.vpd, metv.swtrans, r, r};
   double rate = 0.0;  // kg m-2 s-1
   penmon(&pm, 0, &rate);
   const double pot_evap = rate * metv.dayl;  // kg m-2 d-1

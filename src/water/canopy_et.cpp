@@ -19,13 +19,7 @@ double leaf_total_conductance(double gbl, double gs, double gc) {
 
 // Penman-Monteith rate (kg m-2 s-1) under the day's air.
 int pm_rate(const metvar& metv, double irad, double rv, double rh, double* rate) {
-  pmvar pm;
-  pm.ta = metv.tday;
-  pm.pa = metv.pa;
-  pm.vpd = metv.vpd;
-  pm.irad = irad;
-  pm.rv = rv;
-  pm.rh = rh;
+  const pmvar pm{metv.tday, metv.pa, metv.vpd, irad, rv, rh};
   return penmon(&pm, 0, rate);
 }
 }  // namespace

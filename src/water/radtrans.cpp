@@ -9,6 +9,24 @@
 namespace {
 constexpr double kParAlbedoShare = 0.3333333333333333;  // PAR albedo : shortwave albedo
 constexpr double kUmolPerJoulePar = 4.55;               // umol photons per J of PAR
+
+// Splits what the canopy absorbs: sunlit leaves take k times the flux above
+// the canopy, shaded leaves the rest. Gives both per unit of their own leaf
+// area, times scale (0 without leaves), and returns the shaded remainder,
+// which steep extinction over a sparse canopy can make negative.
+double split_sun_shade(double above, double absorbed, double k, const epvar& epv, double scale,
+                       double* per_sun, double* per_shade) {
+  const double sun = k * above * epv.plaisun;
+  const double shade = absorbed - sun;
+  if (epv.proj_lai > 0.0) {
+    *per_sun = (sun / epv.plaisun) * scale;
+    *per_shade = (shade / epv.plaishade) * scale;
+  } else {
+    *per_sun = 0.0;
+    *per_shade = 0.0;
+  }
+  return shade;
+}
 }  // namespace
 
 int radtrans(const cstate& cs, const epconst& epc, metvar& metv, epvar& epv, double albedo) {
@@ -51,32 +69,17 @@ int radtrans(const cstate& cs, const epconst& epc, metvar& metv, epvar& epv, dou
   const double par = (1.0 - albedo * kParAlbedoShare) * metv.par;
   metv.parabs = par * fabs;
 
-  const double swabs_sun = k * sw * epv.plaisun;
-  const double swabs_shade = metv.swabs - swabs_sun;
+  const double swabs_shade = split_sun_shade(sw, metv.swabs, k, epv, 1.0, &metv.swabs_per_plaisun,
+                                             &metv.swabs_per_plaishade);
   if (swabs_shade < 0.0) {
     std::printf("FATAL ERROR: negative swabs_plaishade (%lf)\n", swabs_shade);
     failed = 1;
   }
-  if (epv.proj_lai > 0.0) {
-    metv.swabs_per_plaisun = swabs_sun / epv.plaisun;
-    metv.swabs_per_plaishade = swabs_shade / epv.plaishade;
-  } else {
-    metv.swabs_per_plaisun = 0.0;
-    metv.swabs_per_plaishade = 0.0;
-  }
-
-  const double parabs_sun = k * par * epv.plaisun;
-  const double parabs_shade = metv.parabs - parabs_sun;
+  const double parabs_shade = split_sun_shade(par, metv.parabs, k, epv, kUmolPerJoulePar,
+                                              &metv.ppfd_per_plaisun, &metv.ppfd_per_plaishade);
   if (parabs_shade < 0.0) {
     std::printf("FATAL ERROR: negative parabs_plaishade (%lf)\n", parabs_shade);
     failed = 1;
-  }
-  if (epv.proj_lai > 0.0) {
-    metv.ppfd_per_plaisun = (parabs_sun / epv.plaisun) * kUmolPerJoulePar;
-    metv.ppfd_per_plaishade = (parabs_shade / epv.plaishade) * kUmolPerJoulePar;
-  } else {
-    metv.ppfd_per_plaisun = 0.0;
-    metv.ppfd_per_plaishade = 0.0;
   }
   return failed;
 }

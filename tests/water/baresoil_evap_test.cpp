@@ -20,13 +20,7 @@ metvar sunny_ground() {
 // of 107 s m-1 at 20 deg C and 101300 Pa for vapour and heat alike.
 double potential(const metvar& metv) {
   const double r = 107.0 / conductance_correction(metv.tday, metv.pa);
-  pmvar pm;
-  pm.ta = metv.tday;
-  pm.pa = metv.pa;
-  pm.vpd = metv.vpd;
-  pm.irad = metv.swtrans;
-  pm.rv = r;
-  pm.rh = r;
+  const pmvar pm{metv.tday, metv.pa, metv.vpd, metv.swtrans, r, r};
   double rate = 0.0;
   penmon(&pm, 0, &rate);
   return rate * metv.dayl;

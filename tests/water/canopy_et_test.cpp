@@ -61,13 +61,7 @@ Day run(const metvar& metv, const epconst& epc, epvar epv, double intercepted, i
 }
 
 double pm_rate(const metvar& metv, double irad, double rv, double rh) {
-  pmvar pm;
-  pm.ta = metv.tday;
-  pm.pa = metv.pa;
-  pm.vpd = metv.vpd;
-  pm.irad = irad;
-  pm.rv = rv;
-  pm.rh = rh;
+  const pmvar pm{metv.tday, metv.pa, metv.vpd, irad, rv, rh};
   double rate = 0.0;
   penmon(&pm, 0, &rate);
   return rate;

@@ -110,6 +110,26 @@ TEST(DailyWaterStateUpdate, SoilEmptiedExactlyIsNotOverdrawn) {
   EXPECT_EQ(wf.soilw_trans, 0.5);
 }
 
+TEST(DailyWaterStateUpdate, TheDaysInputsCoverTheDaysLosses) {
+  // Soil water is tested only after every flux of the day: melt and canopy
+  // drip that arrive "later" in the list still pay for evaporation.
+  wstate ws;
+  ws.soilwater = 0.5;
+  ws.snowpack = 4.0;
+  ws.canopyw = 1.0;
+  wflux wf;
+  wf.snoww_to_soilw = 2.0;
+  wf.canopyw_to_soilw = 1.0;
+  wf.soilw_evap = 2.0;
+  wf.soilw_trans = 1.25;
+  EXPECT_EQ(daily_water_state_update(wf, ws), 0);
+  EXPECT_EQ(ws.soilwater, 0.25);
+  EXPECT_EQ(ws.snowpack, 2.0);
+  EXPECT_EQ(ws.canopyw, 0.0);
+  EXPECT_EQ(wf.soilw_evap, 2.0);
+  EXPECT_EQ(ws.trans_snk, 1.25);
+}
+
 TEST(DailyWaterStateUpdate, SoilStillNegativeIsFatal) {
   wstate ws;
   ws.soilwater = 1.0;

@@ -43,14 +43,7 @@ double reference_rate(const pmvar& in) {
 }
 
 pmvar conditions(double ta, double pa, double vpd, double irad, double rv, double rh) {
-  pmvar pm;
-  pm.ta = ta;
-  pm.pa = pa;
-  pm.vpd = vpd;
-  pm.irad = irad;
-  pm.rv = rv;
-  pm.rh = rh;
-  return pm;
+  return pmvar{ta, pa, vpd, irad, rv, rh};
 }
 
 }  // namespace
