@@ -69,8 +69,9 @@ TEST(Penmon, AgreesWithAnIndependentPenmanMonteith) {
     double rate = -1.0;
     ASSERT_EQ(penmon(&pm, 0, &rate), 0);
     const double expected = reference_rate(pm);
-    // The routine takes the slope by a centred difference over 0.4 K.
-    EXPECT_NEAR(rate, expected, 1e-4 * expected) << "ta " << pm.ta << " vpd " << pm.vpd;
+    // The routine takes the slope by a centred difference over 0.4 K, a few parts per million off
+    // the analytic slope.
+    EXPECT_NEAR(rate, expected, 2e-5 * expected) << "ta " << pm.ta << " vpd " << pm.vpd;
     EXPECT_GT(rate, 0.0);
   }
 }
@@ -89,7 +90,7 @@ TEST(Penmon, VapourPressureDeficitAloneDrivesEvaporation) {
   double rate = 0.0;
   ASSERT_EQ(penmon(&pm, 0, &rate), 0);
   EXPECT_GT(rate, 0.0);
-  EXPECT_NEAR(rate, reference_rate(pm), 1e-4 * rate);
+  EXPECT_NEAR(rate, reference_rate(pm), 2e-5 * rate);
   const pmvar still = conditions(20.0, 101325.0, 0.0, 0.0, 107.0, 107.0);
   ASSERT_EQ(penmon(&still, 0, &rate), 0);
   EXPECT_EQ(rate, 0.0);
