@@ -129,6 +129,30 @@ int run_avg(const double* in, double* out, int n, int w, int weighted);
 //   weighted  flag       nonzero: triangular weights
 int boxcar_smooth(const double* in, double* out, int n, int w, int weighted);
 
+// Daily met record from the met arrays: precipitation cm -> kg m-2 (x 10),
+// daylight temperature tday = tavg + 0.212 (tmax - tavg), night temperature
+// tnight = (tday + tmin) / 2, soil temperature from the 11-day running mean.
+// The radiation fields, pa and co2 are left as they are.
+//   metarr  in: per-day met arrays of the whole met record
+//   metv    out: prcp kg m-2 d-1, tmax, tmin, tavg, tday, tnight, tsoil deg C,
+//           vpd Pa, swavgfd W m-2, par W m-2, dayl s
+//   metday  in: index of the day in the met arrays (0 <= metday < size)
+int wxfill(const metarr& metarr, metvar& metv, int metday);
+
+// Air pressure of the standard atmosphere at the site elevation:
+// pa = 101325 (1 - z 0.0065 / 288.15)^5.255888756257755.
+//   elev  m    in: site elevation
+//   pa    Pa   out: air pressure
+int atm_pres(double elev, double* pa);
+
+// Soil temperature pulled toward the long-term mean air temperature:
+// tsoil + k (tair_avg - tsoil), k = 0.83 under snow, 0.2 on bare ground.
+//   tsoil     deg C    in: soil temperature from the running mean of tavg
+//   tair_avg  deg C    in: mean of tavg over the whole met record
+//   snowpack  kg m-2   in: snowpack at the start of the day
+// Returns the corrected soil temperature, deg C.
+double soil_temperature_correction(double tsoil, double tair_avg, double snowpack);
+
 // ---------------------------------------------------------------------------
 // Daily simulation engine
 // ---------------------------------------------------------------------------
@@ -143,6 +167,98 @@ int boxcar_smooth(const double* in, double* out, int n, int w, int weighted);
 // Canopy radiation and the water cycle
 // ---------------------------------------------------------------------------
 // @@water@@
+
+// Applies the day's water fluxes to the pools and their run-long source and
+// sinks, in a fixed order; soil water that would end negative gets the day's
+// evaporation and transpiration back (both fluxes then 0). Fails when it is
+// still negative.
+//   wf  kg m-2 d-1  in-out: the day's fluxes; soilw_evap and soilw_trans may be reset to 0
+//   ws  kg m-2      in-out: pools, prcp_src and the five sinks
+int daily_water_state_update(wflux& wf, wstate& ws);
+
+// Leaf area from leaf carbon (projected, all-sided, sunlit 1 - exp(-lai),
+// shaded) and the shortwave and PAR absorbed by the canopy, f = 1 - exp(-k lai),
+// in total and per unit sunlit and shaded leaf area; the rest reaches the ground.
+// Fails on negative leaf carbon, shaded leaf area or shaded absorption.
+//   cs      in: leafc kgC m-2
+//   epc     in: avg_proj_sla m2 kgC-1, sla_ratio, lai_ratio, ext_coef
+//   metv    in: swavgfd, par W m-2; out: swabs, swtrans, swabs_per_plaisun,
+//           swabs_per_plaishade, parabs W m-2, ppfd_per_plaisun,
+//           ppfd_per_plaishade umol m-2 s-1
+//   epv     out: proj_lai, all_lai, plaisun, plaishade m2 m-2, sun_proj_sla,
+//           shade_proj_sla m2 kgC-1
+//   albedo  in: surface shortwave albedo (PAR albedo is a third of it)
+int radtrans(const cstate& cs, const epconst& epc, metvar& metv, epvar& epv, double albedo);
+
+// Splits the day's precipitation: snow when tavg <= 0, otherwise rain
+// intercepted up to prcp x int_coef x all_lai with the rest to the soil.
+//   metv      in: prcp kg m-2 d-1, tavg deg C
+//   int_coef  in: canopy interception coefficient, per LAI per day
+//   all_lai   in: all-sided leaf area index, m2 m-2
+//   wf        out: prcp_to_canopyw, prcp_to_soilw, prcp_to_snoww kg m-2 d-1
+int prcp_route(const metvar& metv, double int_coef, double all_lai, wflux& wf);
+
+// Snowmelt 0.65 tavg + R / 335 when tavg > 0, sublimation R / 2845 otherwise,
+// R = dayl swtrans 0.6 0.001 kJ m-2 d-1 absorbed by the snow; at most the pack.
+//   metv      in: tavg deg C, swtrans W m-2, dayl s
+//   wf        out: snoww_to_soilw or snoww_subl kg m-2 d-1
+//   snowpack  in: snowpack at the start of the day, kg m-2
+int snowmelt(const metvar& metv, wflux& wf, double snowpack);
+
+// Soil water outflow from the start-of-day soil water W: everything above
+// saturation, else half of what lies above field capacity, else nothing.
+//   sitec  in: soilw_sat, soilw_fc kg m-2
+//   ws     in: soilwater kg m-2 (start of day)
+//   wf     out: soilw_outflow kg m-2 d-1
+int outflow(const siteconst& sitec, const wstate& ws, wflux& wf);
+
+// Soil water potential from the volumetric water content, by the
+// retention curve psi = psi_sat * (vwc / vwc_sat)^b (b < 0).
+//   sitec      in: soil_depth m, vwc_sat m3 m-3, psi_sat MPa, soil_b
+//   soilwater  kg m-2   in: water in the soil profile (start of day)
+//   psi        MPa      out: soil water potential
+//   vwc        m3 m-3   out: volumetric water content
+int soilpsi(const siteconst& sitec, double soilwater, double* psi, double* vwc);
+
+// Bare-soil evaporation: Penman-Monteith potential over the daylight hours,
+// 0.6 of it on a wet day, 0.3 / dsr^2 of it on dry days (at least the rain
+// that reached the soil).
+//   metv  in: tday deg C, pa Pa, vpd Pa, swtrans W m-2, dayl s
+//   wf    in: prcp_to_soilw; out: soilw_evap kg m-2 d-1
+//   dsr   days  in-out: days since rain
+int baresoil_evap(const metvar& metv, wflux& wf, double* dsr);
+
+// Factor that corrects a conductance (or divides a resistance) given at
+// 20 deg C and 101300 Pa: ((tday + 273.15) / 293.15)^1.75 x 101300 / pa.
+//   tday  deg C  in: daylight air temperature
+//   pa    Pa     in: air pressure
+// Returns the dimensionless factor.
+double conductance_correction(double tday, double pa);
+
+// Penman-Monteith evaporation with the sensible heat resistance in parallel
+// with the radiative one: lambda E = (s irad + rho cp vpd / rhr) /
+// (s + gamma rv / rhr).
+//   in        in: ta deg C, pa Pa, vpd Pa, irad W m-2, rv and rh s m-1
+//   out_flag  in: 0 for a rate in kg m-2 s-1, non-zero for W m-2
+//   et        out: evaporation rate (kg m-2 s-1) or latent heat flux (W m-2)
+int penmon(const pmvar* in, int out_flag, double* et);
+
+// Sunlit and shaded leaf conductances (stomatal, cuticular, boundary layer)
+// under light, soil water, night frost and VPD limits; evaporation of the
+// day's intercepted water, then transpiration by Penman-Monteith over the
+// daylight left.
+//   metv     in: tday, tmin deg C, vpd Pa, swabs, swabs_per_plaisun,
+//            swabs_per_plaishade W m-2, ppfd_per_plaisun, ppfd_per_plaishade
+//            umol m-2 s-1, pa Pa, dayl s
+//   epc      in: psi_close, psi_sat MPa, vpd_max, vpd_min Pa, gl_smax, gl_c,
+//            gl_bl m s-1
+//   epv      in: psi MPa, proj_lai, plaisun, plaishade m2 m-2; out:
+//            gl_t_wv_sun, gl_t_wv_shade m s-1, and with store the multipliers
+//            and intermediate conductances (m s-1)
+//   wf       in: prcp_to_canopyw; out: canopyw_evap, canopyw_to_soilw,
+//            soilw_trans kg m-2 d-1
+//   store    in: non-zero stores the multipliers and conductances in epv
+int canopy_et(const metvar& metv, const epconst& epc, epvar& epv, wflux& wf, int store);
 
 // ---------------------------------------------------------------------------
 // Carbon and nitrogen cycle
