@@ -9,19 +9,44 @@
 
 namespace {
 
-// Base rate constants of the decomposition cascade (d-1).
-constexpr double kLitr1 = 0.7;
-constexpr double kLitr2 = 0.07;
-constexpr double kLitr4 = 0.014;
-constexpr double kSoil1 = 0.07;
-constexpr double kSoil2 = 0.014;
-constexpr double kSoil3 = 0.0014;
-constexpr double kSoil4 = 0.0001;
-constexpr double kCwdFragmentation = 0.001;
+using P = decomp_potentials;
 
-constexpr double kCnSoil12 = 12.0;     // C:N of the fast and medium soil pools
-constexpr double kCnSoil34 = 10.0;     // C:N of the slow and recalcitrant soil pools
-constexpr double kDrySoilPsi = -10.0;  // MPa, no decomposition below this water potential
+constexpr double kCwdFragmentation = 0.001;  // d-1, base rate of coarse woody debris
+constexpr double kDrySoilPsi = -10.0;        // MPa, no decomposition below this water potential
+
+// One decomposing pool of the cascade. Its potential C loss is k x rate
+// scalar x C; its mineral N flux is new_n x loss / cn_to, where new_n is the
+// N that the new organic matter needs per unit C lost, less what the pool
+// brings along: for litter new_n = (1 - respired fraction) - cn_to / (C:N
+// of the litter), for the soil pools of fixed C:N a constant.
+struct cascade_step {
+  double cstate::*c_pool;
+  double nstate::*n_pool;  // litter: its N pool; soil: none (fixed C:N)
+  double k;                // d-1, base rate constant
+  double new_n;            // litter: 1 - respired fraction; soil: the whole term
+  double cn_to;            // C:N of the receiving pool
+  double inverse_cn_to;    // 1 / cn_to
+  double P::*loss;
+  double P::*immob;
+};
+
+constexpr cascade_step kCascade[] = {
+    {&cstate::litr1c, &nstate::litr1n, 0.7, 0.61, 12.0, 0.08333333333333333, &P::pot_litr1c_loss,
+     &P::pot_immob_l1s1},
+    {&cstate::litr2c, &nstate::litr2n, 0.07, 0.44999999999999996, 12.0, 0.08333333333333333,
+     &P::pot_litr2c_loss, &P::pot_immob_l2s2},
+    {&cstate::litr4c, &nstate::litr4n, 0.014, 0.71, 10.0, 0.1, &P::pot_litr4c_loss,
+     &P::pot_immob_l4s3},
+    {&cstate::soil1c, nullptr, 0.07, -0.28, 12.0, 0.08333333333333333, &P::pot_soil1c_loss,
+     &P::pot_immob_s1s2},
+    {&cstate::soil2c, nullptr, 0.014, -0.29333333333333333, 10.0, 0.1, &P::pot_soil2c_loss,
+     &P::pot_immob_s2s3},
+    {&cstate::soil3c, nullptr, 0.0014, -0.55, 10.0, 0.1, &P::pot_soil3c_loss, &P::pot_immob_s3s4},
+};
+constexpr double kLitr4 = 0.014;  // d-1, also releases litr3c
+// The recalcitrant pool is respired wholly and mineralizes all of its N.
+constexpr double kSoil4 = 0.0001;          // d-1
+constexpr double kSoil4Mineralized = 0.1;  // kgN per kgC lost (C:N 10)
 
 // Soil temperature scalar, 1 at 25 deg C, 0 below -10 deg C.
 double temperature_scalar(double tsoil) {
@@ -48,17 +73,6 @@ int decomp(double tsoil, const epconst& epc, epvar& epv, const siteconst& sitec,
   epv.rate_scalar = epv.w_scalar * epv.t_scalar;
   const double rate_scalar = epv.rate_scalar;
 
-  // Current C:N of the litter pools that hold nitrogen.
-  double cn_l1 = 0.0;
-  double cn_l2 = 0.0;
-  double cn_l4 = 0.0;
-  if (ns.litr1n > 0.0)
-    cn_l1 = cs.litr1c / ns.litr1n;
-  if (ns.litr2n > 0.0)
-    cn_l2 = cs.litr2c / ns.litr2n;
-  if (ns.litr4n > 0.0)
-    cn_l4 = cs.litr4c / ns.litr4n;
-
   // Coarse woody debris fragments into the cellulose and lignin litter pools.
   if (epc.woody != 0) {
     const double cwdc_loss = rate_scalar * kCwdFragmentation * cs.cwdc;
@@ -70,63 +84,31 @@ int decomp(double tsoil, const epconst& epc, epvar& epv, const siteconst& sitec,
     nf.cwdn_to_litr4n = cf.cwdc_to_litr4c / epc.deadwood_cn;
   }
 
-  // Potential carbon losses and mineral N fluxes (positive: immobilization).
-  pot.pot_litr1c_loss = 0.0;
-  pot.pot_immob_l1s1 = 0.0;
-  if (cs.litr1c > 0.0) {
-    pot.pot_litr1c_loss = kLitr1 * rate_scalar * cs.litr1c;
-    const double r1 = ns.litr1n > 0.0 ? kCnSoil12 / cn_l1 : 0.0;
-    pot.pot_immob_l1s1 = (0.61 - r1) * pot.pot_litr1c_loss * 0.08333333333333333;
-  }
-  pot.pot_litr2c_loss = 0.0;
-  pot.pot_immob_l2s2 = 0.0;
-  if (cs.litr2c > 0.0) {
-    pot.pot_litr2c_loss = kLitr2 * rate_scalar * cs.litr2c;
-    const double r2 = ns.litr2n > 0.0 ? kCnSoil12 / cn_l2 : 0.0;
-    pot.pot_immob_l2s2 = (0.44999999999999996 - r2) * pot.pot_litr2c_loss * 0.08333333333333333;
-  }
-  pot.pot_litr4c_loss = 0.0;
-  pot.pot_immob_l4s3 = 0.0;
-  if (cs.litr4c > 0.0) {
-    pot.pot_litr4c_loss = kLitr4 * rate_scalar * cs.litr4c;
-    const double r4 = ns.litr4n > 0.0 ? kCnSoil34 / cn_l4 : 0.0;
-    pot.pot_immob_l4s3 = (0.71 - r4) * pot.pot_litr4c_loss * 0.1;
-  }
-  pot.pot_soil1c_loss = 0.0;
-  pot.pot_immob_s1s2 = 0.0;
-  if (cs.soil1c > 0.0) {
-    pot.pot_soil1c_loss = kSoil1 * rate_scalar * cs.soil1c;
-    pot.pot_immob_s1s2 = pot.pot_soil1c_loss * -0.28 * 0.08333333333333333;
-  }
-  pot.pot_soil2c_loss = 0.0;
-  pot.pot_immob_s2s3 = 0.0;
-  if (cs.soil2c > 0.0) {
-    pot.pot_soil2c_loss = kSoil2 * rate_scalar * cs.soil2c;
-    pot.pot_immob_s2s3 = pot.pot_soil2c_loss * -0.29333333333333333 * 0.1;
-  }
-  pot.pot_soil3c_loss = 0.0;
-  pot.pot_immob_s3s4 = 0.0;
-  if (cs.soil3c > 0.0) {
-    pot.pot_soil3c_loss = kSoil3 * rate_scalar * cs.soil3c;
-    pot.pot_immob_s3s4 = pot.pot_soil3c_loss * -0.55 * 0.1;
-  }
-  pot.pot_soil4c_loss = 0.0;
-  if (cs.soil4c > 0.0)
-    pot.pot_soil4c_loss = kSoil4 * rate_scalar * cs.soil4c;
-
-  // Gross immobilization and mineralization; the recalcitrant pool
-  // mineralizes all of its N.
-  const double steps[] = {pot.pot_immob_l1s1, pot.pot_immob_l2s2, pot.pot_immob_l4s3,
-                          pot.pot_immob_s1s2, pot.pot_immob_s2s3, pot.pot_immob_s3s4};
+  // Potential carbon losses and mineral N fluxes (positive: immobilization),
+  // and the gross sums of the day; a pool without carbon contributes 0.
   double immob = 0.0;
   double mineralized = 0.0;
-  for (const double flux : steps) {
+  for (const auto& step : kCascade) {
+    pot.*step.loss = 0.0;
+    double flux = 0.0;
+    const double pool = cs.*step.c_pool;
+    if (pool > 0.0) {
+      pot.*step.loss = step.k * rate_scalar * pool;
+      double new_n = step.new_n;
+      if (step.n_pool != nullptr && ns.*step.n_pool > 0.0)
+        new_n = step.new_n - step.cn_to / (pool / ns.*step.n_pool);
+      flux = new_n * pot.*step.loss * step.inverse_cn_to;
+    }
+    pot.*step.immob = flux;
     if (flux > 0.0)
       immob += flux;
     else
       mineralized -= flux;
   }
-  mineralized += 0.1 * pot.pot_soil4c_loss;
+  pot.pot_soil4c_loss = 0.0;
+  if (cs.soil4c > 0.0)
+    pot.pot_soil4c_loss = kSoil4 * rate_scalar * cs.soil4c;
+  mineralized += kSoil4Mineralized * pot.pot_soil4c_loss;
   pot.pot_immob = immob;
   pot.pot_mineralized = mineralized;
   epv.daily_gross_nmin = mineralized;

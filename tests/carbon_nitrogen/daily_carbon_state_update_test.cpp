@@ -1,17 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstddef>
-#include <random>
 #include <vector>
 
 #include "pindor_routines.h"
 #include "state_update_support.h"
 
-using pindor_test::as_doubles;
-using pindor_test::doubles;
-using pindor_test::field_index;
-using pindor_test::from_doubles;
 using pindor_test::gate;
 using pindor_test::named_offset;
 using pindor_test::named_route;
@@ -116,108 +110,34 @@ const std::vector<named_route> kStorageMoves = {
     {"deadcrootc_storage_to_deadcrootc_transfer", "deadcrootc_storage", "deadcrootc_transfer", W},
 };
 
-std::size_t cs_index(const char* name) {
-  return field_index(output_record::cs, name);
-}
-std::size_t cf_index(const char* name) {
-  return field_index(output_record::cf, name, kUncodedFluxes);
-}
-
-// The expected result of a day, built from the route lists.
-void expected_day(doubles<cflux>& f, doubles<cstate>& s, bool alloc_day, bool woody,
-                  bool evergreen) {
-  pindor_test::apply_named_routes<cflux, cstate>(kDayRoutes, f, s, woody, output_record::cf,
-                                                 output_record::cs, kUncodedFluxes);
-  if (!alloc_day)
-    return;
-  for (const auto& r : kStorageMoves)
-    if (woody || r.when != W)
-      f[cf_index(r.flux)] = s[cs_index(r.from)];
-  pindor_test::apply_named_routes<cflux, cstate>(kStorageMoves, f, s, woody, output_record::cf,
-                                                 output_record::cs, kUncodedFluxes);
-  if (!evergreen)
-    for (const char* pool : {"leafc", "frootc"})
-      if (s[cs_index(pool)] < 1e-10)
-        s[cs_index(pool)] = 0.0;
-}
-
-double carbon_balance(const cstate& cs) {
-  return pindor_test::stand_balance(cs, {cs_index("psnsun_src"), cs_index("psnshade_src")});
-}
+const pindor_test::update_spec<cflux, cstate> kCarbon = {
+    .update = daily_carbon_state_update,
+    .flux_record = output_record::cf,
+    .state_record = output_record::cs,
+    .uncoded_fluxes = kUncodedFluxes,
+    .day_routes = kDayRoutes,
+    .storage_moves = kStorageMoves,
+    .cleared_pools = {"leafc", "frootc"},
+    .sources = {"psnsun_src", "psnshade_src"},
+};
 
 }  // namespace
 
-// Every flux random (mortality fluxes included, which this update must leave
-// alone): the result matches the route lists bit for bit, and pools + sinks -
-// sources is unchanged.
 TEST(DailyCarbonStateUpdate, AppliesTheRouteTableAndConservesCarbon) {
-  std::mt19937_64 rng(20261222);
-  for (int trial = 0; trial < 200; ++trial) {
-    const int woody = trial % 2;
-    const int alloc_day = (trial / 2) % 2;
-    const int evergreen = (trial / 4) % 2;
-    SCOPED_TRACE(testing::Message() << "trial " << trial << " woody " << woody << " alloc_day "
-                                    << alloc_day << " evergreen " << evergreen);
-    cstate cs = pindor_test::random_record<cstate>(rng, 0.5, 2.0);
-    cflux cf = pindor_test::random_record<cflux>(rng, -0.05, 0.1);
-    const double before = carbon_balance(cs);
+  pindor_test::check_random_days(kCarbon, 20261222);
+}
 
-    auto want_f = as_doubles(cf);
-    auto want_s = as_doubles(cs);
-    expected_day(want_f, want_s, alloc_day, woody, evergreen);
-
-    ASSERT_EQ(daily_carbon_state_update(cf, cs, alloc_day, woody, evergreen), 0);
-    const auto got_s = as_doubles(cs);
-    const auto got_f = as_doubles(cf);
-    for (std::size_t i = 0; i < got_s.size(); ++i) EXPECT_EQ(got_s[i], want_s[i]) << "cs " << i;
-    for (std::size_t i = 0; i < got_f.size(); ++i) EXPECT_EQ(got_f[i], want_f[i]) << "cf " << i;
-    EXPECT_NEAR(carbon_balance(cs), before, 1e-12);
-  }
+TEST(DailyCarbonStateUpdate, AllocationDayMovesStorageToTransfer) {
+  pindor_test::check_storage_moves(kCarbon);
 }
 
 TEST(DailyCarbonStateUpdate, NonWoodyTypesNeverChangeWoodyPools) {
-  std::mt19937_64 rng(7);
-  const char* woody_pools[] = {"livestemc",        "livestemc_storage",  "livestemc_transfer",
-                               "deadstemc",        "deadstemc_storage",  "deadstemc_transfer",
-                               "livecrootc",       "livecrootc_storage", "livecrootc_transfer",
-                               "deadcrootc",       "deadcrootc_storage", "deadcrootc_transfer",
-                               "livestem_mr_snk",  "livestem_gr_snk",    "deadstem_gr_snk",
-                               "livecroot_mr_snk", "livecroot_gr_snk",   "deadcroot_gr_snk"};
-  for (int alloc_day : {0, 1}) {
-    cstate cs = pindor_test::random_record<cstate>(rng, 0.5, 2.0);
-    cflux cf = pindor_test::random_record<cflux>(rng, 0.0, 0.1);
-    const auto before = as_doubles(cs);
-    daily_carbon_state_update(cf, cs, alloc_day, 0, 0);
-    const auto after = as_doubles(cs);
-    for (const char* pool : woody_pools)
-      EXPECT_EQ(after[cs_index(pool)], before[cs_index(pool)]) << pool;
-  }
-}
-
-// On the allocation day every storage pool ends at exactly 0 and its flux
-// holds the amount moved; with all fluxes 0 only these moves happen.
-TEST(DailyCarbonStateUpdate, AllocationDayMovesStorageToTransfer) {
-  std::mt19937_64 rng(11);
-  cstate cs = pindor_test::random_record<cstate>(rng, 0.1, 1.0);
-  cflux cf{};
-  const auto before = as_doubles(cs);
-  ASSERT_EQ(daily_carbon_state_update(cf, cs, 1, 1, 1), 0);
-  auto after = as_doubles(cs);
-  const auto f = as_doubles(cf);
-  for (const auto& r : kStorageMoves) {
-    SCOPED_TRACE(r.flux);
-    EXPECT_EQ(after[cs_index(r.from)], 0.0);
-    EXPECT_EQ(f[cf_index(r.flux)], before[cs_index(r.from)]);
-    EXPECT_EQ(after[cs_index(r.to)], before[cs_index(r.to)] + before[cs_index(r.from)]);
-    after[cs_index(r.from)] = before[cs_index(r.from)];
-    after[cs_index(r.to)] = before[cs_index(r.to)];
-  }
-  EXPECT_EQ(after, before);  // nothing else moved
-
-  cstate same = from_doubles<cstate>(before);
-  cflux none{};
-  daily_carbon_state_update(none, same, 0, 1, 1);
-  EXPECT_EQ(as_doubles(same), before);  // an ordinary day without fluxes changes nothing
+  pindor_test::check_woody_pools_unchanged(
+      kCarbon, {"livestemc", "livestemc_storage", "livestemc_transfer", "deadstemc",
+                "deadstemc_storage", "deadstemc_transfer", "livecrootc", "livecrootc_storage",
+                "livecrootc_transfer", "deadcrootc", "deadcrootc_storage", "deadcrootc_transfer",
+                "livestem_mr_snk", "livestem_gr_snk", "deadstem_gr_snk", "livecroot_mr_snk",
+                "livecroot_gr_snk", "deadcroot_gr_snk"});
 }
 
 TEST(DailyCarbonStateUpdate, AllocationDayClearsTinyLeafAndRootOfDeciduousTypes) {

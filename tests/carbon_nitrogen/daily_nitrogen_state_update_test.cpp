@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <random>
 #include <vector>
 
 #include "pindor_routines.h"
@@ -95,73 +94,45 @@ struct StepFluxes {
   const char* mineral;
   const char* volatilized;
 };
+std::size_t nf_index(const char* name) {
+  return field_index(output_record::nf, name);
+}
+
 const StepFluxes kSteps[] = {
     {"sminn_to_soil1n_l1", "sminn_to_nvol_l1s1"}, {"sminn_to_soil2n_l2", "sminn_to_nvol_l2s2"},
     {"sminn_to_soil3n_l4", "sminn_to_nvol_l4s3"}, {"sminn_to_soil2n_s1", "sminn_to_nvol_s1s2"},
     {"sminn_to_soil3n_s2", "sminn_to_nvol_s2s3"}, {"sminn_to_soil4n_s3", "sminn_to_nvol_s3s4"},
 };
 
-std::size_t ns_index(const char* name) {
-  return field_index(output_record::ns, name);
-}
-std::size_t nf_index(const char* name) {
-  return field_index(output_record::nf, name);
-}
-
-void expected_day(doubles<nflux>& f, doubles<nstate>& s, bool alloc_day, bool woody,
-                  bool evergreen) {
+// The update sets the volatilization of each step from its mineral flux.
+void volatilization(doubles<nflux>& f) {
   for (const auto& step : kSteps) {
     const double m = f[nf_index(step.mineral)];
     f[nf_index(step.volatilized)] = m < 0.0 ? -0.01 * m : 0.0;
   }
   f[nf_index("sminn_to_nvol_s4")] = 0.01 * f[nf_index("soil4n_to_sminn")];
-  pindor_test::apply_named_routes<nflux, nstate>(kDayRoutes, f, s, woody, output_record::nf,
-                                                 output_record::ns);
-  if (!alloc_day)
-    return;
-  for (const auto& r : kStorageMoves)
-    if (woody || r.when != W)
-      f[nf_index(r.flux)] = s[ns_index(r.from)];
-  pindor_test::apply_named_routes<nflux, nstate>(kStorageMoves, f, s, woody, output_record::nf,
-                                                 output_record::ns);
-  if (!evergreen)
-    for (const char* pool : {"leafn", "frootn"})
-      if (s[ns_index(pool)] < 1e-10)
-        s[ns_index(pool)] = 0.0;
 }
 
-double nitrogen_balance(const nstate& ns) {
-  return pindor_test::stand_balance(ns, {ns_index("nfix_src"), ns_index("ndep_src")});
-}
+const pindor_test::update_spec<nflux, nstate> kNitrogen = {
+    .update = daily_nitrogen_state_update,
+    .flux_record = output_record::nf,
+    .state_record = output_record::ns,
+    .uncoded_fluxes = {},
+    .day_routes = kDayRoutes,
+    .storage_moves = kStorageMoves,
+    .cleared_pools = {"leafn", "frootn"},
+    .sources = {"nfix_src", "ndep_src"},
+    .computed_fluxes = volatilization,
+};
 
 }  // namespace
 
-// Every flux random, either sign (mortality and leaching fluxes included,
-// which this update must leave alone): the result matches the route lists bit
-// for bit, and pools + sinks - sources is unchanged.
 TEST(DailyNitrogenStateUpdate, AppliesTheRouteTableAndConservesNitrogen) {
-  std::mt19937_64 rng(4242);
-  for (int trial = 0; trial < 200; ++trial) {
-    const int woody = trial % 2;
-    const int alloc_day = (trial / 2) % 2;
-    const int evergreen = (trial / 4) % 2;
-    SCOPED_TRACE(testing::Message() << "trial " << trial << " woody " << woody << " alloc_day "
-                                    << alloc_day << " evergreen " << evergreen);
-    nstate ns = pindor_test::random_record<nstate>(rng, 0.5, 2.0);
-    nflux nf = pindor_test::random_record<nflux>(rng, -0.05, 0.05);
-    const double before = nitrogen_balance(ns);
+  pindor_test::check_random_days(kNitrogen, 4242);
+}
 
-    auto want_f = as_doubles(nf);
-    auto want_s = as_doubles(ns);
-    expected_day(want_f, want_s, alloc_day, woody, evergreen);
-
-    ASSERT_EQ(daily_nitrogen_state_update(nf, ns, alloc_day, woody, evergreen), 0);
-    const auto got_s = as_doubles(ns);
-    const auto got_f = as_doubles(nf);
-    for (std::size_t i = 0; i < got_s.size(); ++i) EXPECT_EQ(got_s[i], want_s[i]) << "ns " << i;
-    for (std::size_t i = 0; i < got_f.size(); ++i) EXPECT_EQ(got_f[i], want_f[i]) << "nf " << i;
-    EXPECT_NEAR(nitrogen_balance(ns), before, 1e-12);
-  }
+TEST(DailyNitrogenStateUpdate, AllocationDayMovesStorageToTransfer) {
+  pindor_test::check_storage_moves(kNitrogen);
 }
 
 // Net mineralization M < 0 of a step volatilizes -0.01 x M, so sminn gains
@@ -205,22 +176,13 @@ TEST(DailyNitrogenStateUpdate, VolatilizesOnePercentOfNetMineralization) {
 // applied whatever the type; every other stem and coarse-root flux is woody
 // only.
 TEST(DailyNitrogenStateUpdate, NonWoodyTypesMoveStemNitrogenOnlyByTurnover) {
-  std::mt19937_64 rng(3);
-  const char* woody_pools[] = {"livestemn",  "livestemn_storage",  "livestemn_transfer",
-                               "deadstemn",  "deadstemn_storage",  "deadstemn_transfer",
-                               "livecrootn", "livecrootn_storage", "livecrootn_transfer",
-                               "deadcrootn", "deadcrootn_storage", "deadcrootn_transfer"};
-  for (int alloc_day : {0, 1}) {
-    nstate ns = pindor_test::random_record<nstate>(rng, 0.5, 2.0);
-    nflux nf = pindor_test::random_record<nflux>(rng, 0.0, 0.1);
-    nf.livestemn_to_deadstemn = nf.livestemn_to_retransn = 0.0;
-    nf.livecrootn_to_deadcrootn = nf.livecrootn_to_retransn = 0.0;
-    const auto before = as_doubles(ns);
-    daily_nitrogen_state_update(nf, ns, alloc_day, 0, 0);
-    const auto after = as_doubles(ns);
-    for (const char* pool : woody_pools)
-      EXPECT_EQ(after[ns_index(pool)], before[ns_index(pool)]) << pool;
-  }
+  pindor_test::check_woody_pools_unchanged(
+      kNitrogen,
+      {"livestemn", "livestemn_storage", "livestemn_transfer", "deadstemn", "deadstemn_storage",
+       "deadstemn_transfer", "livecrootn", "livecrootn_storage", "livecrootn_transfer",
+       "deadcrootn", "deadcrootn_storage", "deadcrootn_transfer"},
+      {"livestemn_to_deadstemn", "livestemn_to_retransn", "livecrootn_to_deadcrootn",
+       "livecrootn_to_retransn"});
   nstate ns{};
   ns.livestemn = 1.0;
   nflux nf{};
@@ -230,22 +192,12 @@ TEST(DailyNitrogenStateUpdate, NonWoodyTypesMoveStemNitrogenOnlyByTurnover) {
   EXPECT_EQ(ns.deadstemn, 0.25);
 }
 
-TEST(DailyNitrogenStateUpdate, AllocationDayMovesStorageAndClearsTinyDeciduousPools) {
-  std::mt19937_64 rng(5);
-  nstate ns = pindor_test::random_record<nstate>(rng, 0.1, 1.0);
+TEST(DailyNitrogenStateUpdate, AllocationDayClearsTinyLeafAndRootOfDeciduousTypes) {
+  nstate ns{};
   ns.leafn = 5e-11;
   ns.frootn = 1e-10;
-  const auto before = as_doubles(ns);
   nflux nf{};
-  ASSERT_EQ(daily_nitrogen_state_update(nf, ns, 1, 1, 0), 0);
-  const auto after = as_doubles(ns);
-  const auto f = as_doubles(nf);
-  for (const auto& r : kStorageMoves) {
-    SCOPED_TRACE(r.flux);
-    EXPECT_EQ(after[ns_index(r.from)], 0.0);
-    EXPECT_EQ(f[nf_index(r.flux)], before[ns_index(r.from)]);
-    EXPECT_EQ(after[ns_index(r.to)], before[ns_index(r.to)] + before[ns_index(r.from)]);
-  }
+  daily_nitrogen_state_update(nf, ns, 1, 1, 0);
   EXPECT_EQ(ns.leafn, 0.0);
   EXPECT_EQ(ns.frootn, 1e-10);
 
