@@ -47,7 +47,7 @@ double demand_electron_transport(const psn& p, double ci) {
 }  // namespace
 
 // The result solves supply A = g (Ca - Ci) together with the demand of the
-// limiting process; reference values worked out by hand.
+// limiting process; reference values computed independently.
 TEST(Photosynthesis, C3LeafSolvesSupplyAndDemand) {
   psn p = c3_leaf();
   int status = -1;
