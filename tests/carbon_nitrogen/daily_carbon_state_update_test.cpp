@@ -110,7 +110,7 @@ const std::vector<named_route> kStorageMoves = {
     {"deadcrootc_storage_to_deadcrootc_transfer", "deadcrootc_storage", "deadcrootc_transfer", W},
 };
 
-const pindor_test::update_spec<cflux, cstate> kCarbon = {
+const pindor_test::update_tables<cflux, cstate> kCarbon = {
     .update = daily_carbon_state_update,
     .flux_record = output_record::cf,
     .state_record = output_record::cs,

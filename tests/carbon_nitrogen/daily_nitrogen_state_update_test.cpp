@@ -113,7 +113,7 @@ void volatilization(doubles<nflux>& f) {
   f[nf_index("sminn_to_nvol_s4")] = 0.01 * f[nf_index("soil4n_to_sminn")];
 }
 
-const pindor_test::update_spec<nflux, nstate> kNitrogen = {
+const pindor_test::update_tables<nflux, nstate> kNitrogen = {
     .update = daily_nitrogen_state_update,
     .flux_record = output_record::nf,
     .state_record = output_record::ns,

@@ -109,7 +109,7 @@ double stand_balance(const State& s, const std::vector<std::size_t>& sources) {
 
 // What the tests of one element's state update know of it.
 template <class Flux, class State>
-struct update_spec {
+struct update_tables {
   int (*update)(Flux&, State&, int, int, int);
   output_record flux_record;
   output_record state_record;
@@ -157,7 +157,7 @@ struct update_spec {
 // unchanged, for woody and non-woody, deciduous and evergreen types, on
 // ordinary and allocation days.
 template <class Flux, class State>
-void check_random_days(const update_spec<Flux, State>& spec, std::uint64_t seed) {
+void check_random_days(const update_tables<Flux, State>& tables, std::uint64_t seed) {
   std::mt19937_64 rng(seed);
   for (int trial = 0; trial < 200; ++trial) {
     const int woody = trial % 2;
@@ -167,18 +167,18 @@ void check_random_days(const update_spec<Flux, State>& spec, std::uint64_t seed)
                                     << alloc_day << " evergreen " << evergreen);
     State s = random_record<State>(rng, 0.5, 2.0);
     Flux f = random_record<Flux>(rng, -0.05, 0.1);
-    const double before = spec.balance(s);
+    const double before = tables.balance(s);
 
     auto want_f = as_doubles(f);
     auto want_s = as_doubles(s);
-    spec.expected_day(want_f, want_s, alloc_day, woody, evergreen);
+    tables.expected_day(want_f, want_s, alloc_day, woody, evergreen);
 
-    ASSERT_EQ(spec.update(f, s, alloc_day, woody, evergreen), 0);
+    ASSERT_EQ(tables.update(f, s, alloc_day, woody, evergreen), 0);
     const auto got_s = as_doubles(s);
     const auto got_f = as_doubles(f);
     for (std::size_t i = 0; i < got_s.size(); ++i) EXPECT_EQ(got_s[i], want_s[i]) << "state " << i;
     for (std::size_t i = 0; i < got_f.size(); ++i) EXPECT_EQ(got_f[i], want_f[i]) << "flux " << i;
-    EXPECT_NEAR(spec.balance(s), before, 1e-12);
+    EXPECT_NEAR(tables.balance(s), before, 1e-12);
   }
 }
 
@@ -186,47 +186,47 @@ void check_random_days(const update_spec<Flux, State>& spec, std::uint64_t seed)
 // 0, its flux holds the amount moved and nothing else changes; on an
 // ordinary day nothing changes at all.
 template <class Flux, class State>
-void check_storage_moves(const update_spec<Flux, State>& spec) {
+void check_storage_moves(const update_tables<Flux, State>& tables) {
   std::mt19937_64 rng(11);
   State s = random_record<State>(rng, 0.1, 1.0);
   Flux f{};
   const auto before = as_doubles(s);
-  ASSERT_EQ(spec.update(f, s, 1, 1, 1), 0);
+  ASSERT_EQ(tables.update(f, s, 1, 1, 1), 0);
   auto after = as_doubles(s);
   const auto moved = as_doubles(f);
-  for (const auto& r : spec.storage_moves) {
+  for (const auto& r : tables.storage_moves) {
     SCOPED_TRACE(r.flux);
-    EXPECT_EQ(after[spec.pool(r.from)], 0.0);
-    EXPECT_EQ(moved[spec.flux(r.flux)], before[spec.pool(r.from)]);
-    EXPECT_EQ(after[spec.pool(r.to)], before[spec.pool(r.to)] + before[spec.pool(r.from)]);
-    after[spec.pool(r.from)] = before[spec.pool(r.from)];
-    after[spec.pool(r.to)] = before[spec.pool(r.to)];
+    EXPECT_EQ(after[tables.pool(r.from)], 0.0);
+    EXPECT_EQ(moved[tables.flux(r.flux)], before[tables.pool(r.from)]);
+    EXPECT_EQ(after[tables.pool(r.to)], before[tables.pool(r.to)] + before[tables.pool(r.from)]);
+    after[tables.pool(r.from)] = before[tables.pool(r.from)];
+    after[tables.pool(r.to)] = before[tables.pool(r.to)];
   }
   EXPECT_EQ(after, before);
 
   State same = from_doubles<State>(before);
   Flux none{};
-  spec.update(none, same, 0, 1, 1);
+  tables.update(none, same, 0, 1, 1);
   EXPECT_EQ(as_doubles(same), before);
 }
 
 // A non-woody type leaves the given pools alone, on ordinary and allocation
 // days, with every flux random except those zeroed.
 template <class Flux, class State>
-void check_woody_pools_unchanged(const update_spec<Flux, State>& spec,
+void check_woody_pools_unchanged(const update_tables<Flux, State>& tables,
                                  const std::vector<const char*>& pools,
                                  const std::vector<const char*>& zero_fluxes = {}) {
   std::mt19937_64 rng(7);
   for (int alloc_day : {0, 1}) {
     State s = random_record<State>(rng, 0.5, 2.0);
     auto f = as_doubles(random_record<Flux>(rng, 0.0, 0.1));
-    for (const char* name : zero_fluxes) f[spec.flux(name)] = 0.0;
+    for (const char* name : zero_fluxes) f[tables.flux(name)] = 0.0;
     Flux flux = from_doubles<Flux>(f);
     const auto before = as_doubles(s);
-    spec.update(flux, s, alloc_day, 0, 0);
+    tables.update(flux, s, alloc_day, 0, 0);
     const auto after = as_doubles(s);
     for (const char* name : pools)
-      EXPECT_EQ(after[spec.pool(name)], before[spec.pool(name)]) << name;
+      EXPECT_EQ(after[tables.pool(name)], before[tables.pool(name)]) << name;
   }
 }
 
