@@ -1,0 +1,56 @@
+// The "RESTART" block: restart flags and the input and output restart files.
+// A failure does not stop the block: its two file-name lines are still read,
+// so that every problem of the block is reported.
+#include <cstdio>
+#include <string>
+
+#include "pindor_routines.h"
+
+namespace {
+
+// Line 5 or 6: opens the named file when its flag is set and nothing failed
+// before; otherwise reads the name and discards it.
+bool restart_file(const file& init, bool open, file& target, char mode, const char* open_error,
+                  const char* scan_error) {
+  if (open) {
+    if (scan_open_file(init, target, mode) == 0)
+      return true;
+    std::printf("%s", open_error);
+    return false;
+  }
+  std::string name;
+  if (scan_value(init, &name, 's') == 0)
+    return true;
+  std::printf("%s", scan_error);
+  return false;
+}
+
+}  // namespace
+
+int restart_init(const file& init, restartctrl& restart) {
+  bool ok = scan_keyword(init, "RESTART", "Error reading keyword for restart data\n",
+                         "Expecting keyword --> %s in file %s\n") == 0;
+  const struct {
+    int* into;
+    const char* error;
+  } flags[] = {
+      {&restart.read_restart, "Error reading input restart flag\n"},
+      {&restart.write_restart, "Error reading output restart flag\n"},
+      {&restart.keep_metyr, "Error reading keep_metyr flag\n"},
+  };
+  for (const auto& flag : flags) {
+    if (ok && scan_value(init, flag.into, 'i')) {
+      std::printf("%s", flag.error);
+      ok = false;
+    }
+  }
+  ok = restart_file(init, ok && restart.read_restart, restart.in_restart, 'r',
+                    "Error opening input restart file\n",
+                    "Error scanning input restart filename\n") &&
+       ok;
+  ok = restart_file(init, ok && restart.write_restart, restart.out_restart, 'w',
+                    "Error opening output restart file\n",
+                    "Error scanning output restart filename\n") &&
+       ok;
+  return ok ? 0 : 1;
+}
