@@ -4,10 +4,10 @@
 
 #include <cstdio>
 #include <new>
-#include <string>
 #include <vector>
 
 #include "pindor_routines.h"
+#include "value_lines.h"
 
 namespace pindor_init {
 
@@ -66,13 +66,6 @@ inline int annual_array_init(const file& init, int simyears, std::vector<double>
   const int status = read_annual_values(annual, simyears, values, msg);
   std::fclose(annual.ptr);
   return status;
-}
-
-// Reads the next word of init and throws it away (a file name that is not
-// opened).
-inline int discard_word(const file& init) {
-  std::string word;
-  return scan_value(init, &word, 's');
 }
 
 }  // namespace pindor_init

@@ -4,18 +4,17 @@
 
 #include "annual_array.h"
 #include "pindor_routines.h"
+#include "value_lines.h"
 
 int ramp_ndep_init(const file& init, ndepcontrol& ndepctrl, int simyears) {
   bool ok = scan_keyword(init, "RAMP_NDEP", "Error reading keyword, ramp_ndep_init()\n",
                          "Expecting keyword --> %s in %s\n") == 0;
-  if (ok && scan_value(init, &ndepctrl.doramp, 'i')) {
-    std::printf("Error reading ramp Ndep flag: ramp_ndep_init()\n");
-    ok = false;
-  }
-  if (ok && scan_value(init, &ndepctrl.ind_year, 'i')) {
-    std::printf("Error reading year of reference for industrial Ndep: ramp_ndep_init()\n");
-    ok = false;
-  }
+  const pindor_init::value_line lines[] = {
+      {&ndepctrl.doramp, 'i', "Error reading ramp Ndep flag: ramp_ndep_init()\n"},
+      {&ndepctrl.ind_year, 'i',
+       "Error reading year of reference for industrial Ndep: ramp_ndep_init()\n"},
+  };
+  ok = ok && pindor_init::scan_lines(init, lines) == 0;
   // The last two lines are read even after a failure, so that the block is
   // consumed whole.
   if (scan_value(init, &ndepctrl.ind_ndep, 'd')) {

@@ -2,9 +2,9 @@
 // A failure does not stop the block: its two file-name lines are still read,
 // so that every problem of the block is reported.
 #include <cstdio>
-#include <string>
 
 #include "pindor_routines.h"
+#include "value_lines.h"
 
 namespace {
 
@@ -18,8 +18,7 @@ bool restart_file(const file& init, bool open, file& target, char mode, const ch
     std::printf("%s", open_error);
     return false;
   }
-  std::string name;
-  if (scan_value(init, &name, 's') == 0)
+  if (pindor_init::discard_word(init) == 0)
     return true;
   std::printf("%s", scan_error);
   return false;
@@ -30,20 +29,12 @@ bool restart_file(const file& init, bool open, file& target, char mode, const ch
 int restart_init(const file& init, restartctrl& restart) {
   bool ok = scan_keyword(init, "RESTART", "Error reading keyword for restart data\n",
                          "Expecting keyword --> %s in file %s\n") == 0;
-  const struct {
-    int* into;
-    const char* error;
-  } flags[] = {
-      {&restart.read_restart, "Error reading input restart flag\n"},
-      {&restart.write_restart, "Error reading output restart flag\n"},
-      {&restart.keep_metyr, "Error reading keep_metyr flag\n"},
+  const pindor_init::value_line flags[] = {
+      {&restart.read_restart, 'i', "Error reading input restart flag\n"},
+      {&restart.write_restart, 'i', "Error reading output restart flag\n"},
+      {&restart.keep_metyr, 'i', "Error reading keep_metyr flag\n"},
   };
-  for (const auto& flag : flags) {
-    if (ok && scan_value(init, flag.into, 'i')) {
-      std::printf("%s", flag.error);
-      ok = false;
-    }
-  }
+  ok = ok && pindor_init::scan_lines(init, flags) == 0;
   ok = restart_file(init, ok && restart.read_restart, restart.in_restart, 'r',
                     "Error opening input restart file\n",
                     "Error scanning input restart filename\n") &&

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "pindor_routines.h"
+#include "value_lines.h"
 
 int sitec_init(const file& init, siteconst& sitec) {
   if (scan_keyword(init, "SITE", "Error reading keyword, sitec_init()\n",
@@ -13,26 +14,19 @@ int sitec_init(const file& init, siteconst& sitec) {
   double sand = 0.0;  // percent
   double silt = 0.0;  // percent
   double clay = 0.0;  // percent
-  const struct {
-    double* into;
-    const char* error;
-  } lines[] = {
-      {&sitec.soil_depth, "Error reading soil depth, sitec_init()\n"},
-      {&sand, "Error reading percent sand, sitec_init()\n"},
-      {&silt, "Error reading percent silt, sitec_init()\n"},
-      {&clay, "Error reading percent clay, sitec_init()\n"},
-      {&sitec.elev, "Error reading elevation, sitec_init()\n"},
-      {&sitec.lat, "Error reading site latitude, sitec_init()\n"},
-      {&sitec.sw_alb, "Error reading shortwave albedo, sitec_init()\n"},
-      {&sitec.ndep, "Error reading N deposition, sitec_init()\n"},
-      {&sitec.nfix, "Error reading N fixation, sitec_init()\n"},
+  const pindor_init::value_line lines[] = {
+      {&sitec.soil_depth, 'd', "Error reading soil depth, sitec_init()\n"},
+      {&sand, 'd', "Error reading percent sand, sitec_init()\n"},
+      {&silt, 'd', "Error reading percent silt, sitec_init()\n"},
+      {&clay, 'd', "Error reading percent clay, sitec_init()\n"},
+      {&sitec.elev, 'd', "Error reading elevation, sitec_init()\n"},
+      {&sitec.lat, 'd', "Error reading site latitude, sitec_init()\n"},
+      {&sitec.sw_alb, 'd', "Error reading shortwave albedo, sitec_init()\n"},
+      {&sitec.ndep, 'd', "Error reading N deposition, sitec_init()\n"},
+      {&sitec.nfix, 'd', "Error reading N fixation, sitec_init()\n"},
   };
-  for (const auto& line : lines) {
-    if (scan_value(init, line.into, 'd')) {
-      std::printf("%s", line.error);
-      return 1;
-    }
-  }
+  if (pindor_init::scan_lines(init, lines))
+    return 1;
 
   if ((clay + silt) + sand != 100.0) {
     std::printf("Error: %%sand + %%silt + %%clay  MUST EQUAL 100%%\n");
