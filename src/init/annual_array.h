@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "pindor_routines.h"
-#include "value_lines.h"
 
 namespace pindor_init {
 

@@ -3,17 +3,16 @@
 #include <cstdio>
 
 #include "annual_array.h"
+#include "discard_word.h"
 #include "pindor_routines.h"
-#include "value_lines.h"
 
 int co2_init(const file& init, co2control& co2, int simyears) {
   bool ok = scan_keyword(init, "CO2_CONTROL", "Error reading keyword, co2_init()\n",
                          "Expecting keyword --> %s in %s\n") == 0;
-  const pindor_init::value_line lines[] = {
-      {&co2.varco2, 'i', "Error reading variable CO2 flag: co2_init()\n"},
-      {&co2.co2ppm, 'd', "Error reading constant CO2 value: co2_init()\n"},
-  };
-  ok = ok && pindor_init::scan_lines(init, lines) == 0;
+  if (ok &&
+      scan_lines(init, {{&co2.varco2, 'i', "Error reading variable CO2 flag: co2_init()\n"},
+                        {&co2.co2ppm, 'd', "Error reading constant CO2 value: co2_init()\n"}}))
+    ok = false;
   // The file-name line is read even after a failure, so that the block is
   // consumed whole.
   if (!ok || co2.varco2 == 0) {

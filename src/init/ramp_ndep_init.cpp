@@ -3,18 +3,18 @@
 #include <cstdio>
 
 #include "annual_array.h"
+#include "discard_word.h"
 #include "pindor_routines.h"
-#include "value_lines.h"
 
 int ramp_ndep_init(const file& init, ndepcontrol& ndepctrl, int simyears) {
   bool ok = scan_keyword(init, "RAMP_NDEP", "Error reading keyword, ramp_ndep_init()\n",
                          "Expecting keyword --> %s in %s\n") == 0;
-  const pindor_init::value_line lines[] = {
-      {&ndepctrl.doramp, 'i', "Error reading ramp Ndep flag: ramp_ndep_init()\n"},
-      {&ndepctrl.ind_year, 'i',
-       "Error reading year of reference for industrial Ndep: ramp_ndep_init()\n"},
-  };
-  ok = ok && pindor_init::scan_lines(init, lines) == 0;
+  if (ok &&
+      scan_lines(init,
+                 {{&ndepctrl.doramp, 'i', "Error reading ramp Ndep flag: ramp_ndep_init()\n"},
+                  {&ndepctrl.ind_year, 'i',
+                   "Error reading year of reference for industrial Ndep: ramp_ndep_init()\n"}}))
+    ok = false;
   // The last two lines are read even after a failure, so that the block is
   // consumed whole.
   if (scan_value(init, &ndepctrl.ind_ndep, 'd')) {

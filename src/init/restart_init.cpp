@@ -3,8 +3,8 @@
 // so that every problem of the block is reported.
 #include <cstdio>
 
+#include "discard_word.h"
 #include "pindor_routines.h"
-#include "value_lines.h"
 
 namespace {
 
@@ -29,12 +29,10 @@ bool restart_file(const file& init, bool open, file& target, char mode, const ch
 int restart_init(const file& init, restartctrl& restart) {
   bool ok = scan_keyword(init, "RESTART", "Error reading keyword for restart data\n",
                          "Expecting keyword --> %s in file %s\n") == 0;
-  const pindor_init::value_line flags[] = {
-      {&restart.read_restart, 'i', "Error reading input restart flag\n"},
-      {&restart.write_restart, 'i', "Error reading output restart flag\n"},
-      {&restart.keep_metyr, 'i', "Error reading keep_metyr flag\n"},
-  };
-  ok = ok && pindor_init::scan_lines(init, flags) == 0;
+  if (ok && scan_lines(init, {{&restart.read_restart, 'i', "Error reading input restart flag\n"},
+                              {&restart.write_restart, 'i', "Error reading output restart flag\n"},
+                              {&restart.keep_metyr, 'i', "Error reading keep_metyr flag\n"}}))
+    ok = false;
   ok = restart_file(init, ok && restart.read_restart, restart.in_restart, 'r',
                     "Error opening input restart file\n",
                     "Error scanning input restart filename\n") &&

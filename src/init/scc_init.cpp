@@ -4,20 +4,16 @@
 #include <cstdio>
 
 #include "pindor_routines.h"
-#include "value_lines.h"
 
 int scc_init(const file& init, climchange& scc) {
   if (scan_keyword(init, "CLIM_CHANGE", "Error reading keyword, scc_init()\n",
                    "Expecting keyword --> %s in %s\n"))
     return 1;
-  const pindor_init::value_line lines[] = {
-      {&scc.s_tmax, 'd', "Error reading scalar for tmax, scc_init()\n"},
-      {&scc.s_tmin, 'd', "Error reading scalar for tmin, scc_init()\n"},
-      {&scc.s_prcp, 'd', "Error reading scalar for prcp, scc_init()\n"},
-      {&scc.s_vpd, 'd', "Error reading scalar for vpd, scc_init()\n"},
-      {&scc.s_swavgfd, 'd', "Error reading scalar for swavgfd, scc_init()\n"},
-  };
-  if (pindor_init::scan_lines(init, lines))
+  if (scan_lines(init, {{&scc.s_tmax, 'd', "Error reading scalar for tmax, scc_init()\n"},
+                        {&scc.s_tmin, 'd', "Error reading scalar for tmin, scc_init()\n"},
+                        {&scc.s_prcp, 'd', "Error reading scalar for prcp, scc_init()\n"},
+                        {&scc.s_vpd, 'd', "Error reading scalar for vpd, scc_init()\n"},
+                        {&scc.s_swavgfd, 'd', "Error reading scalar for swavgfd, scc_init()\n"}}))
     return 1;
   // The multipliers must not be negative; each is checked on its own so
   // that every bad one is reported. Zero is allowed.

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "pindor_routines.h"
-#include "value_lines.h"
 
 int sitec_init(const file& init, siteconst& sitec) {
   if (scan_keyword(init, "SITE", "Error reading keyword, sitec_init()\n",
@@ -14,18 +13,15 @@ int sitec_init(const file& init, siteconst& sitec) {
   double sand = 0.0;  // percent
   double silt = 0.0;  // percent
   double clay = 0.0;  // percent
-  const pindor_init::value_line lines[] = {
-      {&sitec.soil_depth, 'd', "Error reading soil depth, sitec_init()\n"},
-      {&sand, 'd', "Error reading percent sand, sitec_init()\n"},
-      {&silt, 'd', "Error reading percent silt, sitec_init()\n"},
-      {&clay, 'd', "Error reading percent clay, sitec_init()\n"},
-      {&sitec.elev, 'd', "Error reading elevation, sitec_init()\n"},
-      {&sitec.lat, 'd', "Error reading site latitude, sitec_init()\n"},
-      {&sitec.sw_alb, 'd', "Error reading shortwave albedo, sitec_init()\n"},
-      {&sitec.ndep, 'd', "Error reading N deposition, sitec_init()\n"},
-      {&sitec.nfix, 'd', "Error reading N fixation, sitec_init()\n"},
-  };
-  if (pindor_init::scan_lines(init, lines))
+  if (scan_lines(init, {{&sitec.soil_depth, 'd', "Error reading soil depth, sitec_init()\n"},
+                        {&sand, 'd', "Error reading percent sand, sitec_init()\n"},
+                        {&silt, 'd', "Error reading percent silt, sitec_init()\n"},
+                        {&clay, 'd', "Error reading percent clay, sitec_init()\n"},
+                        {&sitec.elev, 'd', "Error reading elevation, sitec_init()\n"},
+                        {&sitec.lat, 'd', "Error reading site latitude, sitec_init()\n"},
+                        {&sitec.sw_alb, 'd', "Error reading shortwave albedo, sitec_init()\n"},
+                        {&sitec.ndep, 'd', "Error reading N deposition, sitec_init()\n"},
+                        {&sitec.nfix, 'd', "Error reading N fixation, sitec_init()\n"}}))
     return 1;
 
   if ((clay + silt) + sand != 100.0) {

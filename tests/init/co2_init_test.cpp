@@ -43,6 +43,7 @@ TEST(Co2Init, FailureRows) {
   dir.write("garbage.txt", "1950 310.5\n1951 abc\n1952 312\n");
   dir.write("nan.txt", "1950 310.5 1951 nan 1952 312\n");
   dir.write("ok.txt", "1950 310.5 1951 311 1952 312\n");
+  dir.write("binary.txt", std::string("1950 310.5\n\0\x01\xff\xfe 312\n", 20));
   const char* missing_pair =
       "Error reading annual CO2 array, ctrl_init()\n"
       "Note: file must contain a pair of values for each\n"
@@ -62,6 +63,8 @@ TEST(Co2Init, FailureRows) {
       {"annual value not a number", "CO2_CONTROL\n1\n350\n$D/garbage.txt\nSITE\n", missing_pair, 1,
        "SITE"},
       {"annual value nan", "CO2_CONTROL\n1\n350\n$D/nan.txt\nSITE\n", missing_pair, 1, "SITE"},
+      {"annual file of garbage bytes", "CO2_CONTROL\n1\n350\n$D/binary.txt\nSITE\n", missing_pair,
+       1, "SITE"},
       {"annual file missing", "CO2_CONTROL\n1\n350\n$D/none.txt\nSITE\n",
        "Can't open $D/none.txt for binary read ... Exiting\n"
        "Error opening annual CO2 file\n",

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "block_reader_support.h"
 #include "pindor_routines.h"
 #include "test_support.h"
 
@@ -21,15 +22,10 @@ struct ReaderCase {
   std::string next;  // the next word of the init file afterwards ("" at its end)
 };
 
-inline std::string replace_all(std::string text, const std::string& from, const std::string& to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
-}
-
 // Fills in the fixture directory ($D) and the init file name (@).
 inline std::string expand(const std::string& text, const TempDir& dir, const std::string& init) {
-  return replace_all(replace_all(text, "$D", dir.path().string()), "@", init);
+  return block_test::replace_all(block_test::replace_all(text, "$D", dir.path().string()), "@",
+                                 init);
 }
 
 // Writes each case's init file into dir, runs read on it and checks the

@@ -40,6 +40,10 @@ TEST(TimeInit, FailureRows) {
        "Error reading int value from @ ... exiting\n"
        "Error reading number of met years: time_init()\n",
        1, "thirty"},
+      {"garbage bytes", "TIME_DEFINE\n\x01\xff\xfe\n",
+       "Error reading int value from @ ... exiting\n"
+       "Error reading number of met years: time_init()\n",
+       1, "\x01\xff\xfe"},
       {"int in exponent notation", "TIME_DEFINE\n1\n1e3\n",
        // 1e3 read as an int gives 1 and leaves e3 as a comment: the next line fails.
        "Error reading int value from @ ... exiting\n"
