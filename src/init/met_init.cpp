@@ -20,9 +20,9 @@ int met_init(const file& init, point& point) {
   }
   // A header line is read as one word, so blank lines are not counted.
   std::string line;
-  for (int k = 1; k <= nheader; ++k) {
+  for (int k = 0; k < nheader; ++k) {
     if (scan_value(point.metf, &line, 's')) {
-      std::printf("Error reading met file header line #%d\n", k);
+      std::printf("Error reading met file header line #%d\n", k + 1);
       return 1;
     }
   }
