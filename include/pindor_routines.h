@@ -102,10 +102,79 @@ int scan_open_file(const file& init, file& target, char mode);
 int scan_keyword(const file& f, const char* keyword, const char* read_error,
                  const char* mismatch_format);
 
+// Reads the next number of a free-format stream of numbers (line ends are
+// white space) without skipping the rest of its line, and prints nothing.
+// type 'i': value is an int* (an optionally signed decimal integer that fits
+// an int); 'd': a double* (finite numbers only). Fails at the end of the
+// file and on a field that is not such a number.
+int scan_number(const file& f, void* value, char type);
+
+// "MET_INPUT": opens the met data file named in init for text reading and
+// skips its header lines (one word each, so blank lines do not count).
+//   init   in: the open initialization file
+//   point  out: metf, open and standing at the first day line
+int met_init(const file& init, point& point);
+
+// "RESTART": restart flags and files. The input restart file is opened for
+// binary reading only when read_restart is set, the output one created or
+// emptied only when write_restart is set; after a failure the two file-name
+// lines are still read, as discarded words.
+//   init     in: the open initialization file
+//   restart  out: flags and the opened files
+int restart_init(const file& init, restartctrl& restart);
+
+// "TIME_DEFINE": metyears, simyears, simstartyear, spinup and maxspinyears
+// (ints, years; none is range-checked here).
+//   init  in: the open initialization file
+//   ctrl  out: the first five fields
+int time_init(const file& init, control& ctrl);
+
+// "CLIM_CHANGE": s_tmax and s_tmin (deg C, added) and the multipliers
+// s_prcp, s_vpd and s_swavgfd, each of which must not be negative.
+//   init  in: the open initialization file
+//   scc   out: the five scalars
+int scc_init(const file& init, climchange& scc);
+
+// "CO2_CONTROL": the variable-CO2 flag, the constant CO2 (ppm, not negative)
+// and, when the flag is set, one CO2 value (ppm) per simulated year from the
+// annual file of year-value pairs, which is closed again.
+//   init      in: the open initialization file
+//   co2       out: varco2, co2ppm and co2ppm_array (simyears values)
+//   simyears  years, in: number of simulated years
+int co2_init(const file& init, co2control& co2, int simyears);
+
+// "SITE": soil depth (m), sand, silt and clay (percent, summing to exactly
+// 100), elevation (m), latitude, albedo, N deposition and fixation
+// (kgN m-2 yr-1); derives soil_b, vwc_sat, psi_sat (MPa), vwc_fc (at
+// -0.015 MPa), soilw_fc and soilw_sat (kg m-2) by Cosby et al. (1984).
+//   init   in: the open initialization file
+//   sitec  out: every field
+int sitec_init(const file& init, siteconst& sitec);
+
+// "RAMP_NDEP": the ramp flag, the industrial reference year and N deposition
+// (kgN m-2 yr-1) and, when the flag is 1, one N deposition value
+// (kgN m-2 yr-1) per simulated year from the annual file, closed again.
+//   init      in: the open initialization file
+//   ndepctrl  out: doramp, ind_year, ind_ndep and ndep_array
+//   simyears  years, in: number of simulated years
+int ramp_ndep_init(const file& init, ndepcontrol& ndepctrl, int simyears);
+
 // ---------------------------------------------------------------------------
 // Met input and the daily met record
 // ---------------------------------------------------------------------------
 // @@met@@
+
+// Reads the met file into the nine daily met arrays (metyears x 365 days,
+// nine numbers a day: year, yearday, tmax, tmin, tday, prcp, vpd, swavgfd,
+// dayl). tmax and tmin get s_tmax and s_tmin added; prcp, vpd and swavgfd
+// are multiplied by their scalars; par = adjusted swavgfd x 0.45; tavg is the
+// mean of tmin and tmax; tavg_ra its 11-day linearly weighted trailing mean.
+//   metf      in: the met file, standing at its first day line (left open)
+//   metarr    out: tmax, tmin (deg C), prcp (cm), vpd (Pa), swavgfd, par
+//             (W m-2), dayl (s), tavg, tavg_ra (deg C)
+//   scc       in: the climate-change scalars
+//   metyears  years, in: years of 365 days in the met file (at least 1)
+int metarr_init(const file& metf, metarr& metarr, const climchange& scc, int metyears);
 
 // Trailing running average: out[i] is the weighted mean of in[i - w + 1] to
 // in[i] (weights 1 .. w from the oldest day to the newest when weighted,
