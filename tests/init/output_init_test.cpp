@@ -16,18 +16,6 @@ using pindor_test::TempDir;
 
 namespace {
 
-const char* const kHeader =
-    "Annual summary output from Pindor version 4.1.1\n"
-    "ann PRCP = annual total precipitation (cm/yr)\n"
-    "ann Tavg = annual average air temperature (deg C)\n"
-    "max LAI = annual maximum value of projected leaf area index (m2/m2)\n"
-    "ann ET = annual total evapotranspiration (mm/yr)\n"
-    "ann OF = annual total outflow (mm/yr)\n"
-    "ann NPP = annual total net primary production (gC/m2/yr)\n"
-    "ann NPB = annual total net biome production (gC/m2/yr)\n"
-    "\n"
-    "  year  ann PRCP  ann Tavg   max LAI    ann ET    ann OF   ann NPP   ann NBP\n";
-
 // The three blocks, one entry per line, with the prefix as @prefix.
 std::vector<std::string> base_blocks() {
   return {"OUTPUT_CONTROL", "@prefix  output prefix",
@@ -105,7 +93,7 @@ TEST(OutputInit, ReadsSwitchesCodesAndCreatesTheAskedFiles) {
   EXPECT_EQ(r.output.anntext.name, prefix + "_ann.txt");
   EXPECT_EQ(listing(dir.path()),
             (std::vector<std::string>{"run1.annavgout", "run1.dayout", "run1_ann.txt"}));
-  EXPECT_EQ(pindor_test::read_file(prefix + "_ann.txt"), kHeader);
+  EXPECT_EQ(pindor_test::read_file(prefix + "_ann.txt"), pindor_test::kAnnualTextHeader);
   EXPECT_EQ(pindor_test::read_file(prefix + ".dayout"), "");
 }
 
@@ -129,7 +117,8 @@ TEST(OutputInit, EachSwitchCreatesItsOwnFile) {
     Result r = run(dir, lines, (dir.path() / "run1").string());
     EXPECT_EQ(r.o.status, 0) << r.o.output;
     EXPECT_EQ(listing(dir.path()), c.files) << c.switches[0] << c.switches[3];
-    EXPECT_EQ(pindor_test::read_file((dir.path() / "run1_ann.txt").string()), kHeader);
+    EXPECT_EQ(pindor_test::read_file((dir.path() / "run1_ann.txt").string()),
+              pindor_test::kAnnualTextHeader);
   }
 }
 
@@ -179,7 +168,8 @@ TEST(OutputInit, FilesExistWhenACodeListFails) {
   EXPECT_EQ(r.o.status, 1);
   EXPECT_EQ(listing(dir.path()),
             (std::vector<std::string>{"run1.annavgout", "run1.dayout", "run1_ann.txt"}));
-  EXPECT_EQ(pindor_test::read_file((dir.path() / "run1_ann.txt").string()), kHeader);
+  EXPECT_EQ(pindor_test::read_file((dir.path() / "run1_ann.txt").string()),
+            pindor_test::kAnnualTextHeader);
 }
 
 TEST(OutputInit, CodesMustNameAnOutputVariable) {
@@ -294,5 +284,5 @@ TEST(OutputInit, LongPrefixesAreKeptWhole) {
   Result r = run(dir, base_blocks(), prefix);
   ASSERT_EQ(r.o.status, 0) << r.o.output;
   EXPECT_EQ(r.output.outprefix, prefix);
-  EXPECT_EQ(pindor_test::read_file(prefix + "_ann.txt"), kHeader);
+  EXPECT_EQ(pindor_test::read_file(prefix + "_ann.txt"), pindor_test::kAnnualTextHeader);
 }
