@@ -69,7 +69,7 @@ int boxcar_smooth(const double* input, double* output, int n, int w, int w_flag)
 // phenological year (a fixed evergreen cycle, the user's days, or the woody or
 // non-woody model on the met data) turned into five day-by-day counters of
 // growth, leaf-out transfer and litterfall. A southern site (lat < 0) has
-// metyears + 1 phenological years, each starting 182 days into the calendar.
+// metyears + 1 phenological years, each from day 183 of a calendar year.
 //   ctrl     in: metyears
 //   epc      in: woody, evergreen, phenology_flag, onday, offday (yearday),
 //            transfer_pdays, litfall_pdays (fractions of the growing season)

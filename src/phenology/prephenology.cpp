@@ -13,10 +13,10 @@
 
 namespace {
 
-constexpr int kYearDays = 365;         // every year has 365 days
-constexpr int kSouthShift = 182;       // a southern phenological year starts on met day 182
-constexpr int kAutumnFirst = 244;      // first day of the autumn reference window
-constexpr int kAutumnLast = 304;       // last day of the autumn reference window
+constexpr int kYearDays = 365;     // every year has 365 days
+constexpr int kSouthShift = 182;   // southern phenological year p starts 182 days before met year p
+constexpr int kAutumnFirst = 244;  // first day of the autumn reference window
+constexpr int kAutumnLast = 304;   // last day of the autumn reference window
 constexpr int kFallSearchFirst = 183;  // woody leaf fall is looked for from this day on
 constexpr int kPhenShift = 15;         // days the modelled onday and offday are moved
 constexpr double kYearFraction = 0.0027397260273972603;  // 1/365
@@ -50,8 +50,8 @@ constexpr Counter kCounters[] = {
 };
 
 // The phenological years of the met record and where their days lie in the
-// met arrays. A southern year runs from met day 182 of one calendar year to
-// met day 181 of the next; the half-years before the first and after the last
+// met arrays. A southern year runs from day 183 of one calendar year to day
+// 182 of the next; the half-years before the first and after the last
 // met year repeat the same days of the first and of the last met year.
 struct PhenYears {
   int metyears;
