@@ -17,6 +17,19 @@
 
 namespace pindor_test {
 
+// The nine header lines of every annual text file.
+inline const char* const kAnnualTextHeader =
+    "Annual summary output from Pindor version 4.1.1\n"
+    "ann PRCP = annual total precipitation (cm/yr)\n"
+    "ann Tavg = annual average air temperature (deg C)\n"
+    "max LAI = annual maximum value of projected leaf area index (m2/m2)\n"
+    "ann ET = annual total evapotranspiration (mm/yr)\n"
+    "ann OF = annual total outflow (mm/yr)\n"
+    "ann NPP = annual total net primary production (gC/m2/yr)\n"
+    "ann NPB = annual total net biome production (gC/m2/yr)\n"
+    "\n"
+    "  year  ann PRCP  ann Tavg   max LAI    ann ET    ann OF   ann NPP   ann NBP\n";
+
 // A fresh directory under the system temporary directory, removed at the end
 // of the test.
 class TempDir {

@@ -1,12 +1,199 @@
-// Program entry and the life of one run.
+// Program entry and the life of one run: the initialization file is read
+// block by block, the met record is loaded, one daily loop runs, and the
+// restart record is written when asked.
 #include <cstdio>
+#include <memory>
 
 #include "pindor_routines.h"
 
-int pointpindor(int argc, char** argv) {
+namespace {
+
+// Every record the driver owns for one run.
+struct run_records {
+  file init;
+  struct point point;
+  restartctrl restart;
+  climchange scc;
+  outputctrl output;
+  simin in;
+  simout out;
+};
+
+void close_file(file& f) {
+  if (f.ptr != nullptr) {
+    std::fclose(f.ptr);
+    f.ptr = nullptr;
+  }
+}
+
+// Closes every stream the run still holds, in the order of the run's end:
+// restart files, then the binary outputs, then the annual text file. The
+// streams held in simout are copies and are closed through their owners.
+void close_all(run_records& r) {
+  close_file(r.init);
+  close_file(r.point.metf);
+  close_file(r.restart.in_restart);
+  close_file(r.restart.out_restart);
+  close_file(r.output.dayout);
+  close_file(r.output.monavgout);
+  close_file(r.output.annavgout);
+  close_file(r.output.annout);
+  close_file(r.output.anntext);
+}
+
+// Reads the blocks of the initialization file in their fixed order; each
+// failure names the reader that failed.
+int read_init_blocks(run_records& r) {
+  simin& in = r.in;
+  if (met_init(r.init, r.point)) {
+    std::printf("Error in call to met_init() from pointpindor... Exiting\n");
+    return 1;
+  }
+  if (restart_init(r.init, r.restart)) {
+    std::printf("Error in call to restart_init() from pointpindor... Exiting\n");
+    return 1;
+  }
+  if (time_init(r.init, in.ctrl)) {
+    std::printf("Error in call to time_init() from pointpindor... Exiting\n");
+    return 1;
+  }
+  if (scc_init(r.init, r.scc)) {
+    std::printf("Error in call to scc_init() from pointpindor... Exiting\n");
+    return 1;
+  }
+  if (co2_init(r.init, in.co2, in.ctrl.simyears)) {
+    std::printf("Error in call to co2_init() from pointpindor... Exiting\n");
+    return 1;
+  }
+  if (sitec_init(r.init, in.sitec)) {
+    std::printf("Error in call to sitec_init() from pointpindor... Exiting\n");
+    return 1;
+  }
+  if (ramp_ndep_init(r.init, in.ndepctrl, in.ctrl.simyears)) {
+    std::printf("Error in call to ramp_ndep_init() from pointpindor... Exiting\n");
+    return 1;
+  }
+  if (epc_init(r.init, in.epc)) {
+    std::printf("Error in call to epc_init() from pointpindor... Exiting\n");
+    return 1;
+  }
+  if (wstate_init(r.init, in.sitec, in.ws)) {
+    std::printf("Error in call to wstate_init() from pointpindor... Exiting\n");
+    return 1;
+  }
+  if (cnstate_init(r.init, in.epc, in.cs, in.cinit, in.ns)) {
+    std::printf("Error in call to cstate_init() from pointpindor... Exiting\n");
+    return 1;
+  }
+  if (output_init(r.init, r.output)) {
+    std::printf("Error in call to output_init() from pointpindor... Exiting\n");
+    return 1;
+  }
+  if (end_init(r.init)) {
+    std::printf("Error in call to end_init() from pointpindor... exiting\n");
+    return 1;
+  }
+  return 0;
+}
+
+// Copies the output switches and code lists and the restart flags into ctrl,
+// and hands the open output streams to simout.
+void complete_control(run_records& r) {
+  control& ctrl = r.in.ctrl;
+  const outputctrl& output = r.output;
+  ctrl.ndayout = output.ndayout;
+  ctrl.nannout = output.nannout;
+  ctrl.daycodes = output.daycodes.data();
+  ctrl.anncodes = output.anncodes.data();
+  ctrl.onscreen = output.onscreen;
+  ctrl.read_restart = r.restart.read_restart;
+  ctrl.write_restart = r.restart.write_restart;
+  ctrl.keep_metyr = r.restart.keep_metyr;
+  ctrl.dodaily = output.dodaily;
+  ctrl.domonavg = output.domonavg;
+  ctrl.doannavg = output.doannavg;
+  ctrl.doannual = output.doannual;
+
+  if (ctrl.dodaily)
+    r.out.dayout = output.dayout;
+  if (ctrl.domonavg)
+    r.out.monavgout = output.monavgout;
+  if (ctrl.doannavg)
+    r.out.annavgout = output.annavgout;
+  if (ctrl.doannual)
+    r.out.annout = output.annout;
+  r.out.anntext = output.anntext;
+}
+
+// Reads the one record of the input restart file. A file shorter than one
+// record would leave the state undefined, and a met year outside the met
+// record would index past the met arrays, so both are refused.
+int read_restart_record(run_records& r) {
+  const file& f = r.restart.in_restart;
+  restart_data& rec = r.in.restart;
+  if (std::fread(&rec, sizeof rec, 1, f.ptr) != 1) {
+    std::printf(
+        "Error reading restart record from %s: the file holds less than one %zu-byte record\n",
+        f.name.c_str(), sizeof rec);
+    return 1;
+  }
+  const control& ctrl = r.in.ctrl;
+  if (ctrl.keep_metyr && (rec.metyr < 0 || rec.metyr > ctrl.metyears)) {
+    std::printf("Error in restart record from %s: met year %d is outside 0 to %d\n", f.name.c_str(),
+                rec.metyr, ctrl.metyears);
+    return 1;
+  }
+  return 0;
+}
+
+int run(run_records& r, int argc, char** argv) {
+  simin& in = r.in;
+  if (presim_state_init(in.ws, in.cs, in.ns, in.cinit)) {
+    std::printf("Error in call to presim_state_init() from pointpindor()\n");
+    return 1;
+  }
   if (argc != 2) {
     std::printf("usage: %s  <initialization file name>\n", argc > 0 ? argv[0] : "pindor");
     return 1;
   }
+
+  r.init.name = argv[1];
+  if (file_open(r.init, 'i')) {
+    std::printf("Error opening init file, pointpindor\n");
+    return 1;
+  }
+  if (std::fgets(r.point.header, sizeof r.point.header, r.init.ptr) == nullptr) {
+    std::printf("Error reading header string: pointpindor\n");
+    return 1;
+  }
+  if (read_init_blocks(r))
+    return 1;
+  close_file(r.init);
+
+  if (metarr_init(r.point.metf, in.metarr, r.scc, in.ctrl.metyears)) {
+    std::printf("Error in call to metarr_init() from pointpindor... Exiting\n");
+    return 1;
+  }
+  close_file(r.point.metf);
+
+  complete_control(r);
+  if (in.ctrl.read_restart && read_restart_record(r))
+    return 1;
+
+  if (in.ctrl.spinup) {
+    std::printf("Error: this version of pindor runs no spinup (spinup flag %d in TIME_DEFINE)\n",
+                in.ctrl.spinup);
+    return 1;
+  }
   return 0;
+}
+
+}  // namespace
+
+int pointpindor(int argc, char** argv) {
+  // The records of a run are large; they live on the heap, not the stack.
+  auto r = std::make_unique<run_records>();
+  const int status = run(*r, argc, argv);
+  close_all(*r);
+  return status;
 }

@@ -1,0 +1,28 @@
+// Annual turnover rates, run on the allocation day: the year's maximum pools
+// and the annual turnover fractions give fixed daily litterfall (evergreen)
+// and live-to-dead wood (woody) amounts for the coming year.
+#include "pindor_routines.h"
+
+namespace {
+constexpr double kPerDay = 0.0027397260273972603;  // 1/365, annual to daily
+}  // namespace
+
+int annual_rates(const epconst& epc, epvar& epv) {
+  if (epc.evergreen) {
+    epv.day_leafc_litfall_increment = epc.leaf_turnover * epv.annmax_leafc * kPerDay;
+    epv.day_frootc_litfall_increment = epc.froot_turnover * epv.annmax_frootc * kPerDay;
+    epv.annmax_leafc = 0.0;
+    epv.annmax_frootc = 0.0;
+  } else {
+    // Deciduous litterfall follows the phenology; the maxima stay.
+    epv.day_leafc_litfall_increment = 0.0;
+    epv.day_frootc_litfall_increment = 0.0;
+  }
+  if (epc.woody) {
+    epv.day_livestemc_turnover_increment = epv.annmax_livestemc * epc.livewood_turnover * kPerDay;
+    epv.day_livecrootc_turnover_increment = epc.livewood_turnover * epv.annmax_livecrootc * kPerDay;
+    epv.annmax_livestemc = 0.0;
+    epv.annmax_livecrootc = 0.0;
+  }
+  return 0;
+}

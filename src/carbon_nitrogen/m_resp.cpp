@@ -1,0 +1,53 @@
+// Maintenance respiration of the living tissues from their nitrogen content,
+// R = 0.218 kgC kgN-1 d-1 x N x 2^((T - 20) / 10).
+#include <cmath>
+
+#include "pindor_routines.h"
+
+namespace {
+
+constexpr double kBaseRate = 0.218;                    // kgC kgN-1 d-1 at 20 deg C
+constexpr double kSecondsPerDay = 86400.0;             // s
+constexpr double kPerSecond = 1.1574074074074073e-05;  // 1 / 86400 s-1
+constexpr double kAreaRateFactor = 963.6228518919386;  // kgC m-2 d-1 to umol CO2 m-2 s-1
+
+// The Q10 = 2 temperature response relative to 20 deg C.
+double q10_response(double t) {
+  return std::pow(2.0, (t - 20.0) * 0.1);
+}
+
+}  // namespace
+
+int m_resp(const cstate& cs, const nstate& ns, const epconst& epc, const metvar& metv, cflux& cf,
+           epvar& epv) {
+  // Leaves: split into the daylight and the night part of the day; the area
+  // rates for photosynthesis use the leaf N per projected leaf area of each
+  // canopy class.
+  if (cs.leafc != 0.0) {
+    const double rate = ns.leafn * kBaseRate;
+    const double q_day = q10_response(metv.tday);
+    cf.leaf_day_mr = q_day * metv.dayl * rate * kPerSecond;
+    epv.dlmr_area_sun =
+        q_day * (1.0 / (epv.sun_proj_sla * epc.leaf_cn)) * kBaseRate * kAreaRateFactor;
+    epv.dlmr_area_shade =
+        q_day * (1.0 / (epv.shade_proj_sla * epc.leaf_cn)) * kBaseRate * kAreaRateFactor;
+    cf.leaf_night_mr = q10_response(metv.tnight) * (kSecondsPerDay - metv.dayl) * rate * kPerSecond;
+  } else {
+    cf.leaf_day_mr = 0.0;
+    cf.leaf_night_mr = 0.0;
+    epv.dlmr_area_sun = 0.0;
+    epv.dlmr_area_shade = 0.0;
+  }
+
+  if (cs.frootc != 0.0)
+    cf.froot_mr = q10_response(metv.tsoil) * ns.frootn * kBaseRate;
+  else
+    cf.froot_mr = 0.0;
+
+  // Live wood; dead wood and the storage and transfer pools respire nothing.
+  if (epc.woody != 0) {
+    cf.livestem_mr = q10_response(metv.tavg) * ns.livestemn * kBaseRate;
+    cf.livecroot_mr = q10_response(metv.tsoil) * ns.livecrootn * kBaseRate;
+  }
+  return 0;
+}

@@ -1,0 +1,40 @@
+// The "CO2_CONTROL" block: a constant atmospheric CO2 concentration, or one
+// value per simulated year from an annual CO2 file.
+#include <cstdio>
+
+#include "annual_array.h"
+#include "discard_word.h"
+#include "pindor_routines.h"
+
+int co2_init(const file& init, co2control& co2, int simyears) {
+  bool ok = scan_keyword(init, "CO2_CONTROL", "Error reading keyword, co2_init()\n",
+                         "Expecting keyword --> %s in %s\n") == 0;
+  if (ok &&
+      scan_lines(init, {{&co2.varco2, 'i', "Error reading variable CO2 flag: co2_init()\n"},
+                        {&co2.co2ppm, 'd', "Error reading constant CO2 value: co2_init()\n"}}))
+    ok = false;
+  // The file-name line is read even after a failure, so that the block is
+  // consumed whole.
+  if (!ok || co2.varco2 == 0) {
+    if (pindor_init::discard_word(init)) {
+      std::printf("Error scanning annual co2 filename\n");
+      ok = false;
+    }
+    if (!ok)
+      return 1;
+  } else {
+    const pindor_init::annual_messages msg = {
+        "Error opening annual CO2 file\n",
+        "Error allocating for annual CO2 array, co2_init()\n",
+        "Error reading annual CO2 array, ctrl_init()\n",
+        "CO2",
+        "Error in co2_init(): co2 (ppm) must be positive\n",
+    };
+    ok = pindor_init::annual_array_init(init, simyears, co2.co2ppm_array, msg) == 0;
+  }
+  if (co2.co2ppm < 0.0) {
+    std::printf("Error in co2_init(): co2 (ppm) must be positive\n");
+    ok = false;
+  }
+  return ok ? 0 : 1;
+}

@@ -1,0 +1,135 @@
+// Output control: the output prefix and switches, the output files they ask
+// for, and the lists of output codes of the daily-based and annual outputs.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "pindor_output_table.h"
+#include "pindor_routines.h"
+
+namespace {
+
+// One output file: the switch that asks for it, its suffix and its mode.
+struct output_file {
+  file outputctrl::*member;
+  int outputctrl::*wanted;  // null: always created
+  const char* suffix;
+  char mode;
+  const char* error;  // with the composed file name
+};
+
+// In the order the files are created.
+constexpr output_file kOutputFiles[] = {
+    {&outputctrl::dayout, &outputctrl::dodaily, ".dayout", 'w',
+     "Error opening daily outfile (%s) in output_init()\n"},
+    {&outputctrl::monavgout, &outputctrl::domonavg, ".monavgout", 'w',
+     "Error opening monthly average outfile (%s) in output_init()\n"},
+    {&outputctrl::annavgout, &outputctrl::doannavg, ".annavgout", 'w',
+     "Error opening annual average outfile (%s) in output_init()\n"},
+    {&outputctrl::annout, &outputctrl::doannual, ".annout", 'w',
+     "Error opening annual outfile (%s) in output_init()\n"},
+    {&outputctrl::anntext, nullptr, "_ann.txt", 'o',
+     "Error opening annual text file (%s) in output_init()\n"},
+};
+
+// The fixed header of the annual text summary.
+void write_anntext_header(std::FILE* fp) {
+  std::fprintf(fp, "Annual summary output from Pindor version 4.1.1\n");
+  std::fprintf(fp, "ann PRCP = annual total precipitation (cm/yr)\n");
+  std::fprintf(fp, "ann Tavg = annual average air temperature (deg C)\n");
+  std::fprintf(fp, "max LAI = annual maximum value of projected leaf area index (m2/m2)\n");
+  std::fprintf(fp, "ann ET = annual total evapotranspiration (mm/yr)\n");
+  std::fprintf(fp, "ann OF = annual total outflow (mm/yr)\n");
+  std::fprintf(fp, "ann NPP = annual total net primary production (gC/m2/yr)\n");
+  std::fprintf(fp, "ann NPB = annual total net biome production (gC/m2/yr)\n\n");
+  std::fprintf(fp, "%6s%10s%10s%10s%10s%10s%10s%10s\n", "year", "ann PRCP", "ann Tavg", "max LAI",
+               "ann ET", "ann OF", "ann NPP", "ann NBP");
+}
+
+// The "OUTPUT_CONTROL" block and the output files it asks for.
+int output_files_init(const file& init, outputctrl& output) {
+  if (scan_keyword(init, "OUTPUT_CONTROL", "Error reading keyword for output file data\n",
+                   "Expecting keyword --> %s in file %s\n"))
+    return 1;
+  if (scan_lines(
+          init,
+          {{&output.outprefix, 's', "Error reading outfile prefix: output_init(), output_init\n"},
+           {&output.dodaily, 'i', "Error reading daily output flag: output_init()\n"},
+           {&output.domonavg, 'i', "Error reading monthly average output flag: output_init()\n"},
+           {&output.doannavg, 'i', "Error reading annual average output flag: output_init()\n"},
+           {&output.doannual, 'i', "Error reading annual output flag: output_init()\n"},
+           {&output.onscreen, 'i', "Error reading on-screen indicator flag: output_init()\n"}}))
+    return 1;
+  for (const output_file& of : kOutputFiles) {
+    if (of.wanted != nullptr && output.*of.wanted == 0)
+      continue;
+    file& target = output.*of.member;
+    target.name = output.outprefix + of.suffix;
+    if (file_open(target, of.mode)) {
+      std::printf(of.error, target.name.c_str());
+      return 1;
+    }
+  }
+  write_anntext_header(output.anntext.ptr);
+  return 0;
+}
+
+// The words of one output-code block.
+struct code_block {
+  const char* keyword;
+  const char* count_error;
+  const char* alloc_error;
+  const char* code_error;  // with the position counted from 0
+  const char* list;        // list name in the message about an unknown code
+};
+
+constexpr code_block kDailyCodes = {"DAILY_OUTPUT",
+                                    "Error reading number of daily outputs: output_init()\n",
+                                    "Error allocating for daycodes array: output_init()\n",
+                                    "Error reading daily output #%d: output_init()\n", "daily"};
+constexpr code_block kAnnualCodes = {"ANNUAL_OUTPUT",
+                                     "Error reading number of annual outputs: output_init()\n",
+                                     "Error allocating for anncodes array: output_init()\n",
+                                     "Error reading annual output #%d: output_init()\n", "annual"};
+
+// A block of output codes: the count, then one code per line. Each code
+// must name an output variable. The array grows with the codes actually
+// read, so a count larger than the file holds fails at the first missing
+// code instead of reserving memory for it.
+int codes_init(const file& init, const code_block& block, int& count, std::vector<int>& codes) {
+  if (scan_keyword(init, block.keyword, "Error reading keyword for output file data\n",
+                   "Expecting keyword --> %s in file %s\n"))
+    return 1;
+  if (scan_lines(init, {{&count, 'i', block.count_error}}))
+    return 1;
+  if (count < 0) {
+    std::printf("%s", block.alloc_error);
+    return 1;
+  }
+  codes.clear();
+  for (int i = 0; i < count; i++) {
+    int code = 0;
+    if (scan_value(init, &code, 'i')) {
+      std::printf(block.code_error, i);
+      return 1;
+    }
+    if (!output_code_valid(code)) {
+      std::printf(
+          "Error: %s output #%d has code %d, which names no output variable: output_init()\n",
+          block.list, i + 1, code);
+      return 1;
+    }
+    codes.push_back(code);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int output_init(const file& init, outputctrl& output) {
+  if (output_files_init(init, output))
+    return 1;
+  if (codes_init(init, kDailyCodes, output.ndayout, output.daycodes))
+    return 1;
+  return codes_init(init, kAnnualCodes, output.nannout, output.anncodes);
+}

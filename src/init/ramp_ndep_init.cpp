@@ -1,0 +1,39 @@
+// The "RAMP_NDEP" block: the industrial N-deposition reference and, when the
+// ramp is on, one deposition value per simulated year from an annual file.
+#include <cstdio>
+
+#include "annual_array.h"
+#include "discard_word.h"
+#include "pindor_routines.h"
+
+int ramp_ndep_init(const file& init, ndepcontrol& ndepctrl, int simyears) {
+  bool ok = scan_keyword(init, "RAMP_NDEP", "Error reading keyword, ramp_ndep_init()\n",
+                         "Expecting keyword --> %s in %s\n") == 0;
+  if (ok &&
+      scan_lines(init,
+                 {{&ndepctrl.doramp, 'i', "Error reading ramp Ndep flag: ramp_ndep_init()\n"},
+                  {&ndepctrl.ind_year, 'i',
+                   "Error reading year of reference for industrial Ndep: ramp_ndep_init()\n"}}))
+    ok = false;
+  // The last two lines are read even after a failure, so that the block is
+  // consumed whole.
+  if (scan_value(init, &ndepctrl.ind_ndep, 'd')) {
+    std::printf("Error reading industrial Ndep value: ramp_ndep_init()\n");
+    ok = false;
+  }
+  if (ok && ndepctrl.doramp == 1) {
+    const pindor_init::annual_messages msg = {
+        "Error opening annual Ndep file\n",
+        "Error allocating for annual Ndep array, ramp_Ndep_init()\n",
+        "Error reading annual Ndep array, ctrl_init()\n",
+        "Ndep",
+        "Error in ramp_ndep_init(): Ndep must be positive\n",
+    };
+    return pindor_init::annual_array_init(init, simyears, ndepctrl.ndep_array, msg);
+  }
+  if (pindor_init::discard_word(init)) {
+    std::printf("Error scanning annual Ndep filename\n");
+    ok = false;
+  }
+  return ok ? 0 : 1;
+}

@@ -1,0 +1,45 @@
+// The "RESTART" block: restart flags and the input and output restart files.
+// A failure does not stop the block: its two file-name lines are still read,
+// so that every problem of the block is reported.
+#include <cstdio>
+
+#include "discard_word.h"
+#include "pindor_routines.h"
+
+namespace {
+
+// Line 5 or 6: opens the named file when its flag is set and nothing failed
+// before; otherwise reads the name and discards it.
+bool restart_file(const file& init, bool open, file& target, char mode, const char* open_error,
+                  const char* scan_error) {
+  if (open) {
+    if (scan_open_file(init, target, mode) == 0)
+      return true;
+    std::printf("%s", open_error);
+    return false;
+  }
+  if (pindor_init::discard_word(init) == 0)
+    return true;
+  std::printf("%s", scan_error);
+  return false;
+}
+
+}  // namespace
+
+int restart_init(const file& init, restartctrl& restart) {
+  bool ok = scan_keyword(init, "RESTART", "Error reading keyword for restart data\n",
+                         "Expecting keyword --> %s in file %s\n") == 0;
+  if (ok && scan_lines(init, {{&restart.read_restart, 'i', "Error reading input restart flag\n"},
+                              {&restart.write_restart, 'i', "Error reading output restart flag\n"},
+                              {&restart.keep_metyr, 'i', "Error reading keep_metyr flag\n"}}))
+    ok = false;
+  ok = restart_file(init, ok && restart.read_restart, restart.in_restart, 'r',
+                    "Error opening input restart file\n",
+                    "Error scanning input restart filename\n") &&
+       ok;
+  ok = restart_file(init, ok && restart.write_restart, restart.out_restart, 'w',
+                    "Error opening output restart file\n",
+                    "Error scanning output restart filename\n") &&
+       ok;
+  return ok ? 0 : 1;
+}

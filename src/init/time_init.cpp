@@ -1,0 +1,17 @@
+// The "TIME_DEFINE" block: met years, simulated years, first calendar year
+// and the spinup settings. No value is tested for its range here; the
+// readers that use them do.
+#include "pindor_routines.h"
+
+int time_init(const file& init, control& ctrl) {
+  if (scan_keyword(init, "TIME_DEFINE", "Error reading keyword for control data\n",
+                   "Expecting keyword --> %s in file %s\n"))
+    return 1;
+  return scan_lines(
+      init,
+      {{&ctrl.metyears, 'i', "Error reading number of met years: time_init()\n"},
+       {&ctrl.simyears, 'i', "Error reading simyears: time_init(), time_init\n"},
+       {&ctrl.simstartyear, 'i', "Error reading simstartyear: time_init(), time_init\n"},
+       {&ctrl.spinup, 'i', "Error reading spinup flag: time_init(), time_init\n"},
+       {&ctrl.maxspinyears, 'i', "Error reading max spinup years: time_init(), time_init\n"}});
+}

@@ -1,0 +1,22 @@
+// Initial water state: the snowpack as given and the soil water as a
+// proportion of its saturated content.
+#include <cstdio>
+
+#include "pindor_routines.h"
+
+int wstate_init(const file& init, const siteconst& sitec, wstate& ws) {
+  if (scan_keyword(init, "W_STATE", "Error reading keyword, wstate_init()\n",
+                   "Expexting keyword --> %s in %s\n"))
+    return 1;
+  double proportion = 0.0;
+  if (scan_lines(init, {{&ws.snowpack, 'd', "Error reading snowpack, wstate_init()\n"},
+                        {&proportion, 'd', "Error reading soilwater, wstate_init()\n"}}))
+    return 1;
+  // Written so that a value that is not a number fails as well.
+  if (!(proportion >= 0.0 && proportion <= 1.0)) {
+    std::printf("Error: initial soil water proportion must be >= 0.0 and <= 1.0\n");
+    return 1;
+  }
+  ws.soilwater = ((sitec.vwc_sat * sitec.soil_depth) * proportion) * 1000.0;
+  return 0;
+}

@@ -1,0 +1,14 @@
+// Soil temperature pulled toward the long-term mean air temperature: the
+// running mean of air temperature follows the weather too closely for a
+// soil, and more so under an insulating snowpack.
+#include "pindor_routines.h"
+
+namespace {
+constexpr double kPullUnderSnow = 0.83;  // share of the gap closed under snow
+constexpr double kPullBare = 0.2;        // share of the gap closed without snow
+}  // namespace
+
+double soil_temperature_correction(double tsoil, double tair_avg, double snowpack) {
+  const double k = snowpack != 0.0 ? kPullUnderSnow : kPullBare;
+  return tsoil + k * (tair_avg - tsoil);
+}

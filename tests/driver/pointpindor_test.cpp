@@ -1,0 +1,195 @@
+// End-to-end tests of the pindor program: the real binary on a small
+// complete site (tests/driver/fixtures), run in a temporary directory.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+using pindor_test::read_file;
+using pindor_test::run_pindor;
+using pindor_test::TempDir;
+
+namespace {
+
+const std::string kFixtures = std::string(PINDOR_TEST_DATA) + "/driver/fixtures";
+
+// A copy of the fixture site in a temporary directory, with an init file
+// that the test may edit.
+class Site {
+ public:
+  Site() {
+    for (const char* name : {"met_1yr.mtc", "enf.epc"})
+      fs::copy_file(kFixtures + "/" + name, dir_.path() / name);
+    fs::create_directory(dir_.path() / "out");
+    ini_ = read_file(kFixtures + "/run.ini");
+  }
+
+  // Replaces the first occurrence of from in the init file.
+  void replace(const std::string& from, const std::string& to) {
+    const size_t at = ini_.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    ini_.replace(at, from.size(), to);
+  }
+  std::string& ini() { return ini_; }
+
+  pindor_test::RunResult run() {
+    dir_.write("run.ini", ini_);
+    return run_pindor("run.ini", dir_.path().string());
+  }
+  bool exists(const std::string& name) const { return fs::exists(dir_.path() / name); }
+  std::string contents(const std::string& name) const {
+    return read_file((dir_.path() / name).string());
+  }
+  std::string path(const std::string& name) const { return (dir_.path() / name).string(); }
+
+ private:
+  TempDir dir_;
+  std::string ini_;
+};
+
+// Every run that reads the fine-root litter fractions shows their sum.
+const char* const kEpcSumLine = "sum 1.0000000000\n";
+
+}  // namespace
+
+TEST(Pointpindor, WrongArgumentCountPrintsOnlyTheUsageLine) {
+  TempDir dir;
+  const std::string binary = PINDOR_BINARY;
+  for (const std::string args : {"", "a.ini b.ini"}) {
+    const auto r = run_pindor(args, dir.path().string());
+    EXPECT_EQ(r.status, 1) << args;
+    EXPECT_EQ(r.output, "usage: " + binary + "  <initialization file name>\n") << args;
+  }
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+TEST(Pointpindor, InitFileThatCannotBeRead) {
+  TempDir dir;
+  dir.write("empty.ini", "");
+  struct Case {
+    std::string args, output;
+  } cases[] = {
+      {"missing.ini",
+       "Can't open missing.ini for ascii read ... Exiting\nError opening init file, pointpindor\n"},
+      {"empty.ini", "Error reading header string: pointpindor\n"},
+  };
+  for (const Case& c : cases) {
+    const auto r = run_pindor(c.args, dir.path().string());
+    EXPECT_EQ(r.status, 1) << c.args;
+    EXPECT_EQ(r.output, c.output) << c.args;
+  }
+}
+
+TEST(Pointpindor, HeaderLineOfNinetyNineCharactersIsReadWholeAndOneMoreIsNot) {
+  Site whole;
+  whole.ini().replace(0, whole.ini().find('\n'), std::string(99, 'h'));
+  const auto ok = whole.run();
+  EXPECT_EQ(ok.status, 0) << ok.output;
+  EXPECT_EQ(ok.output, kEpcSumLine);
+
+  Site longer;
+  longer.ini().replace(0, longer.ini().find('\n'), std::string(99, 'h') + "X rest of header");
+  const auto r = longer.run();
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.output,
+            "Expecting keyword --> MET_INPUT in file run.ini\n"
+            "Error in call to met_init() from pointpindor... Exiting\n");
+}
+
+TEST(Pointpindor, ValidRunCreatesTheOutputFilesItAsksFor) {
+  Site site;
+  const auto r = site.run();
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.output, kEpcSumLine);
+  for (const char* name : {"out/run.dayout", "out/run.monavgout", "out/run.annavgout",
+                           "out/run.annout", "out/run_ann.txt"})
+    EXPECT_TRUE(site.exists(name)) << name;
+  EXPECT_EQ(site.contents("out/run_ann.txt").rfind(pindor_test::kAnnualTextHeader, 0), 0u);
+  EXPECT_FALSE(site.exists("out/run_out.rst"));
+}
+
+TEST(Pointpindor, OnlyTheAnnualTextFileWhenEveryBinarySwitchIsOff) {
+  Site site;
+  for (const char* line :
+       {"1             (flag) 1 = write daily output", "1             (flag) 1 = monthly avg",
+        "1             (flag) 1 = annual avg", "1             (flag) 1 = write annual output"}) {
+    std::string from = line;
+    std::string to = from;
+    to[0] = '0';
+    site.replace(from, to);
+  }
+  const auto r = site.run();
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(fs::directory_entry(site.path("out")).exists(), true);
+  EXPECT_TRUE(site.exists("out/run_ann.txt"));
+  for (const char* name :
+       {"out/run.dayout", "out/run.monavgout", "out/run.annavgout", "out/run.annout"})
+    EXPECT_FALSE(site.exists(name)) << name;
+}
+
+TEST(Pointpindor, BlockFailuresEndTheRunWithTheReadersLine) {
+  struct Case {
+    const char* from;
+    const char* to;
+    std::string output;
+  } cases[] = {
+      {"TIME_DEFINE", "TIME_DEFINED",
+       "Expecting keyword --> TIME_DEFINE in file run.ini\n"
+       "Error in call to time_init() from pointpindor... Exiting\n"},
+      {"END_INIT", "THE_END",
+       "sum 1.0000000000\n"
+       "Error reading keyword for end of initialization file\n"
+       "Expecting keyword --> END_INIT in file run.ini\n"
+       "This indicates that you have the wrong number of lines\n"
+       "of information in your initialization file.\n"
+       "Refer to documentation to determine proper format.\n"
+       "Error in call to end_init() from pointpindor... exiting\n"},
+      {"0             (flag) 1 = spinup simulation", "1             (flag) 1 = spinup simulation",
+       "sum 1.0000000000\n"
+       "Error: this version of pindor runs no spinup (spinup flag 1 in TIME_DEFINE)\n"},
+  };
+  for (const Case& c : cases) {
+    Site site;
+    site.replace(c.from, c.to);
+    const auto r = site.run();
+    EXPECT_EQ(r.status, 1) << c.from;
+    EXPECT_EQ(r.output, c.output) << c.from;
+  }
+}
+
+TEST(Pointpindor, EndInitFailsAfterEveryOutputFileWasCreated) {
+  Site site;
+  site.replace("END_INIT", "");
+  const auto r = site.run();
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(site.contents("out/run_ann.txt"), pindor_test::kAnnualTextHeader);
+  EXPECT_TRUE(site.exists("out/run.dayout"));
+}
+
+TEST(Pointpindor, RestartFileShorterThanOneRecordIsRefused) {
+  Site site;
+  std::ofstream(site.path("out/run_in.rst"), std::ios::binary) << std::string(100, '\0');
+  site.replace("0             (flag) 1 = read restart file",
+               "1             (flag) 1 = read restart file");
+  const auto r = site.run();
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.output,
+            "sum 1.0000000000\n"
+            "Error reading restart record from out/run_in.rst: the file holds less than one "
+            "584-byte record\n");
+}
+
+TEST(Pointpindor, GarbageInsteadOfTheMetDataEndsInAMessage) {
+  Site site;
+  std::string met = site.contents("met_1yr.mtc");
+  met.replace(met.size() / 2, 40, std::string("\x01\xff garbage \x7f nan inf 1e999 ") + "xxxxxxx");
+  std::ofstream(site.path("met_1yr.mtc"), std::ios::binary) << met;
+  const auto r = site.run();
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.output.find("Error in call to metarr_init() from pointpindor... Exiting\n"),
+            std::string::npos)
+      << r.output;
+}

@@ -1,0 +1,48 @@
+// Running a block reader on a small initialization file and capturing what
+// it prints.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "pindor_records.h"
+#include "test_support.h"
+
+namespace block_test {
+
+inline std::string replace_all(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+// Closes the output files that output_init opened.
+inline void close_outputs(outputctrl& output) {
+  for (file* f :
+       {&output.dayout, &output.monavgout, &output.annavgout, &output.annout, &output.anntext}) {
+    if (f->ptr != nullptr)
+      std::fclose(f->ptr);
+    f->ptr = nullptr;
+  }
+}
+
+struct Outcome {
+  int status = -1;
+  std::string output;  // standard output, the init file's name shown as @init
+};
+
+// Writes content as the init file "run.ini" in dir, opens it for text
+// reading and calls reader(init) with standard output captured.
+template <class Reader>
+Outcome read_block(const pindor_test::TempDir& dir, const std::string& content, Reader reader) {
+  pindor_test::OpenText init(dir.write("run.ini", content));
+  Outcome o;
+  testing::internal::CaptureStdout();
+  o.status = reader(init.f);
+  o.output = replace_all(testing::internal::GetCapturedStdout(), init.f.name, "@init");
+  return o;
+}
+
+}  // namespace block_test

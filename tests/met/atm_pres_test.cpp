@@ -1,0 +1,34 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "pindor_routines.h"
+
+TEST(AtmPres, SeaLevelIsTheStandardPressureExactly) {
+  double pa = -1.0;
+  ASSERT_EQ(atm_pres(0.0, &pa), 0);
+  EXPECT_EQ(pa, 101325.0);
+}
+
+TEST(AtmPres, FallsWithElevation) {
+  double pa = -1.0;
+  ASSERT_EQ(atm_pres(1000.0, &pa), 0);
+  EXPECT_NEAR(pa, 89874.5, 0.5);  // standard atmosphere at 1 km: about 89.9 kPa
+  double high = -1.0;
+  ASSERT_EQ(atm_pres(3000.0, &high), 0);
+  EXPECT_NEAR(high, 70108.5, 0.5);
+}
+
+TEST(AtmPres, MultipliesElevationByLapseRateFirst) {
+  // At 401 m the grouping of the three factors changes the last bits; the
+  // result must be the one of z * 0.0065 first, then * (1 / 288.15).
+  const double z = 401.0;
+  const double as_written =
+      101325.0 * std::pow(1.0 - z * 0.0065 * 0.00347041471455839, 5.255888756257755);
+  const double regrouped =
+      101325.0 * std::pow(1.0 - z * (0.0065 * 0.00347041471455839), 5.255888756257755);
+  ASSERT_NE(as_written, regrouped);
+  double pa = -1.0;
+  ASSERT_EQ(atm_pres(z, &pa), 0);
+  EXPECT_EQ(pa, as_written);
+}

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "pindor_routines.h"
+#include "test_support.h"
+
+using pindor_test::OpenText;
+using pindor_test::TempDir;
+
+namespace {
+
+// The nine fields of one day line.
+std::string day_line(int d, const std::string& tmax, const std::string& dayl) {
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "%d %d %s %.2f %.2f %.2f %.1f %.1f %s\n", 2001 + d / 365,
+                d % 365 + 1, tmax.c_str(), -2.0 + 0.01 * d, 4.0 + 0.02 * d, 0.1 * (d % 7),
+                300.0 + d, 150.0 + 0.5 * d, dayl.c_str());
+  return buf;
+}
+
+std::string day_line(int d) {
+  char tmax[32];
+  std::snprintf(tmax, sizeof tmax, "%.2f", 8.0 + 0.03 * d);
+  return day_line(d, tmax, "43200");
+}
+
+std::string met_days(int ndays) {
+  std::string text;
+  for (int d = 0; d < ndays; ++d) text += day_line(d);
+  return text;
+}
+
+climchange neutral() {
+  climchange scc;
+  scc.s_prcp = 1.0;
+  scc.s_vpd = 1.0;
+  scc.s_swavgfd = 1.0;
+  return scc;
+}
+
+struct Read {
+  int status;
+  std::string output;
+  metarr arrays;
+};
+
+Read read_met(const TempDir& dir, const std::string& text, const climchange& scc, int metyears) {
+  OpenText metf(dir.write("site.mtc", text));
+  Read r;
+  testing::internal::CaptureStdout();
+  r.status = metarr_init(metf.f, r.arrays, scc, metyears);
+  r.output = testing::internal::GetCapturedStdout();
+  return r;
+}
+
+}  // namespace
+
+TEST(MetarrInit, OneMetYearReads365Days) {
+  TempDir dir;
+  // A trailing line beyond the met years is not read.
+  const Read r = read_met(dir, met_days(365) + "garbage\n", neutral(), 1);
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.output, "");
+  const metarr& m = r.arrays;
+  for (const std::vector<double>* a :
+       {&m.tmax, &m.tmin, &m.prcp, &m.vpd, &m.swavgfd, &m.par, &m.dayl, &m.tavg, &m.tavg_ra})
+    EXPECT_EQ(a->size(), 365u);
+  EXPECT_EQ(m.tmax[0], 8.0);
+  EXPECT_EQ(m.tmin[10], -1.9);
+  EXPECT_EQ(m.prcp[3], 0.3);
+  EXPECT_EQ(m.vpd[364], 664.0);
+  EXPECT_EQ(m.swavgfd[2], 151.0);
+  EXPECT_EQ(m.par[2], 151.0 * 0.45);
+  EXPECT_EQ(m.dayl[100], 43200.0);
+  EXPECT_EQ(m.tavg[5], (m.tmin[5] + m.tmax[5]) * 0.5);
+  EXPECT_EQ(m.tavg_ra[0], m.tavg[0]);
+  EXPECT_EQ(m.tavg_ra[1], (10.0 * m.tavg[0] + 11.0 * m.tavg[1]) / 21.0);
+}
+
+TEST(MetarrInit, ClimateChangeScalars) {
+  TempDir dir;
+  const std::string text = met_days(730);
+  const Read base = read_met(dir, text, neutral(), 2);
+  climchange scc = neutral();
+  scc.s_tmax = 2.0;
+  scc.s_prcp = 0.0;
+  scc.s_vpd = 1.5;
+  scc.s_swavgfd = 0.5;
+  const Read r = read_met(dir, text, scc, 2);
+  ASSERT_EQ(base.status, 0);
+  ASSERT_EQ(r.status, 0);
+  for (int d : {0, 1, 364, 365, 729}) {
+    EXPECT_EQ(r.arrays.tmax[d], base.arrays.tmax[d] + 2.0) << d;
+    EXPECT_EQ(r.arrays.tmin[d], base.arrays.tmin[d]) << d;
+    EXPECT_NEAR(r.arrays.tavg[d], base.arrays.tavg[d] + 1.0, 1e-12) << d;
+    EXPECT_EQ(r.arrays.prcp[d], 0.0) << d;
+    EXPECT_EQ(r.arrays.vpd[d], base.arrays.vpd[d] * 1.5) << d;
+    EXPECT_EQ(r.arrays.swavgfd[d], base.arrays.swavgfd[d] * 0.5) << d;
+    EXPECT_EQ(r.arrays.par[d], base.arrays.par[d] * 0.5) << d;
+  }
+}
+
+TEST(MetarrInit, FailureRows) {
+  struct Case {
+    const char* what;
+    std::string text;
+    int metyears;
+    const char* output;
+  };
+  const std::string year = "Error reading year field: metarr_init()\n";
+  const std::string fields = "Error reading met file, metarr_init()\n";
+  const std::string dayl = "Error reading met file, metv_init()\n";
+  const std::string days364 = met_days(364);
+  const std::vector<Case> cases = {
+      {"364 day lines", days364, 1, year.c_str()},
+      {"empty met file", "", 1, year.c_str()},
+      {"last line short of two fields", days364 + "2001 365 10.0 2.0 6.0 0.0 400\n", 1,
+       fields.c_str()},
+      {"last line without its day length", days364 + "2001 365 10.0 2.0 6.0 0.0 400 200\n", 1,
+       dayl.c_str()},
+      {"year not a number", days364 + "year 365 10 2 6 0 400 200 43200\n", 1, year.c_str()},
+      {"year too large for an int", days364 + "99999999999 365 10 2 6 0 400 200 43200\n", 1,
+       year.c_str()},
+      {"tmax not a number", days364 + day_line(364, "warm", "43200"), 1, fields.c_str()},
+      {"tmax nan", days364 + day_line(364, "nan", "43200"), 1, fields.c_str()},
+      {"tmax huge", days364 + day_line(364, "1e999", "43200"), 1, fields.c_str()},
+      {"day length inf", days364 + day_line(364, "10", "inf"), 1, dayl.c_str()},
+      {"day length garbage bytes", days364 + day_line(364, "10", "\x01\xff\xfe"), 1, dayl.c_str()},
+      {"tavg overflows", days364 + "2001 365 1.7e308 1.7e308 6 0 400 200 43200\n", 1,
+       "Error: met values of day 365 out of range with the climate-change scalars: "
+       "metarr_init()\n"},
+      {"metyears 0", met_days(365), 0,
+       "Error: metyears is 0, it must be from 1 to 5883516: metarr_init()\n"},
+      {"metyears negative", met_days(365), -3,
+       "Error: metyears is -3, it must be from 1 to 5883516: metarr_init()\n"},
+      {"metyears beyond an int day count", met_days(365), 5883517,
+       "Error: metyears is 5883517, it must be from 1 to 5883516: metarr_init()\n"},
+      // The largest metyears is accepted and fails at the end of the short file.
+      {"metyears largest", met_days(365), 5883516, year.c_str()},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    const Read r = read_met(dir, c.text, neutral(), c.metyears);
+    EXPECT_EQ(r.output, c.output) << c.what;
+    EXPECT_EQ(r.status, 1) << c.what;
+  }
+}

@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "pindor_routines.h"
+
+namespace {
+
+phenarray three_days() {
+  phenarray a;
+  a.remdays_curgrowth = {10, 11, 12};
+  a.remdays_transfer = {20, 21, 22};
+  a.remdays_litfall = {30, 31, 32};
+  a.predays_transfer = {40, 41, 42};
+  a.predays_litfall = {50, 51, 52};
+  return a;
+}
+
+}  // namespace
+
+TEST(Dayphen, CopiesTheCountersOfTheDay) {
+  const phenarray a = three_days();
+  phenvar phen;
+  EXPECT_EQ(dayphen(a, phen, 2), 0);
+  EXPECT_EQ(phen.remdays_curgrowth, 12.0);
+  EXPECT_EQ(phen.remdays_transfer, 22.0);
+  EXPECT_EQ(phen.remdays_litfall, 32.0);
+  EXPECT_EQ(phen.predays_transfer, 42.0);
+  EXPECT_EQ(phen.predays_litfall, 52.0);
+}
+
+TEST(Dayphen, RejectsADayOutsideTheCalendar) {
+  phenarray shortened = three_days();
+  shortened.predays_litfall.pop_back();
+  const struct {
+    const phenarray& cal;
+    int metday;
+  } cases[] = {{three_days(), -1}, {three_days(), 3}, {shortened, 2}};
+  for (const auto& c : cases) {
+    phenvar phen;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(dayphen(c.cal, phen, c.metday), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Error: met day " + std::to_string(c.metday) +
+                  " lies outside the phenological calendar, dayphen()\n");
+    EXPECT_EQ(phen.remdays_curgrowth, 0.0);
+  }
+}

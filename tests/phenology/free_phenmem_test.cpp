@@ -1,0 +1,20 @@
+#include <gtest/gtest.h>
+
+#include "pindor_routines.h"
+
+TEST(FreePhenmem, ReleasesTheFiveArrays) {
+  control ctrl;
+  ctrl.metyears = 2;
+  epconst epc;
+  epc.evergreen = 1;
+  epc.phenology_flag = 1;
+  phenarray cal;
+  ASSERT_EQ(prephenology(ctrl, epc, siteconst{}, metarr{}, cal), 0);
+  ASSERT_EQ(cal.remdays_litfall.size(), 730u);
+  EXPECT_EQ(free_phenmem(cal), 0);
+  for (const auto* a : {&cal.remdays_curgrowth, &cal.remdays_transfer, &cal.remdays_litfall,
+                        &cal.predays_transfer, &cal.predays_litfall}) {
+    EXPECT_TRUE(a->empty());
+    EXPECT_EQ(a->capacity(), 0u);
+  }
+}
