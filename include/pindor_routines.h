@@ -243,6 +243,26 @@ int output_map_init(output_map& map, metvar& metv, wstate& ws, wflux& wf, cstate
 int check_run_inputs(const control& ctrl, const co2control& co2, const ndepcontrol& ndepctrl,
                      const metarr& metarr, const output_map& map);
 
+// Photosynthesis of the sunlit then the shaded leaves, on a day with leaf
+// carbon, daylength and a running growth period: leaf N per area
+// 1 / (sla x leaf C:N), conductance to CO2 g = gl x 1e6 / ((tday + 273.15) x
+// 13.30288), flux to cpool (a + dlmr) x plai x dayl x 1.2011e-8 kgC m-2 d-1.
+// Any other day clears the assimilation, the light multipliers and the psn
+// fields lnc, g, dlmr, ci, vmax, jmax and a.
+//   epc, metv, phen, cs  in
+//   epv                  in-out: assim_sun, assim_shade (umol m-2 s-1)
+//   cf                   out: psnsun_to_cpool, psnshade_to_cpool (kgC m-2 d-1)
+//   psn_sun, psn_shade   in-out: the two photosynthesis records
+int canopy_photosynthesis(const epconst& epc, const metvar& metv, const phenvar& phen,
+                          const cstate& cs, epvar& epv, cflux& cf, psn& psn_sun, psn& psn_shade);
+
+// The normal run: ctrl.simyears years of 365 days on the cycled met record,
+// every process of the day in its fixed order, the three balance checks, the
+// carbon summary and the output files; the restart record when asked.
+//   simin   in: every input record (copied into the loop's working records)
+//   simout  out: restart record; writes through its open output files
+int pindor(const simin& simin, simout& simout);
+
 // One binary output record: n floats written to out in one block; fewer stored
 // prints "Error writing to %s: simyear = %d, simday = %d" and fails.
 //   out      in: open binary output file

@@ -1,0 +1,380 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "engine/output_files.h"
+#include "pindor_routines.h"
+
+using pindor_test::OutFile;
+using pindor_test::TempDir;
+
+namespace {
+
+// A temperate evergreen needleleaf stand on a loam, with synthetic weather
+// whose met years differ by 0.5 deg C in their maximum temperature, so the
+// met year in use can be read back from the daily output of tmax.
+simin evergreen_stand(int metyears, int simyears) {
+  simin in;
+  control& ctrl = in.ctrl;
+  ctrl.metyears = metyears;
+  ctrl.simyears = simyears;
+  ctrl.simstartyear = 2000;
+
+  epconst& epc = in.epc;
+  epc.woody = 1;
+  epc.evergreen = 1;
+  epc.c3_psn = 1;
+  epc.phenology_flag = 1;
+  epc.onday = -1;
+  epc.offday = -1;
+  epc.transfer_pdays = 0.3;
+  epc.litfall_pdays = 0.3;
+  epc.leaf_turnover = 0.28;
+  epc.froot_turnover = 0.28;
+  epc.livewood_turnover = 0.7;
+  epc.daily_mortality_turnover = 0.006 * 0.0027397260273972603;
+  epc.daily_fire_turnover = 0.003 * 0.0027397260273972603;
+  epc.alloc_frootc_leafc = 1.2;
+  epc.alloc_newstemc_newleafc = 2.0;
+  epc.alloc_newlivewoodc_newwoodc = 0.08;
+  epc.alloc_crootc_stemc = 0.27;
+  epc.alloc_prop_curgrowth = 0.5;
+  epc.avg_proj_sla = 10.0;
+  epc.sla_ratio = 2.0;
+  epc.lai_ratio = 2.6;
+  epc.int_coef = 0.041;
+  epc.ext_coef = 0.5;
+  epc.flnr = 0.045;
+  epc.psi_close = -0.6;
+  epc.psi_sat = -2.3;
+  epc.vpd_max = 900.0;
+  epc.vpd_min = 3500.0;
+  epc.gl_smax = 0.0035;
+  epc.gl_c = 1.0e-05;
+  epc.gl_bl = 0.08;
+  epc.froot_cn = 55.0;
+  epc.leaf_cn = 45.0;
+  epc.livewood_cn = 50.0;
+  epc.deadwood_cn = 650.0;
+  epc.leaflitr_cn = 95.0;
+  epc.leaflitr_flab = 0.30;
+  epc.leaflitr_fucel = 0.25;
+  epc.leaflitr_fscel = 0.20;
+  epc.leaflitr_flig = 0.25;
+  epc.frootlitr_flab = 0.32;
+  epc.frootlitr_fucel = 0.24;
+  epc.frootlitr_fscel = 0.20;
+  epc.frootlitr_flig = 0.24;
+  epc.deadwood_fucel = 0.42;
+  epc.deadwood_fscel = 0.30;
+  epc.deadwood_flig = 0.28;
+
+  siteconst& sitec = in.sitec;
+  const double sand = 30.0, silt = 50.0, clay = 20.0;
+  sitec.soil_depth = 1.0;
+  sitec.soil_b = -(3.1 + 0.157 * clay - 0.003 * sand);
+  sitec.vwc_sat = (50.5 - 0.142 * sand - 0.037 * clay) * 0.01;
+  sitec.psi_sat = -(9.8e-05 * std::pow(10.0, 1.54 - 0.0095 * sand + 0.0063 * silt));
+  sitec.vwc_fc = sitec.vwc_sat * std::pow(-0.015 / sitec.psi_sat, 1.0 / sitec.soil_b);
+  sitec.soilw_sat = sitec.soil_depth * sitec.vwc_sat * 1000.0;
+  sitec.soilw_fc = sitec.soil_depth * sitec.vwc_fc * 1000.0;
+  sitec.elev = 279.0;
+  sitec.lat = 36.0;
+  sitec.sw_alb = 0.2;
+  sitec.ndep = 0.0008;
+  sitec.nfix = 0.0004;
+
+  in.co2.co2ppm = 370.0;
+  in.ws.soilwater = 0.5 * sitec.soilw_sat;
+  in.cinit.max_leafc = 0.2;
+  in.cinit.max_stemc = 2.0;
+  in.cs.cwdc = 0.5;
+  in.cs.litr1c = 0.05;
+  in.cs.litr2c = 0.2;
+  in.cs.litr3c = 0.1;
+  in.cs.litr4c = 0.2;
+  in.cs.soil1c = 0.02;
+  in.cs.soil2c = 0.2;
+  in.cs.soil3c = 2.0;
+  in.cs.soil4c = 6.0;
+  in.ns.litr1n = 0.001;
+  in.ns.sminn = 0.005;
+  in.ns.cwdn = in.cs.cwdc / epc.deadwood_cn;
+  in.ns.litr2n = in.cs.litr2c / epc.leaflitr_cn;
+  in.ns.litr3n = in.cs.litr3c / epc.leaflitr_cn;
+  in.ns.litr4n = in.cs.litr4c / epc.leaflitr_cn;
+  in.ns.soil1n = in.cs.soil1c / 12.0;
+  in.ns.soil2n = in.cs.soil2c / 12.0;
+  in.ns.soil3n = in.cs.soil3c / 10.0;
+  in.ns.soil4n = in.cs.soil4c / 10.0;
+
+  const int days = metyears * 365;
+  metarr& m = in.metarr;
+  for (auto* a :
+       {&m.tmax, &m.tmin, &m.prcp, &m.vpd, &m.swavgfd, &m.par, &m.dayl, &m.tavg, &m.tavg_ra})
+    a->resize(days);
+  for (int d = 0; d < days; ++d) {
+    const double season = std::sin(2.0 * std::numbers::pi * ((d % 365) - 105) / 365.0);
+    m.tmax[d] = 20.0 + 11.0 * season + 0.5 * (d / 365);
+    m.tmin[d] = m.tmax[d] - 11.0;
+    m.prcp[d] = (d % 4 == 0) ? 1.2 : 0.0;  // cm
+    m.vpd[d] = 900.0 + 500.0 * season;
+    m.swavgfd[d] = 380.0 + 170.0 * season;
+    m.par[d] = m.swavgfd[d] * 0.45;
+    m.dayl[d] = 43200.0 + 9000.0 * season;
+    m.tavg[d] = (m.tmin[d] + m.tmax[d]) * 0.5;
+  }
+  m.tavg_ra = m.tavg;  // the running mean of a smooth seasonal curve is close to the curve
+  return in;
+}
+
+// Output files of one loop run in a temporary directory.
+struct Outputs {
+  TempDir dir;
+  OutFile dayout{dir, "t.dayout"};
+  OutFile monavgout{dir, "t.monavgout"};
+  OutFile annavgout{dir, "t.annavgout"};
+  OutFile annout{dir, "t.annout"};
+  OutFile anntext{dir, "t_ann.txt"};
+  simout out;
+  Outputs() {
+    out.dayout = dayout.f;
+    out.monavgout = monavgout.f;
+    out.annavgout = annavgout.f;
+    out.annout = annout.f;
+    out.anntext = anntext.f;
+  }
+  std::string text() {
+    anntext.close();
+    return pindor_test::read_file(anntext.f.name);
+  }
+};
+
+struct LoopRun {
+  int status;
+  std::string stdout_text;
+};
+
+LoopRun run_loop(const simin& in, simout& out) {
+  testing::internal::CaptureStdout();
+  const int status = pindor(in, out);
+  return {status, testing::internal::GetCapturedStdout()};
+}
+
+// Daily codes: tmax, soil water, projected LAI, daily NPP, soil carbon,
+// daily litterfall; annual codes: the same soil water, LAI and soil carbon,
+// total carbon, cumulative NPP.
+const int kDayCodes[] = {1, 20, 509, 620, 638, 640};
+const int kAnnCodes[] = {20, 509, 638, 639, 628};
+
+void all_outputs_on(control& ctrl) {
+  ctrl.dodaily = ctrl.domonavg = ctrl.doannavg = ctrl.doannual = 1;
+  ctrl.ndayout = 6;
+  ctrl.daycodes = kDayCodes;
+  ctrl.nannout = 5;
+  ctrl.anncodes = kAnnCodes;
+}
+
+}  // namespace
+
+TEST(Pindor, MetYearsCycleThreeOverSevenWithResetMessagesAndYearLines) {
+  simin in = evergreen_stand(3, 7);
+  in.ctrl.onscreen = 1;
+  in.ctrl.write_restart = 1;
+  all_outputs_on(in.ctrl);
+  Outputs o;
+  const LoopRun r = run_loop(in, o.out);
+  ASSERT_EQ(r.status, 0) << r.stdout_text;
+  EXPECT_EQ(r.stdout_text,
+            "Year:   2000\nYear:   2001\nYear:   2002\n"
+            "Resetting met data for cyclic input\n"
+            "Year:   2003\nYear:   2004\nYear:   2005\n"
+            "Resetting met data for cyclic input\n"
+            "Year:   2006\n");
+  EXPECT_EQ(o.out.restart.metyr, 1);
+  const std::vector<float> day = o.dayout.floats();
+  ASSERT_EQ(day.size(), 7u * 365 * 6);
+  const int expected_metyr[7] = {0, 1, 2, 0, 1, 2, 0};
+  for (int y = 0; y < 7; ++y) {
+    const double tmax = in.metarr.tmax[expected_metyr[y] * 365];
+    EXPECT_EQ(day[static_cast<std::size_t>(y) * 365 * 6], static_cast<float>(tmax)) << y;
+  }
+}
+
+TEST(Pindor, OnscreenOffPrintsNothing) {
+  simin in = evergreen_stand(1, 3);
+  Outputs o;
+  const LoopRun r = run_loop(in, o.out);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.stdout_text, "");
+  EXPECT_EQ(o.text().size(), 3u * 77);  // three lines of 6 + 7 x 10 characters
+}
+
+TEST(Pindor, OutputRecordsAreCountedAndAveragedAsSpecified) {
+  simin in = evergreen_stand(2, 2);
+  all_outputs_on(in.ctrl);
+  Outputs o;
+  ASSERT_EQ(run_loop(in, o.out).status, 0);
+  const std::vector<float> day = o.dayout.floats();
+  const std::vector<float> mon = o.monavgout.floats();
+  const std::vector<float> annavg = o.annavgout.floats();
+  const std::vector<float> ann = o.annout.floats();
+  const std::size_t n = 6;
+  ASSERT_EQ(day.size(), 2 * 365 * n);
+  ASSERT_EQ(mon.size(), 2 * 12 * n);
+  ASSERT_EQ(annavg.size(), 2 * n);
+  ASSERT_EQ(ann.size(), 2 * 5u);
+  const int month_days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  for (int y = 0; y < 2; ++y) {
+    int d0 = y * 365;
+    for (int m = 0; m < 12; ++m) {
+      for (std::size_t i = 0; i < n; ++i) {
+        float sum = 0.0f;
+        for (int d = d0; d < d0 + month_days[m]; ++d) sum += day[d * n + i];
+        EXPECT_EQ(mon[(y * 12 + m) * n + i], sum / month_days[m]) << y << " " << m << " " << i;
+      }
+      d0 += month_days[m];
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      float sum = 0.0f;
+      for (int d = y * 365; d < (y + 1) * 365; ++d) sum += day[d * n + i];
+      EXPECT_EQ(annavg[y * n + i], static_cast<float>(sum * 0.0027397260273972603));
+    }
+    // The annual record holds the values after the year's last day.
+    const std::size_t last = (static_cast<std::size_t>(y) * 365 + 364) * n;
+    EXPECT_EQ(ann[y * 5 + 0], day[last + 1]);  // soil water
+    EXPECT_EQ(ann[y * 5 + 1], day[last + 2]);  // LAI
+    EXPECT_EQ(ann[y * 5 + 2], day[last + 4]);  // soil carbon
+  }
+  // Code 628, the running NPP sum, is the sum of the daily NPP (code 620).
+  double cum = 0.0;
+  for (int d = 0; d < 2 * 365; ++d) cum += day[d * n + 3];
+  EXPECT_NEAR(ann[5 + 4], cum, 1e-5);
+}
+
+TEST(Pindor, OnlyTheAnnualTextFileWhenTheBinaryOutputsAreOff) {
+  simin in = evergreen_stand(1, 2);
+  Outputs o;
+  ASSERT_EQ(run_loop(in, o.out).status, 0);
+  EXPECT_TRUE(o.dayout.floats().empty());
+  EXPECT_TRUE(o.monavgout.floats().empty());
+  EXPECT_TRUE(o.annavgout.floats().empty());
+  EXPECT_TRUE(o.annout.floats().empty());
+  const std::string text = o.text();
+  EXPECT_EQ(text.substr(0, 6), "  2000");
+  EXPECT_EQ(text.substr(77, 6), "  2001");
+}
+
+TEST(Pindor, ZeroYearsSucceedsAndFillsTheRestartRecordFromTheInitialState) {
+  simin in = evergreen_stand(3, 0);
+  in.ctrl.write_restart = 1;
+  all_outputs_on(in.ctrl);
+  Outputs o;
+  const LoopRun r = run_loop(in, o.out);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.stdout_text, "");
+  EXPECT_EQ(o.out.restart.metyr, 0);
+  EXPECT_EQ(o.out.restart.soil4c, 6.0);
+  EXPECT_EQ(o.out.restart.leafc_transfer, 0.2 * 0.28);  // from firstday
+  EXPECT_TRUE(o.dayout.floats().empty());
+  EXPECT_EQ(o.text(), "");
+}
+
+TEST(Pindor, FailureOnAGivenDayEndsTheRunAndKeepsEarlierOutputs) {
+  simin in = evergreen_stand(3, 5);
+  all_outputs_on(in.ctrl);
+  in.ctrl.write_restart = 1;
+  // Day 40 of the third simulated year: met year 2, met day 770. Rain that is
+  // not a number makes the water balance of that day not finite.
+  in.metarr.prcp[2 * 365 + 40] = std::numeric_limits<double>::quiet_NaN();
+  Outputs o;
+  const LoopRun r = run_loop(in, o.out);
+  EXPECT_EQ(r.status, 1);
+  const std::string tail =
+      "Exiting...\n"
+      "Error in check_water_balance() from pindor()\n"
+      "770\n"
+      "ERROR at year 2\n"
+      "ERROR at yday 40\n";
+  ASSERT_GE(r.stdout_text.size(), tail.size());
+  EXPECT_EQ(r.stdout_text.substr(r.stdout_text.size() - tail.size()), tail);
+  EXPECT_EQ(r.stdout_text.rfind("FATAL ERRROR: Water balance error:\n", 0), 0u);
+  EXPECT_EQ(o.dayout.floats().size(), (2u * 365 + 40) * 6);   // every earlier day
+  EXPECT_EQ(o.monavgout.floats().size(), (2u * 12 + 1) * 6);  // January of year 2 is complete
+  EXPECT_EQ(o.annavgout.floats().size(), 2u * 6);
+  EXPECT_EQ(o.annout.floats().size(), 2u * 5);
+  const std::string text = o.text();
+  ASSERT_EQ(text.size(), 3u * 77);  // the failed year still has its line
+  EXPECT_EQ(text.substr(2 * 77, 6), "  2002");
+  EXPECT_EQ(o.out.restart.metyr, 0);  // not filled
+}
+
+TEST(Pindor, RestartChainContinuesTheMetCycleAndThePools) {
+  simin first = evergreen_stand(3, 3);
+  first.ctrl.write_restart = 1;
+  Outputs o1;
+  ASSERT_EQ(run_loop(first, o1.out).status, 0);
+  EXPECT_EQ(o1.out.restart.metyr, 3);
+
+  simin second = evergreen_stand(3, 1);
+  second.restart = o1.out.restart;
+  second.ctrl.read_restart = 1;
+  second.ctrl.keep_metyr = 1;
+  second.ctrl.onscreen = 1;
+  second.ctrl.write_restart = 1;
+  second.cs.soil4c = 999.0;  // overwritten by the record
+  Outputs o2;
+  const LoopRun r = run_loop(second, o2.out);
+  ASSERT_EQ(r.status, 0) << r.stdout_text;
+  EXPECT_EQ(r.stdout_text, "Resetting met data for cyclic input\nYear:   2000\n");
+  EXPECT_EQ(o2.out.restart.metyr, 1);
+  EXPECT_LT(std::fabs(o2.out.restart.soil4c - o1.out.restart.soil4c), 0.1);
+
+  // The same four years in one run end in exactly the same pools.
+  simin whole = evergreen_stand(3, 4);
+  whole.ctrl.write_restart = 1;
+  Outputs o3;
+  ASSERT_EQ(run_loop(whole, o3.out).status, 0);
+  EXPECT_EQ(std::memcmp(&o3.out.restart, &o2.out.restart, 576), 0);
+}
+
+TEST(Pindor, HundredYearsKeepEveryBalanceWithPlausibleMagnitudes) {
+  // An evergreen needleleaf stand on warm-temperate weather with 1104 mm of
+  // rain a year: after 100 years a canopy of about 3.4 m2 m-2 of leaf area,
+  // NPP near 460 gC m-2 yr-1, evapotranspiration close to the rainfall and
+  // about 9 kgC m-2 in the soil (32 in the whole stand), with every balance
+  // check passing daily.
+  simin in = evergreen_stand(3, 100);
+  in.ctrl.doannual = 1;
+  in.ctrl.nannout = 5;
+  in.ctrl.anncodes = kAnnCodes;
+  Outputs o;
+  const LoopRun r = run_loop(in, o.out);
+  ASSERT_EQ(r.status, 0) << r.stdout_text.substr(0, 2000);
+  const std::string text = o.text();
+  ASSERT_EQ(text.size(), 100u * 77);
+  const std::string last = text.substr(99 * 77, 77);
+  double year, prcp, tavg, lai, et, of, npp, nbp;
+  ASSERT_EQ(std::sscanf(last.c_str(), "%lf%lf%lf%lf%lf%lf%lf%lf", &year, &prcp, &tavg, &lai, &et,
+                        &of, &npp, &nbp),
+            8);
+  EXPECT_EQ(year, 2099);
+  EXPECT_EQ(prcp, 110.4);  // 92 rain days of 12 mm, shown in cm
+  EXPECT_GT(lai, 1.0);
+  EXPECT_LT(lai, 8.0);
+  EXPECT_GT(npp, 200.0);
+  EXPECT_LT(npp, 1200.0);
+  EXPECT_GT(et, 500.0);
+  EXPECT_LE(et + of, 1104.0 + 200.0);  // no more water out than in, give or take storage
+  const std::vector<float> ann = o.annout.floats();
+  ASSERT_EQ(ann.size(), 100u * 5);
+  const float soilc = ann[99 * 5 + 2], totalc = ann[99 * 5 + 3];
+  EXPECT_GT(soilc, 2.0f);
+  EXPECT_LT(soilc, 50.0f);
+  EXPECT_GT(totalc, soilc);
+}
