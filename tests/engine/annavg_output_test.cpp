@@ -32,10 +32,9 @@ TEST(AnnavgOutput, OneRecordPerYearOfTheFloatSumTimesOneOver365) {
 
 TEST(AnnavgOutput, ShortWriteNamesDay364) {
   TempDir dir;
-  const std::string path = dir.write("ro.annavgout", "");
-  file ro;
-  ro.name = path;
-  ro.ptr = std::fopen(path.c_str(), "rb");
+  OutFile unwritable = OutFile::unwritable(dir, "ro.annavgout");
+  const file& ro = unwritable.f;
+  const std::string& path = ro.name;
   control ctrl;
   ctrl.doannavg = 1;
   ctrl.ndayout = 1;
@@ -46,5 +45,4 @@ TEST(AnnavgOutput, ShortWriteNamesDay364) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "Error writing to " + path + ": simyear = 6, simday = 364\n");
   EXPECT_EQ(annavgarr[0], 0.0f);
-  std::fclose(ro.ptr);
 }

@@ -28,10 +28,9 @@ TEST(AnnualOutput, WritesTheYearEndValuesOfTheAnnualCodes) {
 
 TEST(AnnualOutput, OffWritesNothingAndShortWriteNamesDay365) {
   TempDir dir;
-  const std::string path = dir.write("ro.annout", "");
-  file ro;
-  ro.name = path;
-  ro.ptr = std::fopen(path.c_str(), "rb");
+  OutFile unwritable = OutFile::unwritable(dir, "ro.annout");
+  const file& ro = unwritable.f;
+  const std::string& path = ro.name;
   double x = 1.0;
   output_map map{};
   map[0] = &x;
@@ -46,5 +45,4 @@ TEST(AnnualOutput, OffWritesNothingAndShortWriteNamesDay365) {
   EXPECT_EQ(annual_output(ctrl, map, annarr, ro, 3), 1);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "Error writing to " + path + ": simyear = 3, simday = 365\n");
-  std::fclose(ro.ptr);
 }

@@ -44,10 +44,9 @@ TEST(MonavgOutput, TwelveRecordsAveragingTheDaysOfEachMonthInFloat) {
 
 TEST(MonavgOutput, FailedWriteStillResetsTheSumsAndAdvancesTheMonth) {
   TempDir dir;
-  const std::string path = dir.write("ro.monavgout", "");
-  file ro;
-  ro.name = path;
-  ro.ptr = std::fopen(path.c_str(), "rb");
+  OutFile unwritable = OutFile::unwritable(dir, "ro.monavgout");
+  const file& ro = unwritable.f;
+  const std::string& path = ro.name;
   control ctrl;
   ctrl.domonavg = 1;
   ctrl.ndayout = 1;
@@ -60,7 +59,6 @@ TEST(MonavgOutput, FailedWriteStillResetsTheSumsAndAdvancesTheMonth) {
             "Error writing to " + path + ": simyear = 2, simday = 30\n");
   EXPECT_EQ(monavgarr[0], 0.0f);
   EXPECT_EQ(month, 1);
-  std::fclose(ro.ptr);
 
   ctrl.domonavg = 0;  // switched off: nothing is summed
   EXPECT_EQ(monavg_output(ctrl, dayarr, monavgarr, ro, 2, 31, &month), 0);

@@ -18,9 +18,18 @@ struct OutFile {
     f.name = (dir.path() / name).string();
     f.ptr = std::fopen(f.name.c_str(), "wb");
   }
+  // A file opened for reading only: every write to it stores nothing.
+  static OutFile unwritable(const TempDir& dir, const std::string& name) {
+    OutFile out(dir, name);
+    out.close();
+    out.f.ptr = std::fopen(out.f.name.c_str(), "rb");
+    return out;
+  }
+  OutFile(OutFile&& other) noexcept : f(other.f) { other.f.ptr = nullptr; }
   ~OutFile() { close(); }
   OutFile(const OutFile&) = delete;
   OutFile& operator=(const OutFile&) = delete;
+  OutFile& operator=(OutFile&&) = delete;
 
   void close() {
     if (f.ptr)

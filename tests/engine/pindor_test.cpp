@@ -75,14 +75,14 @@ simin evergreen_stand(int metyears, int simyears) {
   epc.deadwood_flig = 0.28;
 
   siteconst& sitec = in.sitec;
-  const double sand = 30.0, silt = 50.0, clay = 20.0;
+  // A loam of 30 % sand, 50 % silt and 20 % clay, 1 m deep.
   sitec.soil_depth = 1.0;
-  sitec.soil_b = -(3.1 + 0.157 * clay - 0.003 * sand);
-  sitec.vwc_sat = (50.5 - 0.142 * sand - 0.037 * clay) * 0.01;
-  sitec.psi_sat = -(9.8e-05 * std::pow(10.0, 1.54 - 0.0095 * sand + 0.0063 * silt));
-  sitec.vwc_fc = sitec.vwc_sat * std::pow(-0.015 / sitec.psi_sat, 1.0 / sitec.soil_b);
-  sitec.soilw_sat = sitec.soil_depth * sitec.vwc_sat * 1000.0;
-  sitec.soilw_fc = sitec.soil_depth * sitec.vwc_fc * 1000.0;
+  sitec.soil_b = -6.15;
+  sitec.vwc_sat = 0.455;
+  sitec.vwc_fc = 0.3614375902263793;
+  sitec.psi_sat = -0.0036410452451522916;
+  sitec.soilw_sat = 455.0;
+  sitec.soilw_fc = 361.43759022637926;
   sitec.elev = 279.0;
   sitec.lat = 36.0;
   sitec.sw_alb = 0.2;
