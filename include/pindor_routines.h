@@ -284,21 +284,32 @@ int daily_output(const control& ctrl, const output_map& map, float* dayarr, cons
 // Monthly average step (when domonavg): monavgarr += dayarr in single
 // precision; on the month's last day (yday 30, 58, ..., 364) divided by the
 // month's length (31, 28, ...), written to monavgout, reset to 0, month + 1.
-//   dayarr     in: the day's values
-//   monavgarr  in-out: running sums of the month
-//   month      in-out: 0-based month of the running sums
+//   ctrl           in: domonavg, ndayout
+//   dayarr         in: the day's values
+//   monavgarr      in-out: running sums of the month
+//   monavgout      in: monthly-average binary file
+//   simyear, yday  in: position of the day (yday 0 to 364), for the write message
+//   month          in-out: 0-based month of the running sums
 int monavg_output(const control& ctrl, const float* dayarr, float* monavgarr,
                   const file& monavgout, int simyear, int yday, int* month);
 
 // Annual average step (when doannavg): annavgarr += dayarr in single
 // precision; on yday 364 multiplied by 1/365, written to annavgout, reset to 0.
-//   annavgarr  in-out: running sums of the year
+//   ctrl           in: doannavg, ndayout
+//   dayarr         in: the day's values
+//   annavgarr      in-out: running sums of the year
+//   annavgout      in: annual-average binary file
+//   simyear, yday  in: position of the day, for the write message
 int annavg_output(const control& ctrl, const float* dayarr, float* annavgarr,
                   const file& annavgout, int simyear, int yday);
 
 // Annual output step (when doannual): annarr[i] = float of the double at
 // map[anncodes[i]] after the year's last day, written to annout (day 365).
-//   annarr  out: nannout values of the year end
+//   ctrl     in: doannual, nannout, anncodes
+//   map      in: the output map
+//   annarr   out: nannout values of the year end
+//   annout   in: annual binary file
+//   simyear  in: simulation year, for the write message
 int annual_output(const control& ctrl, const output_map& map, float* annarr, const file& annout,
                   int simyear);
 
@@ -311,8 +322,9 @@ int annual_text_accumulate(const metvar& metv, const wflux& wf, const epvar& epv
 
 // Annual text line "%6d" year then seven "%10.1lf" columns; precipitation is
 // shown in cm/yr (the mm sum / 10). The write itself is not tested.
-//   anntext  in: open annual text file
+//   anntext  in: open annual text file (nothing is written without a stream)
 //   year     in: calendar year of the line
+//   sums     in: the year's sums
 int annual_text_line(const file& anntext, int year, const annual_text_sums& sums);
 
 // The three all-zero flux templates copied over the day's fluxes each day.
@@ -343,21 +355,31 @@ int firstday(const epconst& epc, const cinit& cinit, epvar& epv, const phenarray
 // Shared mass-balance test: balance = sources - sinks - storage; fails with
 // the nine-line report when it is not finite, or, after the first day, when
 // |previous - balance| > tolerance; previous is replaced by balance.
-//   title      in: "Water", "carbon" or "nitrogen" for the report
-//   previous   in-out: the balance of the day before
+//   title          in: "Water", "carbon" or "nitrogen" for the report
+//   sources        in: amounts that entered over the run (kg m-2, kgC or kgN m-2)
+//   sinks          in: amounts that left over the run, same unit
+//   storage        in: the pools now, same unit
+//   tolerance      in: largest change of the balance from one day to the next
+//   first_balance  in: 1 on the run's first day (the balance is only recorded)
+//   previous       in-out: the balance of the day before
 int check_balance(const char* title, double sources, double sinks, double storage,
                   double tolerance, int first_balance, double* previous);
 
-// Water balance check, tolerance 0.0001 kg m-2.
+// Water balance check, tolerance 0.0001 kg m-2: precipitation in, outflow,
+// evaporation, sublimation and transpiration out, canopy, snow and soil water.
 //   ws             in: water state after the day's updates
 //   first_balance  in: 1 on the run's first day (only records)
 //   balance        in-out: previous balances of the run
 int check_water_balance(const wstate& ws, int first_balance, balance_state& balance);
 
-// Carbon balance check, tolerance 1e-8 kgC m-2.
+// Carbon balance check, tolerance 1e-8 kgC m-2: photosynthesis in, 18 sinks
+// out, 30 pools stored.
+//   cs  in: carbon state after the day's updates; other arguments as above
 int check_carbon_balance(const cstate& cs, int first_balance, balance_state& balance);
 
-// Nitrogen balance check, tolerance 1e-8 kgN m-2.
+// Nitrogen balance check, tolerance 1e-8 kgN m-2: deposition and fixation in,
+// leaching, volatilization and fire out, 30 pools stored.
+//   ns  in: nitrogen state after the day's updates; other arguments as above
 int check_nitrogen_balance(const nstate& ns, int first_balance, balance_state& balance);
 
 // The day's carbon summary: GPP, MR, GR, NPP = GPP - MR - GR, HR, NEP, fire,
@@ -369,15 +391,18 @@ int csummary(const cflux& cf, const cstate& cs, summary& summary);
 // Working records from a restart record: 3 water, 30 carbon, 30 nitrogen pools
 // and 9 plant variables; metyr from the record when keep_metyr, else 0. A
 // stored met year outside 0 to ctrl.metyears fails.
-//   ws, cs, ns, epv  out
+//   ctrl             in: keep_metyr, metyears
+//   ws, cs, ns, epv  out: pools (kg m-2, kgC m-2, kgN m-2) and plant variables
 //   metyr            out: met year at which the run begins
 //   restart          in
 int restart_input(const control& ctrl, wstate& ws, cstate& cs, nstate& ns, epvar& epv, int* metyr,
                   const restart_data& restart);
 
 // Restart record from the working records, with the loop's metyr.
-//   ctrl     in: not used
-//   restart  out: 584 bytes, padding 0
+//   ctrl             in: not used
+//   ws, cs, ns, epv  in: the final state
+//   metyr            in: met year at which a continuing run begins
+//   restart          out: 584 bytes, padding 0
 int restart_output(const control& ctrl, const wstate& ws, const cstate& cs, const nstate& ns,
                    const epvar& epv, int metyr, restart_data& restart);
 
