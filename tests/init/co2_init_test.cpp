@@ -96,6 +96,12 @@ TEST(Co2Init, FailureRows) {
        "Error reading string value from @... exiting\n"
        "Error scanning annual co2 filename\n",
        1, ""},
+      // The constant is still checked after the file-name line failed.
+      {"file name missing with a negative constant", "CO2_CONTROL\n0\n-350\n",
+       std::string("Error reading string value from @... exiting\n"
+                   "Error scanning annual co2 filename\n") +
+           negative,
+       1, ""},
   };
   expect_reader_cases(dir, cases, [](const file& init) {
     co2control co2;
