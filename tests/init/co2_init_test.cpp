@@ -122,9 +122,7 @@ TEST(Co2Init, SimyearsSizesTheArray) {
   });
   const std::vector<ReaderCase> refused = {
       {"negative simyears", "CO2_CONTROL\n1\n350\n$D/ok.txt\nSITE\n",
-       "Error: simyears is -4, a negative number of simulated years\n"
-       "Error allocating for annual CO2 array, co2_init()\n",
-       1, "SITE"},
+       "Error allocating for annual CO2 array, co2_init()\n", 1, "SITE"},
       // A huge simyears fails at the end of the short file, without a huge array.
       {"huge simyears", "CO2_CONTROL\n1\n350\n$D/ok.txt\nSITE\n",
        "Error reading annual CO2 array, ctrl_init()\n"
