@@ -210,8 +210,10 @@ int wxfill(const metarr& metarr, metvar& metv, int metday);
 
 // Air pressure of the standard atmosphere at the site elevation:
 // pa = 101325 (1 - z 0.0065 / 288.15)^5.255888756257755.
+// Fails when the elevation lies at or above the top of that atmosphere
+// (about 44.3 km, where the pressure would be 0 or undefined).
 //   elev  m    in: site elevation
-//   pa    Pa   out: air pressure
+//   pa    Pa   out: air pressure (left alone on failure)
 int atm_pres(double elev, double* pa);
 
 // Soil temperature pulled toward the long-term mean air temperature:
