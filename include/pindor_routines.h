@@ -261,7 +261,7 @@ int dayphen(const phenarray& phenarr, phenvar& phen, int metday);
 
 // Daily phenological fluxes: transfer growth into displayed tissue, X / r a
 // day for evergreen and 2 X / r (falling linearly to 0) for deciduous stands,
-// r = remaining transfer days; leaf and fine-root litterfall, the fixed daily
+// r = remaining transfer days, the whole pool X on the last one; leaf and fine-root litterfall, the fixed daily
 // increments for evergreen and a linearly rising amount that drops the whole
 // pools on the last litterfall day for deciduous stands; live-wood turnover;
 // the year-to-date maxima of the displayed pools.
