@@ -210,8 +210,10 @@ int wxfill(const metarr& metarr, metvar& metv, int metday);
 
 // Air pressure of the standard atmosphere at the site elevation:
 // pa = 101325 (1 - z 0.0065 / 288.15)^5.255888756257755.
+// Fails when the elevation lies at or above the top of that atmosphere
+// (about 44.3 km, where the pressure would be 0 or undefined).
 //   elev  m    in: site elevation
-//   pa    Pa   out: air pressure
+//   pa    Pa   out: air pressure (left alone on failure)
 int atm_pres(double elev, double* pa);
 
 // Soil temperature pulled toward the long-term mean air temperature:
@@ -438,7 +440,7 @@ int dayphen(const phenarray& phenarr, phenvar& phen, int metday);
 
 // Daily phenological fluxes: transfer growth into displayed tissue, X / r a
 // day for evergreen and 2 X / r (falling linearly to 0) for deciduous stands,
-// r = remaining transfer days; leaf and fine-root litterfall, the fixed daily
+// r = remaining transfer days, the whole pool X on the last one; leaf and fine-root litterfall, the fixed daily
 // increments for evergreen and a linearly rising amount that drops the whole
 // pools on the last litterfall day for deciduous stands; live-wood turnover;
 // the year-to-date maxima of the displayed pools.

@@ -1,7 +1,7 @@
-// Flux routes of the daily state updates: each flux of the day's flux record
-// moves between two fields of the state record, and the updates walk their
-// tables of routes in order, so the order of the floating-point operations is
-// the order of the table.
+// Flux routes of the daily state updates and of mortality: each flux of the
+// day's flux record moves between two fields of the state record, and the
+// routines walk their tables of routes in order, so the order of the
+// floating-point operations is the order of the table.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +21,12 @@ struct flux_route {
   route_rule rule;
 };
 
+// Whether a route runs for a type: woody-only routes only when woody.
+template <class Flux, class State>
+bool route_applies(const flux_route<Flux, State>& r, int woody) {
+  return r.rule != route_rule::woody_only || woody != 0;
+}
+
 // Applies one flux F of a route: to = to + F, then from = from - F (a source
 // accumulator grows by F instead).
 template <class Flux, class State>
@@ -34,13 +40,13 @@ void apply_route(const flux_route<Flux, State>& r, const Flux& f, State& s) {
 }
 
 // Applies the routes of a table in order; woody-only routes only when woody.
-template <class Flux, class State, std::size_t N>
-void apply_routes(const flux_route<Flux, State> (&routes)[N], const Flux& f, State& s, int woody) {
-  for (const auto& r : routes) {
-    if (r.rule == route_rule::woody_only && woody == 0)
-      continue;
-    apply_route(r, f, s);
-  }
+// The table may hold records that extend flux_route with more about each
+// flux (how mortality sizes its fluxes).
+template <class Route, class Flux, class State, std::size_t N>
+void apply_routes(const Route (&routes)[N], const Flux& f, State& s, int woody) {
+  for (const flux_route<Flux, State>& r : routes)
+    if (route_applies(r, woody))
+      apply_route(r, f, s);
 }
 
 // The allocation-day move: every storage-to-transfer flux is first set to the
@@ -49,11 +55,9 @@ void apply_routes(const flux_route<Flux, State> (&routes)[N], const Flux& f, Sta
 template <class Flux, class State, std::size_t N>
 void move_storage_to_transfer(const flux_route<Flux, State> (&routes)[N], Flux& f, State& s,
                               int woody) {
-  for (const auto& r : routes) {
-    if (r.rule == route_rule::woody_only && woody == 0)
-      continue;
-    f.*r.flux = s.*r.from;
-  }
+  for (const auto& r : routes)
+    if (route_applies(r, woody))
+      f.*r.flux = s.*r.from;
   apply_routes(routes, f, s, woody);
 }
 

@@ -3,6 +3,7 @@
 // sink), both fixed daily fractions of the pools, applied here to the pools.
 #include <cstddef>
 
+#include "flux_routes.h"
 #include "pindor_routines.h"
 
 namespace {
@@ -15,197 +16,178 @@ constexpr double kCwdBurned = 0.3;        // share of the fire rate that burns c
 // scale), or by the explicit statements of mortality().
 enum class sizing { proportional, computed };
 
-// One mortality flux: its field, the pool it leaves and the pool or sink it
-// enters, how it is sized and whether only woody types have it.
+// One mortality flux: its route (the field, the pool it leaves, the pool or
+// sink it enters, and whether only woody types have it), and how it is sized.
 template <class Flux, class State>
-struct route {
-  double Flux::*flux;
-  double State::*from;
-  double State::*to;
+struct mortality_route : flux_route<Flux, State> {
   sizing how;
-  double scale;
-  bool woody_only;
+  double scale = 1.0;  // proportional: share of pool x rate
 };
 
-using c_route = route<cflux, cstate>;
-using n_route = route<nflux, nstate>;
+using c_route = mortality_route<cflux, cstate>;
+using n_route = mortality_route<nflux, nstate>;
+constexpr route_rule kAll = route_rule::every_day;
+constexpr route_rule kWoody = route_rule::woody_only;
 constexpr sizing P = sizing::proportional;
 constexpr sizing X = sizing::computed;
 
 // Whole-plant mortality, carbon, in the order they are applied.
 constexpr c_route kMortalityC[] = {
-    {&cflux::m_leafc_to_litr1c, &cstate::leafc, &cstate::litr1c, X, 1.0, false},
-    {&cflux::m_leafc_to_litr2c, &cstate::leafc, &cstate::litr2c, X, 1.0, false},
-    {&cflux::m_leafc_to_litr3c, &cstate::leafc, &cstate::litr3c, X, 1.0, false},
-    {&cflux::m_leafc_to_litr4c, &cstate::leafc, &cstate::litr4c, X, 1.0, false},
-    {&cflux::m_frootc_to_litr1c, &cstate::frootc, &cstate::litr1c, X, 1.0, false},
-    {&cflux::m_frootc_to_litr2c, &cstate::frootc, &cstate::litr2c, X, 1.0, false},
-    {&cflux::m_frootc_to_litr3c, &cstate::frootc, &cstate::litr3c, X, 1.0, false},
-    {&cflux::m_frootc_to_litr4c, &cstate::frootc, &cstate::litr4c, X, 1.0, false},
-    {&cflux::m_leafc_storage_to_litr1c, &cstate::leafc_storage, &cstate::litr1c, P, 1.0, false},
-    {&cflux::m_frootc_storage_to_litr1c, &cstate::frootc_storage, &cstate::litr1c, P, 1.0, false},
-    {&cflux::m_livestemc_storage_to_litr1c, &cstate::livestemc_storage, &cstate::litr1c, P, 1.0,
-     false},
-    {&cflux::m_deadstemc_storage_to_litr1c, &cstate::deadstemc_storage, &cstate::litr1c, P, 1.0,
-     false},
-    {&cflux::m_livecrootc_storage_to_litr1c, &cstate::livecrootc_storage, &cstate::litr1c, P, 1.0,
-     false},
-    {&cflux::m_deadcrootc_storage_to_litr1c, &cstate::deadcrootc_storage, &cstate::litr1c, P, 1.0,
-     false},
-    {&cflux::m_leafc_transfer_to_litr1c, &cstate::leafc_transfer, &cstate::litr1c, P, 1.0, false},
-    {&cflux::m_frootc_transfer_to_litr1c, &cstate::frootc_transfer, &cstate::litr1c, P, 1.0, false},
-    {&cflux::m_livestemc_transfer_to_litr1c, &cstate::livestemc_transfer, &cstate::litr1c, P, 1.0,
-     false},
-    {&cflux::m_deadstemc_transfer_to_litr1c, &cstate::deadstemc_transfer, &cstate::litr1c, P, 1.0,
-     false},
-    {&cflux::m_livecrootc_transfer_to_litr1c, &cstate::livecrootc_transfer, &cstate::litr1c, P, 1.0,
-     false},
-    {&cflux::m_deadcrootc_transfer_to_litr1c, &cstate::deadcrootc_transfer, &cstate::litr1c, P, 1.0,
-     false},
-    {&cflux::m_livestemc_to_cwdc, &cstate::livestemc, &cstate::cwdc, P, 1.0, true},
-    {&cflux::m_deadstemc_to_cwdc, &cstate::deadstemc, &cstate::cwdc, X, 1.0, true},
-    {&cflux::m_livecrootc_to_cwdc, &cstate::livecrootc, &cstate::cwdc, P, 1.0, true},
-    {&cflux::m_deadcrootc_to_cwdc, &cstate::deadcrootc, &cstate::cwdc, X, 1.0, true},
-    {&cflux::m_gresp_storage_to_litr1c, &cstate::gresp_storage, &cstate::litr1c, P, 1.0, false},
-    {&cflux::m_gresp_transfer_to_litr1c, &cstate::gresp_transfer, &cstate::litr1c, P, 1.0, false},
+    {{&cflux::m_leafc_to_litr1c, &cstate::leafc, &cstate::litr1c, kAll}, X},
+    {{&cflux::m_leafc_to_litr2c, &cstate::leafc, &cstate::litr2c, kAll}, X},
+    {{&cflux::m_leafc_to_litr3c, &cstate::leafc, &cstate::litr3c, kAll}, X},
+    {{&cflux::m_leafc_to_litr4c, &cstate::leafc, &cstate::litr4c, kAll}, X},
+    {{&cflux::m_frootc_to_litr1c, &cstate::frootc, &cstate::litr1c, kAll}, X},
+    {{&cflux::m_frootc_to_litr2c, &cstate::frootc, &cstate::litr2c, kAll}, X},
+    {{&cflux::m_frootc_to_litr3c, &cstate::frootc, &cstate::litr3c, kAll}, X},
+    {{&cflux::m_frootc_to_litr4c, &cstate::frootc, &cstate::litr4c, kAll}, X},
+    {{&cflux::m_leafc_storage_to_litr1c, &cstate::leafc_storage, &cstate::litr1c, kAll}, P},
+    {{&cflux::m_frootc_storage_to_litr1c, &cstate::frootc_storage, &cstate::litr1c, kAll}, P},
+    {{&cflux::m_livestemc_storage_to_litr1c, &cstate::livestemc_storage, &cstate::litr1c, kAll}, P},
+    {{&cflux::m_deadstemc_storage_to_litr1c, &cstate::deadstemc_storage, &cstate::litr1c, kAll}, P},
+    {{&cflux::m_livecrootc_storage_to_litr1c, &cstate::livecrootc_storage, &cstate::litr1c, kAll},
+     P},
+    {{&cflux::m_deadcrootc_storage_to_litr1c, &cstate::deadcrootc_storage, &cstate::litr1c, kAll},
+     P},
+    {{&cflux::m_leafc_transfer_to_litr1c, &cstate::leafc_transfer, &cstate::litr1c, kAll}, P},
+    {{&cflux::m_frootc_transfer_to_litr1c, &cstate::frootc_transfer, &cstate::litr1c, kAll}, P},
+    {{&cflux::m_livestemc_transfer_to_litr1c, &cstate::livestemc_transfer, &cstate::litr1c, kAll},
+     P},
+    {{&cflux::m_deadstemc_transfer_to_litr1c, &cstate::deadstemc_transfer, &cstate::litr1c, kAll},
+     P},
+    {{&cflux::m_livecrootc_transfer_to_litr1c, &cstate::livecrootc_transfer, &cstate::litr1c, kAll},
+     P},
+    {{&cflux::m_deadcrootc_transfer_to_litr1c, &cstate::deadcrootc_transfer, &cstate::litr1c, kAll},
+     P},
+    {{&cflux::m_livestemc_to_cwdc, &cstate::livestemc, &cstate::cwdc, kWoody}, P},
+    {{&cflux::m_deadstemc_to_cwdc, &cstate::deadstemc, &cstate::cwdc, kWoody}, X},
+    {{&cflux::m_livecrootc_to_cwdc, &cstate::livecrootc, &cstate::cwdc, kWoody}, P},
+    {{&cflux::m_deadcrootc_to_cwdc, &cstate::deadcrootc, &cstate::cwdc, kWoody}, X},
+    {{&cflux::m_gresp_storage_to_litr1c, &cstate::gresp_storage, &cstate::litr1c, kAll}, P},
+    {{&cflux::m_gresp_transfer_to_litr1c, &cstate::gresp_transfer, &cstate::litr1c, kAll}, P},
 };
 
 // Whole-plant mortality, nitrogen, in the order they are applied.
 constexpr n_route kMortalityN[] = {
-    {&nflux::m_leafn_to_litr1n, &nstate::leafn, &nstate::litr1n, X, 1.0, false},
-    {&nflux::m_leafn_to_litr2n, &nstate::leafn, &nstate::litr2n, X, 1.0, false},
-    {&nflux::m_leafn_to_litr3n, &nstate::leafn, &nstate::litr3n, X, 1.0, false},
-    {&nflux::m_leafn_to_litr4n, &nstate::leafn, &nstate::litr4n, X, 1.0, false},
-    {&nflux::m_frootn_to_litr1n, &nstate::frootn, &nstate::litr1n, X, 1.0, false},
-    {&nflux::m_frootn_to_litr2n, &nstate::frootn, &nstate::litr2n, X, 1.0, false},
-    {&nflux::m_frootn_to_litr3n, &nstate::frootn, &nstate::litr3n, X, 1.0, false},
-    {&nflux::m_frootn_to_litr4n, &nstate::frootn, &nstate::litr4n, X, 1.0, false},
-    {&nflux::m_leafn_storage_to_litr1n, &nstate::leafn_storage, &nstate::litr1n, P, 1.0, false},
-    {&nflux::m_frootn_storage_to_litr1n, &nstate::frootn_storage, &nstate::litr1n, P, 1.0, false},
-    {&nflux::m_livestemn_storage_to_litr1n, &nstate::livestemn_storage, &nstate::litr1n, P, 1.0,
-     false},
-    {&nflux::m_deadstemn_storage_to_litr1n, &nstate::deadstemn_storage, &nstate::litr1n, P, 1.0,
-     false},
-    {&nflux::m_livecrootn_storage_to_litr1n, &nstate::livecrootn_storage, &nstate::litr1n, P, 1.0,
-     false},
-    {&nflux::m_deadcrootn_storage_to_litr1n, &nstate::deadcrootn_storage, &nstate::litr1n, P, 1.0,
-     false},
-    {&nflux::m_leafn_transfer_to_litr1n, &nstate::leafn_transfer, &nstate::litr1n, P, 1.0, false},
-    {&nflux::m_frootn_transfer_to_litr1n, &nstate::frootn_transfer, &nstate::litr1n, P, 1.0, false},
-    {&nflux::m_livestemn_transfer_to_litr1n, &nstate::livestemn_transfer, &nstate::litr1n, P, 1.0,
-     false},
-    {&nflux::m_deadstemn_transfer_to_litr1n, &nstate::deadstemn_transfer, &nstate::litr1n, P, 1.0,
-     false},
-    {&nflux::m_livecrootn_transfer_to_litr1n, &nstate::livecrootn_transfer, &nstate::litr1n, P, 1.0,
-     false},
-    {&nflux::m_deadcrootn_transfer_to_litr1n, &nstate::deadcrootn_transfer, &nstate::litr1n, P, 1.0,
-     false},
-    {&nflux::m_livestemn_to_litr1n, &nstate::livestemn, &nstate::litr1n, X, 1.0, true},
-    {&nflux::m_livestemn_to_cwdn, &nstate::livestemn, &nstate::cwdn, X, 1.0, true},
-    {&nflux::m_deadstemn_to_cwdn, &nstate::deadstemn, &nstate::cwdn, X, 1.0, true},
-    {&nflux::m_livecrootn_to_litr1n, &nstate::livecrootn, &nstate::litr1n, X, 1.0, true},
-    {&nflux::m_livecrootn_to_cwdn, &nstate::livecrootn, &nstate::cwdn, X, 1.0, true},
-    {&nflux::m_deadcrootn_to_cwdn, &nstate::deadcrootn, &nstate::cwdn, X, 1.0, true},
-    {&nflux::m_retransn_to_litr1n, &nstate::retransn, &nstate::litr1n, P, 1.0, false},
+    {{&nflux::m_leafn_to_litr1n, &nstate::leafn, &nstate::litr1n, kAll}, X},
+    {{&nflux::m_leafn_to_litr2n, &nstate::leafn, &nstate::litr2n, kAll}, X},
+    {{&nflux::m_leafn_to_litr3n, &nstate::leafn, &nstate::litr3n, kAll}, X},
+    {{&nflux::m_leafn_to_litr4n, &nstate::leafn, &nstate::litr4n, kAll}, X},
+    {{&nflux::m_frootn_to_litr1n, &nstate::frootn, &nstate::litr1n, kAll}, X},
+    {{&nflux::m_frootn_to_litr2n, &nstate::frootn, &nstate::litr2n, kAll}, X},
+    {{&nflux::m_frootn_to_litr3n, &nstate::frootn, &nstate::litr3n, kAll}, X},
+    {{&nflux::m_frootn_to_litr4n, &nstate::frootn, &nstate::litr4n, kAll}, X},
+    {{&nflux::m_leafn_storage_to_litr1n, &nstate::leafn_storage, &nstate::litr1n, kAll}, P},
+    {{&nflux::m_frootn_storage_to_litr1n, &nstate::frootn_storage, &nstate::litr1n, kAll}, P},
+    {{&nflux::m_livestemn_storage_to_litr1n, &nstate::livestemn_storage, &nstate::litr1n, kAll}, P},
+    {{&nflux::m_deadstemn_storage_to_litr1n, &nstate::deadstemn_storage, &nstate::litr1n, kAll}, P},
+    {{&nflux::m_livecrootn_storage_to_litr1n, &nstate::livecrootn_storage, &nstate::litr1n, kAll},
+     P},
+    {{&nflux::m_deadcrootn_storage_to_litr1n, &nstate::deadcrootn_storage, &nstate::litr1n, kAll},
+     P},
+    {{&nflux::m_leafn_transfer_to_litr1n, &nstate::leafn_transfer, &nstate::litr1n, kAll}, P},
+    {{&nflux::m_frootn_transfer_to_litr1n, &nstate::frootn_transfer, &nstate::litr1n, kAll}, P},
+    {{&nflux::m_livestemn_transfer_to_litr1n, &nstate::livestemn_transfer, &nstate::litr1n, kAll},
+     P},
+    {{&nflux::m_deadstemn_transfer_to_litr1n, &nstate::deadstemn_transfer, &nstate::litr1n, kAll},
+     P},
+    {{&nflux::m_livecrootn_transfer_to_litr1n, &nstate::livecrootn_transfer, &nstate::litr1n, kAll},
+     P},
+    {{&nflux::m_deadcrootn_transfer_to_litr1n, &nstate::deadcrootn_transfer, &nstate::litr1n, kAll},
+     P},
+    {{&nflux::m_livestemn_to_litr1n, &nstate::livestemn, &nstate::litr1n, kWoody}, X},
+    {{&nflux::m_livestemn_to_cwdn, &nstate::livestemn, &nstate::cwdn, kWoody}, X},
+    {{&nflux::m_deadstemn_to_cwdn, &nstate::deadstemn, &nstate::cwdn, kWoody}, X},
+    {{&nflux::m_livecrootn_to_litr1n, &nstate::livecrootn, &nstate::litr1n, kWoody}, X},
+    {{&nflux::m_livecrootn_to_cwdn, &nstate::livecrootn, &nstate::cwdn, kWoody}, X},
+    {{&nflux::m_deadcrootn_to_cwdn, &nstate::deadcrootn, &nstate::cwdn, kWoody}, X},
+    {{&nflux::m_retransn_to_litr1n, &nstate::retransn, &nstate::litr1n, kAll}, P},
 };
 
 // Fire, carbon, in the order they are applied.
 constexpr c_route kFireC[] = {
-    {&cflux::m_leafc_to_fire, &cstate::leafc, &cstate::fire_snk, P, 1.0, false},
-    {&cflux::m_frootc_to_fire, &cstate::frootc, &cstate::fire_snk, P, 1.0, false},
-    {&cflux::m_leafc_storage_to_fire, &cstate::leafc_storage, &cstate::fire_snk, P, 1.0, false},
-    {&cflux::m_frootc_storage_to_fire, &cstate::frootc_storage, &cstate::fire_snk, P, 1.0, false},
-    {&cflux::m_livestemc_storage_to_fire, &cstate::livestemc_storage, &cstate::fire_snk, P, 1.0,
-     false},
-    {&cflux::m_deadstemc_storage_to_fire, &cstate::deadstemc_storage, &cstate::fire_snk, P, 1.0,
-     false},
-    {&cflux::m_livecrootc_storage_to_fire, &cstate::livecrootc_storage, &cstate::fire_snk, P, 1.0,
-     false},
-    {&cflux::m_deadcrootc_storage_to_fire, &cstate::deadcrootc_storage, &cstate::fire_snk, P, 1.0,
-     false},
-    {&cflux::m_leafc_transfer_to_fire, &cstate::leafc_transfer, &cstate::fire_snk, P, 1.0, false},
-    {&cflux::m_frootc_transfer_to_fire, &cstate::frootc_transfer, &cstate::fire_snk, P, 1.0, false},
-    {&cflux::m_livestemc_transfer_to_fire, &cstate::livestemc_transfer, &cstate::fire_snk, P, 1.0,
-     false},
-    {&cflux::m_deadstemc_transfer_to_fire, &cstate::deadstemc_transfer, &cstate::fire_snk, P, 1.0,
-     false},
-    {&cflux::m_livecrootc_transfer_to_fire, &cstate::livecrootc_transfer, &cstate::fire_snk, P, 1.0,
-     false},
-    {&cflux::m_deadcrootc_transfer_to_fire, &cstate::deadcrootc_transfer, &cstate::fire_snk, P, 1.0,
-     false},
-    {&cflux::m_livestemc_to_fire, &cstate::livestemc, &cstate::fire_snk, P, 1.0, true},
-    {&cflux::m_deadstemc_to_fire, &cstate::deadstemc, &cstate::fire_snk, P, kDeadWoodBurned, true},
-    {&cflux::m_livecrootc_to_fire, &cstate::livecrootc, &cstate::fire_snk, P, 1.0, true},
-    {&cflux::m_deadcrootc_to_fire, &cstate::deadcrootc, &cstate::fire_snk, P, kDeadWoodBurned,
-     true},
-    {&cflux::m_gresp_storage_to_fire, &cstate::gresp_storage, &cstate::fire_snk, P, 1.0, false},
-    {&cflux::m_gresp_transfer_to_fire, &cstate::gresp_transfer, &cstate::fire_snk, P, 1.0, false},
-    {&cflux::m_litr1c_to_fire, &cstate::litr1c, &cstate::fire_snk, P, 1.0, false},
-    {&cflux::m_litr2c_to_fire, &cstate::litr2c, &cstate::fire_snk, P, 1.0, false},
-    {&cflux::m_litr3c_to_fire, &cstate::litr3c, &cstate::fire_snk, P, 1.0, false},
-    {&cflux::m_litr4c_to_fire, &cstate::litr4c, &cstate::fire_snk, P, 1.0, false},
-    {&cflux::m_cwdc_to_fire, &cstate::cwdc, &cstate::fire_snk, P, kCwdBurned, false},
+    {{&cflux::m_leafc_to_fire, &cstate::leafc, &cstate::fire_snk, kAll}, P},
+    {{&cflux::m_frootc_to_fire, &cstate::frootc, &cstate::fire_snk, kAll}, P},
+    {{&cflux::m_leafc_storage_to_fire, &cstate::leafc_storage, &cstate::fire_snk, kAll}, P},
+    {{&cflux::m_frootc_storage_to_fire, &cstate::frootc_storage, &cstate::fire_snk, kAll}, P},
+    {{&cflux::m_livestemc_storage_to_fire, &cstate::livestemc_storage, &cstate::fire_snk, kAll}, P},
+    {{&cflux::m_deadstemc_storage_to_fire, &cstate::deadstemc_storage, &cstate::fire_snk, kAll}, P},
+    {{&cflux::m_livecrootc_storage_to_fire, &cstate::livecrootc_storage, &cstate::fire_snk, kAll},
+     P},
+    {{&cflux::m_deadcrootc_storage_to_fire, &cstate::deadcrootc_storage, &cstate::fire_snk, kAll},
+     P},
+    {{&cflux::m_leafc_transfer_to_fire, &cstate::leafc_transfer, &cstate::fire_snk, kAll}, P},
+    {{&cflux::m_frootc_transfer_to_fire, &cstate::frootc_transfer, &cstate::fire_snk, kAll}, P},
+    {{&cflux::m_livestemc_transfer_to_fire, &cstate::livestemc_transfer, &cstate::fire_snk, kAll},
+     P},
+    {{&cflux::m_deadstemc_transfer_to_fire, &cstate::deadstemc_transfer, &cstate::fire_snk, kAll},
+     P},
+    {{&cflux::m_livecrootc_transfer_to_fire, &cstate::livecrootc_transfer, &cstate::fire_snk, kAll},
+     P},
+    {{&cflux::m_deadcrootc_transfer_to_fire, &cstate::deadcrootc_transfer, &cstate::fire_snk, kAll},
+     P},
+    {{&cflux::m_livestemc_to_fire, &cstate::livestemc, &cstate::fire_snk, kWoody}, P},
+    {{&cflux::m_deadstemc_to_fire, &cstate::deadstemc, &cstate::fire_snk, kWoody},
+     P,
+     kDeadWoodBurned},
+    {{&cflux::m_livecrootc_to_fire, &cstate::livecrootc, &cstate::fire_snk, kWoody}, P},
+    {{&cflux::m_deadcrootc_to_fire, &cstate::deadcrootc, &cstate::fire_snk, kWoody},
+     P,
+     kDeadWoodBurned},
+    {{&cflux::m_gresp_storage_to_fire, &cstate::gresp_storage, &cstate::fire_snk, kAll}, P},
+    {{&cflux::m_gresp_transfer_to_fire, &cstate::gresp_transfer, &cstate::fire_snk, kAll}, P},
+    {{&cflux::m_litr1c_to_fire, &cstate::litr1c, &cstate::fire_snk, kAll}, P},
+    {{&cflux::m_litr2c_to_fire, &cstate::litr2c, &cstate::fire_snk, kAll}, P},
+    {{&cflux::m_litr3c_to_fire, &cstate::litr3c, &cstate::fire_snk, kAll}, P},
+    {{&cflux::m_litr4c_to_fire, &cstate::litr4c, &cstate::fire_snk, kAll}, P},
+    {{&cflux::m_cwdc_to_fire, &cstate::cwdc, &cstate::fire_snk, kAll}, P, kCwdBurned},
 };
 
 // Fire, nitrogen, in the order they are applied.
 constexpr n_route kFireN[] = {
-    {&nflux::m_leafn_to_fire, &nstate::leafn, &nstate::fire_snk, X, 1.0, false},
-    {&nflux::m_frootn_to_fire, &nstate::frootn, &nstate::fire_snk, X, 1.0, false},
-    {&nflux::m_leafn_storage_to_fire, &nstate::leafn_storage, &nstate::fire_snk, P, 1.0, false},
-    {&nflux::m_frootn_storage_to_fire, &nstate::frootn_storage, &nstate::fire_snk, P, 1.0, false},
-    {&nflux::m_livestemn_storage_to_fire, &nstate::livestemn_storage, &nstate::fire_snk, P, 1.0,
-     false},
-    {&nflux::m_deadstemn_storage_to_fire, &nstate::deadstemn_storage, &nstate::fire_snk, P, 1.0,
-     false},
-    {&nflux::m_livecrootn_storage_to_fire, &nstate::livecrootn_storage, &nstate::fire_snk, P, 1.0,
-     false},
-    {&nflux::m_deadcrootn_storage_to_fire, &nstate::deadcrootn_storage, &nstate::fire_snk, P, 1.0,
-     false},
-    {&nflux::m_leafn_transfer_to_fire, &nstate::leafn_transfer, &nstate::fire_snk, P, 1.0, false},
-    {&nflux::m_frootn_transfer_to_fire, &nstate::frootn_transfer, &nstate::fire_snk, P, 1.0, false},
-    {&nflux::m_livestemn_transfer_to_fire, &nstate::livestemn_transfer, &nstate::fire_snk, P, 1.0,
-     false},
-    {&nflux::m_deadstemn_transfer_to_fire, &nstate::deadstemn_transfer, &nstate::fire_snk, P, 1.0,
-     false},
-    {&nflux::m_livecrootn_transfer_to_fire, &nstate::livecrootn_transfer, &nstate::fire_snk, P, 1.0,
-     false},
-    {&nflux::m_deadcrootn_transfer_to_fire, &nstate::deadcrootn_transfer, &nstate::fire_snk, P, 1.0,
-     false},
-    {&nflux::m_livestemn_to_fire, &nstate::livestemn, &nstate::fire_snk, P, 1.0, true},
-    {&nflux::m_deadstemn_to_fire, &nstate::deadstemn, &nstate::fire_snk, P, kDeadWoodBurned, true},
-    {&nflux::m_livecrootn_to_fire, &nstate::livecrootn, &nstate::fire_snk, P, 1.0, true},
-    {&nflux::m_deadcrootn_to_fire, &nstate::deadcrootn, &nstate::fire_snk, P, kDeadWoodBurned,
-     true},
-    {&nflux::m_retransn_to_fire, &nstate::retransn, &nstate::fire_snk, P, 1.0, false},
-    {&nflux::m_litr1n_to_fire, &nstate::litr1n, &nstate::fire_snk, P, 1.0, false},
-    {&nflux::m_litr2n_to_fire, &nstate::litr2n, &nstate::fire_snk, P, 1.0, false},
-    {&nflux::m_litr3n_to_fire, &nstate::litr3n, &nstate::fire_snk, P, 1.0, false},
-    {&nflux::m_litr4n_to_fire, &nstate::litr4n, &nstate::fire_snk, P, 1.0, false},
-    {&nflux::m_cwdn_to_fire, &nstate::cwdn, &nstate::fire_snk, P, kCwdBurned, false},
+    {{&nflux::m_leafn_to_fire, &nstate::leafn, &nstate::fire_snk, kAll}, X},
+    {{&nflux::m_frootn_to_fire, &nstate::frootn, &nstate::fire_snk, kAll}, X},
+    {{&nflux::m_leafn_storage_to_fire, &nstate::leafn_storage, &nstate::fire_snk, kAll}, P},
+    {{&nflux::m_frootn_storage_to_fire, &nstate::frootn_storage, &nstate::fire_snk, kAll}, P},
+    {{&nflux::m_livestemn_storage_to_fire, &nstate::livestemn_storage, &nstate::fire_snk, kAll}, P},
+    {{&nflux::m_deadstemn_storage_to_fire, &nstate::deadstemn_storage, &nstate::fire_snk, kAll}, P},
+    {{&nflux::m_livecrootn_storage_to_fire, &nstate::livecrootn_storage, &nstate::fire_snk, kAll},
+     P},
+    {{&nflux::m_deadcrootn_storage_to_fire, &nstate::deadcrootn_storage, &nstate::fire_snk, kAll},
+     P},
+    {{&nflux::m_leafn_transfer_to_fire, &nstate::leafn_transfer, &nstate::fire_snk, kAll}, P},
+    {{&nflux::m_frootn_transfer_to_fire, &nstate::frootn_transfer, &nstate::fire_snk, kAll}, P},
+    {{&nflux::m_livestemn_transfer_to_fire, &nstate::livestemn_transfer, &nstate::fire_snk, kAll},
+     P},
+    {{&nflux::m_deadstemn_transfer_to_fire, &nstate::deadstemn_transfer, &nstate::fire_snk, kAll},
+     P},
+    {{&nflux::m_livecrootn_transfer_to_fire, &nstate::livecrootn_transfer, &nstate::fire_snk, kAll},
+     P},
+    {{&nflux::m_deadcrootn_transfer_to_fire, &nstate::deadcrootn_transfer, &nstate::fire_snk, kAll},
+     P},
+    {{&nflux::m_livestemn_to_fire, &nstate::livestemn, &nstate::fire_snk, kWoody}, P},
+    {{&nflux::m_deadstemn_to_fire, &nstate::deadstemn, &nstate::fire_snk, kWoody},
+     P,
+     kDeadWoodBurned},
+    {{&nflux::m_livecrootn_to_fire, &nstate::livecrootn, &nstate::fire_snk, kWoody}, P},
+    {{&nflux::m_deadcrootn_to_fire, &nstate::deadcrootn, &nstate::fire_snk, kWoody},
+     P,
+     kDeadWoodBurned},
+    {{&nflux::m_retransn_to_fire, &nstate::retransn, &nstate::fire_snk, kAll}, P},
+    {{&nflux::m_litr1n_to_fire, &nstate::litr1n, &nstate::fire_snk, kAll}, P},
+    {{&nflux::m_litr2n_to_fire, &nstate::litr2n, &nstate::fire_snk, kAll}, P},
+    {{&nflux::m_litr3n_to_fire, &nstate::litr3n, &nstate::fire_snk, kAll}, P},
+    {{&nflux::m_litr4n_to_fire, &nstate::litr4n, &nstate::fire_snk, kAll}, P},
+    {{&nflux::m_cwdn_to_fire, &nstate::cwdn, &nstate::fire_snk, kAll}, P, kCwdBurned},
 };
-
-bool applies(bool woody_only, int woody) {
-  return !woody_only || woody != 0;
-}
 
 // Sizes the proportional fluxes of a table: pool x rate x scale.
 template <class Flux, class State, std::size_t N>
-void size_proportional(const route<Flux, State> (&routes)[N], double rate, int woody,
+void size_proportional(const mortality_route<Flux, State> (&routes)[N], double rate, int woody,
                        const State& s, Flux& f) {
   for (const auto& r : routes)
-    if (r.how == sizing::proportional && applies(r.woody_only, woody))
+    if (r.how == sizing::proportional && route_applies(r, woody))
       f.*r.flux = s.*r.from * rate * r.scale;
-}
-
-// Moves every flux of a table from its pool to its destination, in order.
-template <class Flux, class State, std::size_t N>
-void apply(const route<Flux, State> (&routes)[N], int woody, const Flux& f, State& s) {
-  for (const auto& r : routes) {
-    if (!applies(r.woody_only, woody))
-      continue;
-    s.*r.from -= f.*r.flux;
-    s.*r.to += f.*r.flux;
-  }
 }
 
 }  // namespace
@@ -252,8 +234,8 @@ int mortality(const epconst& epc, cstate& cs, cflux& cf, nstate& ns, nflux& nf) 
     nf.m_deadcrootn_to_cwdn = cf.m_deadcrootc_to_cwdc / epc.deadwood_cn;
   }
 
-  apply(kMortalityC, woody, cf, cs);
-  apply(kMortalityN, woody, nf, ns);
+  apply_routes(kMortalityC, cf, cs, woody);
+  apply_routes(kMortalityN, nf, ns, woody);
 
   // Fire, sized from the pools as mortality has left them.
   size_proportional(kFireC, mf, woody, cs, cf);
@@ -261,7 +243,7 @@ int mortality(const epconst& epc, cstate& cs, cflux& cf, nstate& ns, nflux& nf) 
   nf.m_leafn_to_fire = cf.m_leafc_to_fire / epc.leaf_cn;
   nf.m_frootn_to_fire = cf.m_frootc_to_fire / epc.froot_cn;
 
-  apply(kFireC, woody, cf, cs);
-  apply(kFireN, woody, nf, ns);
+  apply_routes(kFireC, cf, cs, woody);
+  apply_routes(kFireN, nf, ns, woody);
   return 0;
 }

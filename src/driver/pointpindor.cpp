@@ -153,7 +153,7 @@ int run(run_records& r, int argc, char** argv) {
     return 1;
   }
   if (argc != 2) {
-    std::printf("usage: %s  <initialization file name>\n", argc > 0 ? argv[0] : "pindor");
+    std::printf("usage: <executable name>  <initialization file name>\n");
     return 1;
   }
 

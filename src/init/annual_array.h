@@ -24,8 +24,8 @@ struct annual_messages {
 // before a long array is made.
 inline int read_annual_values(const file& annual, int simyears, std::vector<double>& values,
                               const annual_messages& msg) {
+  // No array of a negative number of years can be allocated.
   if (simyears < 0) {
-    std::printf("Error: simyears is %d, a negative number of simulated years\n", simyears);
     std::printf("%s", msg.allocate_error);
     return 1;
   }

@@ -14,13 +14,15 @@ int co2_init(const file& init, co2control& co2, int simyears) {
                         {&co2.co2ppm, 'd', "Error reading constant CO2 value: co2_init()\n"}}))
     ok = false;
   // The file-name line is read even after a failure, so that the block is
-  // consumed whole.
+  // consumed whole; a failure before it ends the reader there, while the
+  // constant, once read, is checked below whatever the file-name line held.
+  const bool values_read = ok;
   if (!ok || co2.varco2 == 0) {
     if (pindor_init::discard_word(init)) {
       std::printf("Error scanning annual co2 filename\n");
       ok = false;
     }
-    if (!ok)
+    if (!values_read)
       return 1;
   } else {
     const pindor_init::annual_messages msg = {

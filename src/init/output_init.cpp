@@ -116,7 +116,7 @@ int codes_init(const file& init, const code_block& block, int& count, std::vecto
     if (!output_code_valid(code)) {
       std::printf(
           "Error: %s output #%d has code %d, which names no output variable: output_init()\n",
-          block.list, i + 1, code);
+          block.list, i, code);
       return 1;
     }
     codes.push_back(code);

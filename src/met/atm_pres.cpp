@@ -1,5 +1,6 @@
 // Air pressure at the site from its elevation, by the standard atmosphere.
 #include <cmath>
+#include <cstdio>
 
 #include "pindor_routines.h"
 
@@ -11,6 +12,14 @@ constexpr double kPressureExponent = 5.255888756257755;   // g M / (R lapse rate
 }  // namespace
 
 int atm_pres(double elev, double* pa) {
-  *pa = kSeaLevelPressure * std::pow(1.0 - elev * kLapseRate * kInvSeaLevelTemp, kPressureExponent);
+  const double base = 1.0 - elev * kLapseRate * kInvSeaLevelTemp;
+  // From about 44.3 km up the standard atmosphere has no air left (pressure
+  // 0, or the power of a negative number); every evaporation and conductance
+  // of the run divides by the pressure, so such an elevation is refused.
+  if (!(base > 0.0)) {
+    std::printf("Error: site elevation %lf m leaves no air pressure, atm_pres()\n", elev);
+    return 1;
+  }
+  *pa = kSeaLevelPressure * std::pow(base, kPressureExponent);
   return 0;
 }

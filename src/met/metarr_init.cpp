@@ -18,7 +18,9 @@ constexpr int kMaxMetYears = INT_MAX / kDaysPerYear;
 }  // namespace
 
 int metarr_init(const file& metf, metarr& metarr, const climchange& scc, int metyears) {
-  if (metyears < 1 || metyears > kMaxMetYears) {
+  // No met years leave the arrays empty, and the running mean refuses them
+  // below; a negative count or one beyond an int day count has no arrays.
+  if (metyears < 0 || metyears > kMaxMetYears) {
     std::printf("Error: metyears is %d, it must be from 1 to %d: metarr_init()\n", metyears,
                 kMaxMetYears);
     return 1;

@@ -67,13 +67,15 @@ int phenology(const epconst& epc, const phenvar& phen, epvar& epv, const cstate&
 
   // Transfer growth: spread evenly over the remaining days for evergreen
   // stands; for deciduous stands a rate falling linearly to 0 on the last day.
+  // On the last transfer day the whole pool moves: twice the pool would leave
+  // it negative when something is still in it (a one-day transfer period).
   const double remdays_transfer = phen.remdays_transfer;
   if (remdays_transfer != 0.0) {
     const int npools =
         epc.woody ? static_cast<int>(std::size(kTransferPools)) : kNonWoodyTransferPools;
     for (int i = 0; i < npools; ++i) {
       const TransferPool& t = kTransferPools[i];
-      if (evergreen) {
+      if (evergreen || remdays_transfer == 1.0) {
         cf.*t.c_growth = cs.*t.c / remdays_transfer;
         nf.*t.n_growth = ns.*t.n / remdays_transfer;
       } else {

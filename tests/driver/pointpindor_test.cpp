@@ -57,11 +57,10 @@ const char* const kEpcSumLine = "sum 1.0000000000\n";
 
 TEST(Pointpindor, WrongArgumentCountPrintsOnlyTheUsageLine) {
   TempDir dir;
-  const std::string binary = PINDOR_BINARY;
   for (const std::string args : {"", "a.ini b.ini"}) {
     const auto r = run_pindor(args, dir.path().string());
     EXPECT_EQ(r.status, 1) << args;
-    EXPECT_EQ(r.output, "usage: " + binary + "  <initialization file name>\n") << args;
+    EXPECT_EQ(r.output, "usage: <executable name>  <initialization file name>\n") << args;
   }
   EXPECT_TRUE(fs::is_empty(dir.path()));
 }

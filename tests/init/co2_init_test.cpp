@@ -96,6 +96,12 @@ TEST(Co2Init, FailureRows) {
        "Error reading string value from @... exiting\n"
        "Error scanning annual co2 filename\n",
        1, ""},
+      // The constant is still checked after the file-name line failed.
+      {"file name missing with a negative constant", "CO2_CONTROL\n0\n-350\n",
+       std::string("Error reading string value from @... exiting\n"
+                   "Error scanning annual co2 filename\n") +
+           negative,
+       1, ""},
   };
   expect_reader_cases(dir, cases, [](const file& init) {
     co2control co2;
@@ -116,9 +122,7 @@ TEST(Co2Init, SimyearsSizesTheArray) {
   });
   const std::vector<ReaderCase> refused = {
       {"negative simyears", "CO2_CONTROL\n1\n350\n$D/ok.txt\nSITE\n",
-       "Error: simyears is -4, a negative number of simulated years\n"
-       "Error allocating for annual CO2 array, co2_init()\n",
-       1, "SITE"},
+       "Error allocating for annual CO2 array, co2_init()\n", 1, "SITE"},
       // A huge simyears fails at the end of the short file, without a huge array.
       {"huge simyears", "CO2_CONTROL\n1\n350\n$D/ok.txt\nSITE\n",
        "Error reading annual CO2 array, ctrl_init()\n"

@@ -172,6 +172,7 @@ TEST(OutputInit, FilesExistWhenACodeListFails) {
             pindor_test::kAnnualTextHeader);
 }
 
+// Positions count from 0, as in the message for a code that cannot be read.
 TEST(OutputInit, CodesMustNameAnOutputVariable) {
   struct Case {
     int line;
@@ -179,18 +180,18 @@ TEST(OutputInit, CodesMustNameAnOutputVariable) {
     std::string output;
   } cases[] = {
       {11, "29",
-       "Error: daily output #2 has code 29, which names no output variable: output_init()\n"},
+       "Error: daily output #1 has code 29, which names no output variable: output_init()\n"},
       {10, "-1",
-       "Error: daily output #1 has code -1, which names no output variable: output_init()\n"},
+       "Error: daily output #0 has code -1, which names no output variable: output_init()\n"},
       {12, "700",
-       "Error: daily output #3 has code 700, which names no output variable: output_init()\n"},
+       "Error: daily output #2 has code 700, which names no output variable: output_init()\n"},
       {12, "243",
-       "Error: daily output #3 has code 243, which names no output variable: output_init()\n"},
+       "Error: daily output #2 has code 243, which names no output variable: output_init()\n"},
       {15, "2147483647",
-       "Error: annual output #1 has code 2147483647, which names no output variable: "
+       "Error: annual output #0 has code 2147483647, which names no output variable: "
        "output_init()\n"},
       {16, "610",
-       "Error: annual output #2 has code 610, which names no output variable: output_init()\n"},
+       "Error: annual output #1 has code 610, which names no output variable: output_init()\n"},
   };
   for (const Case& c : cases) {
     TempDir dir;

@@ -107,9 +107,7 @@ TEST(RampNdepInit, NegativeSimyearsIsRefused) {
   dir.write("ok.txt", "1850 0.0001\n");
   const std::vector<ReaderCase> cases = {
       {"negative simyears", "RAMP_NDEP\n1\n1990\n0.001\n$D/ok.txt\nEPC_FILE\n",
-       "Error: simyears is -1, a negative number of simulated years\n"
-       "Error allocating for annual Ndep array, ramp_Ndep_init()\n",
-       1, "EPC_FILE"},
+       "Error allocating for annual Ndep array, ramp_Ndep_init()\n", 1, "EPC_FILE"},
   };
   expect_reader_cases(dir, cases, [](const file& init) {
     ndepcontrol ndepctrl;

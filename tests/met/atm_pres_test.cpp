@@ -32,3 +32,29 @@ TEST(AtmPres, MultipliesElevationByLapseRateFirst) {
   ASSERT_EQ(atm_pres(z, &pa), 0);
   EXPECT_EQ(pa, as_written);
 }
+
+TEST(AtmPres, RefusesAnElevationWithNoAirLeft) {
+  // Above about 44331 m the base of the power is 0 or negative: the pressure
+  // would be 0 or not a number, and the run divides by it.
+  struct Case {
+    double elev;
+    const char* out;
+  };
+  const Case cases[] = {
+      {44331.0, "Error: site elevation 44331.000000 m leaves no air pressure, atm_pres()\n"},
+      {1e6, "Error: site elevation 1000000.000000 m leaves no air pressure, atm_pres()\n"},
+      {std::nan(""), "Error: site elevation nan m leaves no air pressure, atm_pres()\n"},
+  };
+  for (const Case& c : cases) {
+    double pa = 7.0;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(atm_pres(c.elev, &pa), 1) << c.elev;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.out);
+    EXPECT_EQ(pa, 7.0);
+  }
+  // Just below the top there is still a tiny positive pressure.
+  double pa = -1.0;
+  ASSERT_EQ(atm_pres(44330.0, &pa), 0);
+  EXPECT_GT(pa, 0.0);
+  EXPECT_LT(pa, 1e-10 * 101325.0);
+}

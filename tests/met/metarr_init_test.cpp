@@ -133,7 +133,8 @@ TEST(MetarrInit, FailureRows) {
        "Error: met values of day 365 out of range with the climate-change scalars: "
        "metarr_init()\n"},
       {"metyears 0", met_days(365), 0,
-       "Error: metyears is 0, it must be from 1 to 5883516: metarr_init()\n"},
+       "Error: averaging window longer than input array\n"
+       "Error: run_avg() in metv_init \n"},
       {"metyears negative", met_days(365), -3,
        "Error: metyears is -3, it must be from 1 to 5883516: metarr_init()\n"},
       {"metyears beyond an int day count", met_days(365), 5883517,

@@ -74,8 +74,15 @@ TEST(Phenology, TransferMovesEveryPoolOfTheStand) {
     double remdays, share;  // fraction of each transfer pool moved
     bool wood;              // the four wood pools move too
   } cases[] = {
-      {1, 1, 1.0, 1.0, true},  {1, 1, 4.0, 0.25, true}, {0, 0, 4.0, 0.5, false},
-      {0, 1, 2.0, 0.5, false}, {1, 0, 0.0, 0.0, false},
+      {1, 1, 1.0, 1.0, true},
+      {1, 1, 4.0, 0.25, true},
+      {0, 0, 4.0, 0.5, false},
+      {0, 1, 2.0, 0.5, false},
+      {1, 0, 0.0, 0.0, false},
+      // A deciduous stand's last transfer day (a one-day period) empties the
+      // pools without overdrawing them.
+      {0, 0, 1.0, 1.0, false},
+      {1, 0, 1.0, 1.0, true},
   };
   for (const auto& c : cases) {
     Day day(c.woody, c.evergreen);

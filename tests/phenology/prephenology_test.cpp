@@ -417,6 +417,12 @@ TEST(Prephenology, NonWoodyModelFindsOndayBySoilHeatAndRainAndOffdayByDroughtOrC
       {"rain at the end",
        {9.0, spring_from_60, [](int g) { return g == 364 ? 1.0 : 0.0; }, tmax_20, cold_first_half},
        {349, 364}},
+      // Dry from day 300 and hot from day 362: the coming week of the last
+      // days is cut at day 364.
+      {"hot at the year's end",
+       {9.0, spring_from_60, [](int g) { return g < 300 ? 1.0 : 0.0; },
+        [](int g) { return g >= 362 ? 30.0 : 20.0; }, cold_first_half},
+       {134, 362}},
       // A hot site's critical sum tends to 900 + 481 = 1381: reached on day 138.
       {"hot site",
        {40.0, [](int) { return 10.0; }, rain_every_day, tmax_20, cold_first_half},

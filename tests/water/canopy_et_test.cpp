@@ -168,13 +168,15 @@ TEST(CanopyEt, LeafConductanceIsBoundaryLayerInSeriesWithStomataAndCuticle) {
 
 TEST(CanopyEt, DryCanopyTranspiresAllDay) {
   const epconst epc = conifer();
-  const metvar metv = summer_day();
+  metvar metv = summer_day();
+  metv.dayl = 45000.0;  // a daylength at which the grouping of the sum shows in the last bit
   const epvar epv = canopy();
   const Day d = run(metv, epc, epv, 0.0);
   ASSERT_EQ(d.status, 0);
   const double r_sun = pm_rate(metv, 160.0, 1.0 / d.epv.gl_t_wv_sun, 1.0 / d.epv.gl_bl);
   const double r_shade = pm_rate(metv, 45.0, 1.0 / d.epv.gl_t_wv_shade, 1.0 / d.epv.gl_bl);
-  EXPECT_DOUBLE_EQ(d.wf.soilw_trans, (r_sun * epv.plaisun + r_shade * epv.plaishade) * 50000.0);
+  // Each canopy's rate times its leaf area times the time, summed: bit for bit.
+  EXPECT_EQ(d.wf.soilw_trans, r_sun * epv.plaisun * 45000.0 + r_shade * epv.plaishade * 45000.0);
   EXPECT_EQ(d.wf.canopyw_evap, 0.0);
   EXPECT_EQ(d.wf.canopyw_to_soilw, 0.0);
 }
