@@ -263,3 +263,120 @@ TEST(Pindor, HundredYearsKeepEveryBalanceWithPlausibleMagnitudes) {
   EXPECT_LT(soilc, 50.0f);
   EXPECT_GT(totalc, soilc);
 }
+
+TEST(Pindor, AnnualRatesRunOnTheLastLitterfallDayOnly) {
+  // Evergreen litterfall increments are renewed by the annual rates, which run
+  // exactly on the days whose remaining litterfall days are 1.
+  simin in = evergreen_stand(1, 3);
+  const int codes[] = {482, 500};
+  in.ctrl.dodaily = 1;
+  in.ctrl.ndayout = 2;
+  in.ctrl.daycodes = codes;
+  Outputs o;
+  ASSERT_EQ(run_loop(in, o.out).status, 0);
+  const std::vector<float> day = o.dayout.floats();
+  ASSERT_EQ(day.size(), 3u * 365 * 2);
+  int renewals = 0;
+  for (std::size_t d = 1; d < 3 * 365; ++d) {
+    if (day[d * 2 + 1] != day[(d - 1) * 2 + 1]) {
+      ++renewals;
+      EXPECT_EQ(day[d * 2], 1.0f) << d;
+    }
+  }
+  EXPECT_GE(renewals, 2);
+}
+
+TEST(Pindor, SnowDaysSkipBareSoilEvaporationAndWarmTheSoilTowardTheMean) {
+  // A cold site: on a day that starts with snow the days-since-rain counter
+  // keeps its value and the soil temperature closes 0.83 of its gap to the
+  // mean air temperature of the met record, 0.2 on a day without snow.
+  simin in = evergreen_stand(1, 2, 0.0);
+  const int codes[] = {21, 508, 6, 3};  // snowpack, dsr, tsoil, tavg
+  in.ctrl.dodaily = 1;
+  in.ctrl.ndayout = 4;
+  in.ctrl.daycodes = codes;
+  double tair_avg = 0.0;
+  for (double t : in.metarr.tavg) tair_avg += t;
+  tair_avg /= 365;
+  Outputs o;
+  ASSERT_EQ(run_loop(in, o.out).status, 0);
+  const std::vector<float> day = o.dayout.floats();
+  ASSERT_EQ(day.size(), 2u * 365 * 4);
+  int snow_days = 0, bare_days = 0;
+  for (std::size_t d = 1; d < 2 * 365; ++d) {
+    const bool snow_at_start = day[(d - 1) * 4] != 0.0f;
+    const double tavg = in.metarr.tavg[d % 365];  // the fixture's running mean is tavg itself
+    const double f = snow_at_start ? 0.83 : 0.2;
+    EXPECT_FLOAT_EQ(day[d * 4 + 2], static_cast<float>(tavg + f * (tair_avg - tavg))) << d;
+    if (snow_at_start) {
+      ++snow_days;
+      EXPECT_EQ(day[d * 4 + 1], day[(d - 1) * 4 + 1]) << d;
+    } else {
+      ++bare_days;
+    }
+  }
+  EXPECT_GT(snow_days, 30);
+  EXPECT_GT(bare_days, 30);
+}
+
+TEST(Pindor, AnnualCo2ChangesOnTheFirstDayOfEachYear) {
+  simin in = evergreen_stand(1, 3);
+  in.co2.varco2 = 1;
+  in.co2.co2ppm_array = {300.0, 350.5, 410.25};
+  const int codes[] = {18};
+  in.ctrl.dodaily = 1;
+  in.ctrl.ndayout = 1;
+  in.ctrl.daycodes = codes;
+  Outputs o;
+  ASSERT_EQ(run_loop(in, o.out).status, 0);
+  const std::vector<float> day = o.dayout.floats();
+  ASSERT_EQ(day.size(), 3u * 365);
+  for (std::size_t d = 0; d < day.size(); ++d)
+    ASSERT_EQ(day[d], static_cast<float>(in.co2.co2ppm_array[d / 365])) << d;
+}
+
+TEST(Pindor, FailuresBeforeTheFirstDayAndAtAYearEndNameTheirYearAndDay) {
+  struct Case {
+    const char* name;
+    void (*spoil)(simin&);
+    const char* tail;
+  };
+  const Case cases[] = {
+      {"met record of no years", [](simin& in) { in.ctrl.metyears = 0; },
+       "Error: the met record holds 0 years, at least 1 is needed\n"
+       "Error in call to check_run_inputs() from pindor()\n"
+       "ERROR at year -1\nERROR at yday -1\n"},
+      {"restart met year past the met record",
+       [](simin& in) {
+         in.ctrl.read_restart = 1;
+         in.ctrl.keep_metyr = 1;
+         in.restart.metyr = 4;
+       },
+       "Error: restart record met year 4 is outside 0 to 3 (met years of this run)\n"
+       "Error in call to restart_input() from pindor()\n"
+       "ERROR at year -1\nERROR at yday -1\n"},
+  };
+  for (const Case& c : cases) {
+    simin in = evergreen_stand(3, 2);
+    c.spoil(in);
+    Outputs o;
+    const LoopRun r = run_loop(in, o.out);
+    EXPECT_EQ(r.status, 1) << c.name;
+    EXPECT_EQ(r.stdout_text, c.tail) << c.name;
+    EXPECT_EQ(o.text(), "") << c.name;
+  }
+
+  // An annual record that cannot be written fails at the end of the first
+  // year, after that year's annual text line.
+  simin in = evergreen_stand(3, 2);
+  all_outputs_on(in.ctrl);
+  Outputs o;
+  OutFile unwritable = OutFile::unwritable(o.dir, "ro.annout");
+  o.out.annout = unwritable.f;
+  const LoopRun r = run_loop(in, o.out);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.stdout_text, "Error writing to " + unwritable.f.name +
+                               ": simyear = 0, simday = 365\nERROR at year 0\nERROR at yday 364\n");
+  EXPECT_EQ(o.text().size(), 77u);
+  EXPECT_EQ(o.dayout.floats().size(), 365u * 6);
+}

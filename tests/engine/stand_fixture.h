@@ -11,8 +11,9 @@ namespace pindor_test {
 
 // A temperate evergreen needleleaf stand on a loam, with synthetic weather
 // whose met years differ by 0.5 deg C in their maximum temperature, so the
-// met year in use can be read back from the daily output of tmax.
-inline simin evergreen_stand(int metyears, int simyears) {
+// met year in use can be read back from the daily output of tmax. A low
+// mean_tmax (deg C) gives winters with snow.
+inline simin evergreen_stand(int metyears, int simyears, double mean_tmax = 20.0) {
   simin in;
   control& ctrl = in.ctrl;
   ctrl.metyears = metyears;
@@ -114,7 +115,7 @@ inline simin evergreen_stand(int metyears, int simyears) {
     a->resize(days);
   for (int d = 0; d < days; ++d) {
     const double season = std::sin(2.0 * std::numbers::pi * ((d % 365) - 105) / 365.0);
-    m.tmax[d] = 20.0 + 11.0 * season + 0.5 * (d / 365);
+    m.tmax[d] = mean_tmax + 11.0 * season + 0.5 * (d / 365);
     m.tmin[d] = m.tmax[d] - 11.0;
     m.prcp[d] = (d % 4 == 0) ? 1.2 : 0.0;  // cm
     m.vpd[d] = 900.0 + 500.0 * season;
