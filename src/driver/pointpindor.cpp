@@ -185,6 +185,18 @@ int run(run_records& r, int argc, char** argv) {
                 in.ctrl.spinup);
     return 1;
   }
+  if (pindor(in, r.out)) {
+    std::printf("Error in call to pindor()\n");
+    return 1;
+  }
+  if (in.ctrl.write_restart) {
+    const file& f = r.restart.out_restart;
+    if (std::fwrite(&r.out.restart, sizeof r.out.restart, 1, f.ptr) != 1 ||
+        std::fflush(f.ptr) != 0) {
+      std::printf("Error writing restart record to %s\n", f.name.c_str());
+      return 1;
+    }
+  }
   return 0;
 }
 
