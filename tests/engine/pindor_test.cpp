@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -379,4 +382,432 @@ TEST(Pindor, FailuresBeforeTheFirstDayAndAtAYearEndNameTheirYearAndDay) {
                                ": simyear = 0, simday = 365\nERROR at year 0\nERROR at yday 364\n");
   EXPECT_EQ(o.text().size(), 77u);
   EXPECT_EQ(o.dayout.floats().size(), 365u * 6);
+}
+
+// ---------------------------------------------------------------------------
+// The real program on the bundled examples, in a temporary directory.
+// ---------------------------------------------------------------------------
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every run prints the sum of the fine-root litter fractions it read.
+const std::string kEpcSumLine = "sum 1.0000000000\n";
+
+// A copy of the bundled examples whose init file a test edits by block and
+// line before running the program on it.
+class ExampleRun {
+ public:
+  explicit ExampleRun(const std::string& ini_name) {
+    const fs::path examples = PINDOR_EXAMPLES;
+    for (const char* sub : {"epc", "met", "co2"})
+      fs::copy(examples / sub, dir_.path() / sub, fs::copy_options::recursive);
+    fs::create_directory(dir_.path() / "outputs");
+    std::istringstream in(pindor_test::read_file((examples / ini_name).string()));
+    for (std::string line; std::getline(in, line);) lines_.push_back(line);
+    prefix_ = word_after("OUTPUT_CONTROL", 1);
+  }
+
+  // Replaces the value at the start of line offset of the block opened by
+  // keyword (offset 1 is the line after the keyword).
+  void set(const std::string& keyword, int offset, const std::string& value) {
+    std::string& line = lines_.at(block(keyword) + offset);
+    line = value + "  " + line.substr(std::min(line.find_first_of(" \t"), line.size()));
+  }
+  // Replaces both code lists.
+  void outputs(const std::vector<int>& daycodes, const std::vector<int>& anncodes) {
+    const std::size_t from = block("DAILY_OUTPUT");
+    const std::size_t to = block("END_INIT");
+    std::vector<std::string> codes = {"DAILY_OUTPUT", std::to_string(daycodes.size())};
+    for (int c : daycodes) codes.push_back(std::to_string(c));
+    codes.push_back("ANNUAL_OUTPUT");
+    codes.push_back(std::to_string(anncodes.size()));
+    for (int c : anncodes) codes.push_back(std::to_string(c));
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(from),
+                 lines_.begin() + static_cast<std::ptrdiff_t>(to));
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(from), codes.begin(), codes.end());
+  }
+  std::string write(const std::string& name, const std::string& content) const {
+    return dir_.write(name, content);
+  }
+  std::string path(const std::string& name) const { return (dir_.path() / name).string(); }
+
+  pindor_test::RunResult run(const std::string& ini = "run.ini") const {
+    std::string text;
+    for (const std::string& line : lines_) text += line + "\n";
+    dir_.write(ini, text);
+    return pindor_test::run_pindor(ini, dir_.path().string());
+  }
+  // An output file of the run, by its suffix (".dayout", "_ann.txt", ...).
+  std::string output(const std::string& suffix) const {
+    return pindor_test::read_file(path(prefix_ + suffix));
+  }
+  std::vector<float> floats(const std::string& suffix) const {
+    const std::string bytes = output(suffix);
+    std::vector<float> v(bytes.size() / sizeof(float));
+    if (!v.empty())
+      std::memcpy(v.data(), bytes.data(), v.size() * sizeof(float));
+    return v;
+  }
+  // The data lines of the annual text file (after its ten header lines).
+  std::vector<std::string> annual_lines() const {
+    std::istringstream in(output("_ann.txt"));
+    std::vector<std::string> lines;
+    int n = 0;
+    for (std::string line; std::getline(in, line);)
+      if (++n > 10)
+        lines.push_back(line);
+    return lines;
+  }
+
+ private:
+  std::size_t block(const std::string& keyword) const {
+    for (std::size_t i = 0; i < lines_.size(); ++i)
+      if (lines_[i].rfind(keyword, 0) == 0)
+        return i;
+    ADD_FAILURE() << "no block " << keyword;
+    return 0;
+  }
+  std::string word_after(const std::string& keyword, int offset) const {
+    std::istringstream line(lines_.at(block(keyword) + offset));
+    std::string word;
+    line >> word;
+    return word;
+  }
+
+  TempDir dir_;
+  std::vector<std::string> lines_;
+  std::string prefix_;
+};
+
+// The seven columns of one annual text line after the year.
+struct AnnualLine {
+  int year = 0;
+  double prcp = 0, tavg = 0, maxlai = 0, et = 0, of = 0, npp = 0, nbp = 0;
+};
+AnnualLine parse(const std::string& line) {
+  AnnualLine a;
+  EXPECT_EQ(line.size(), 76u) << line;
+  EXPECT_EQ(std::sscanf(line.c_str(), "%6d%lf%lf%lf%lf%lf%lf%lf", &a.year, &a.prcp, &a.tavg,
+                        &a.maxlai, &a.et, &a.of, &a.npp, &a.nbp),
+            8)
+      << line;
+  for (std::size_t col = 6; col + 10 <= line.size(); col += 10)
+    EXPECT_EQ(line[col + 8], '.') << line;  // "%10.1lf": one decimal
+  return a;
+}
+
+// The "Year" and cyclic-reset lines of a run of simyears from firstyear on a
+// met record of metyears, starting at met year 0.
+std::string year_lines(int firstyear, int simyears, int metyears) {
+  std::string s;
+  for (int y = 0; y < simyears; ++y) {
+    if (y > 0 && y % metyears == 0)
+      s += "Resetting met data for cyclic input\n";
+    char line[32];
+    std::snprintf(line, sizeof line, "Year: %6d\n", firstyear + y);
+    s += line;
+  }
+  return s;
+}
+
+// The value of year y of a rising annual series, as an annual file holds it.
+std::string annual_value(double first, double step, int y) {
+  char value[32];
+  std::snprintf(value, sizeof value, "%.7f", first + step * y);
+  return value;
+}
+
+// "year value" lines of a rising annual series, for the CO2 and N-deposition files.
+std::string annual_file(int firstyear, int years, double first, double step) {
+  std::string s;
+  for (int y = 0; y < years; ++y)
+    s += std::to_string(firstyear + y) + " " + annual_value(first, step, y) + "\n";
+  return s;
+}
+
+}  // namespace
+
+TEST(PindorProgram, EvergreenExampleRunsACenturyWithEveryOutput) {
+  // Evergreen needleleaf forest at Oak Ridge on 11 cycled met years: after
+  // 100 years a projected LAI of about 4.2, NPP about 550 gC m-2 yr-1 and
+  // ET about 1220 mm of 1309 mm of rain; the run ends with status 0, so the
+  // three balance checks passed on every one of the 36500 days.
+  ExampleRun ex("enf_oakridge.ini");
+  const pindor_test::RunResult r = ex.run();
+  ASSERT_EQ(r.status, 0) << r.output.substr(0, 3000);
+  EXPECT_EQ(r.output, kEpcSumLine + year_lines(1925, 100, 11));
+
+  const std::size_t nd = 8, na = 5;  // the example's daily and annual codes
+  const std::vector<float> day = ex.floats(".dayout");
+  const std::vector<float> mon = ex.floats(".monavgout");
+  const std::vector<float> annavg = ex.floats(".annavgout");
+  const std::vector<float> ann = ex.floats(".annout");
+  ASSERT_EQ(day.size(), 100 * 365 * nd);
+  ASSERT_EQ(mon.size(), 100 * 12 * nd);
+  ASSERT_EQ(annavg.size(), 100 * nd);
+  ASSERT_EQ(ann.size(), 100 * na);
+  const int month_days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  for (std::size_t y = 0; y < 100; ++y) {
+    std::size_t d0 = y * 365;
+    for (std::size_t m = 0; m < 12; ++m) {
+      for (std::size_t i = 0; i < nd; ++i) {
+        float sum = 0.0f;
+        for (std::size_t d = d0; d < d0 + month_days[m]; ++d) sum += day[d * nd + i];
+        ASSERT_EQ(mon[(y * 12 + m) * nd + i], sum / month_days[m]) << y << " " << m << " " << i;
+      }
+      d0 += month_days[m];
+    }
+    float maxlai = 0.0f;
+    for (std::size_t i = 0; i < nd; ++i) {
+      float sum = 0.0f;
+      for (std::size_t d = y * 365; d < (y + 1) * 365; ++d) sum += day[d * nd + i];
+      ASSERT_EQ(annavg[y * nd + i], static_cast<float>(sum * 0.0027397260273972603));
+    }
+    for (std::size_t d = y * 365; d < (y + 1) * 365; ++d)
+      maxlai = std::max(maxlai, day[d * nd + 1]);
+    EXPECT_EQ(ann[y * na + 4], maxlai) << y;  // code 545, the year's largest code 509
+    const float parts =
+        ann[y * na + 2] + ann[y * na + 1] + ann[y * na + 0];  // soil, litter, plants
+    EXPECT_NEAR(ann[y * na + 3], parts, 1e-6 * parts) << y;
+  }
+
+  const std::vector<std::string> lines = ex.annual_lines();
+  ASSERT_EQ(lines.size(), 100u);
+  for (std::size_t y = 0; y < 100; ++y) EXPECT_EQ(parse(lines[y]).year, 1925 + static_cast<int>(y));
+  const AnnualLine last = parse(lines[99]);
+  EXPECT_GT(last.maxlai, 2.0);
+  EXPECT_LT(last.maxlai, 8.0);
+  EXPECT_GT(last.npp, 200.0);
+  EXPECT_LT(last.npp, 1200.0);
+  EXPECT_LT(last.et + last.of, last.prcp * 10.0 + 300.0);  // PRCP is in cm, ET and OF in mm
+  const float soilc = ann[99 * na + 2];
+  EXPECT_GT(soilc, 2.0f);
+  EXPECT_LT(soilc, 60.0f);
+}
+
+TEST(PindorProgram, DeciduousForestWithModelledPhenologyIsLeaflessEveryWinter) {
+  // Deciduous broadleaf forest at Oak Ridge, leaf-on and leaf-off days from
+  // the weather: each year after the first has a leafless winter and a
+  // summer canopy of about 4 to 5 m2 m-2; NPP is about 680 gC m-2 yr-1 in
+  // the last year.
+  ExampleRun ex("dbf_oakridge.ini");
+  ex.outputs({509, 640}, {638});
+  const pindor_test::RunResult r = ex.run();
+  ASSERT_EQ(r.status, 0) << r.output.substr(0, 3000);
+  const std::vector<float> day = ex.floats(".dayout");
+  ASSERT_EQ(day.size(), 100u * 365 * 2);
+  for (std::size_t y = 1; y < 100; ++y) {
+    float lo = 1e9f, hi = 0.0f;
+    for (std::size_t d = y * 365; d < (y + 1) * 365; ++d) {
+      lo = std::min(lo, day[d * 2]);
+      hi = std::max(hi, day[d * 2]);
+    }
+    EXPECT_LT(lo, 0.05f) << y;
+    EXPECT_GT(hi, 2.0f) << y;
+    EXPECT_LT(hi, 10.0f) << y;
+  }
+  const AnnualLine last = parse(ex.annual_lines().at(99));
+  EXPECT_GT(last.npp, 200.0);
+  EXPECT_LT(last.npp, 1500.0);
+}
+
+TEST(PindorProgram, SouthernGrasslandWithAnnualCo2AndNitrogenDeposition) {
+  // C3 grassland at Hamilton, Victoria (37.6 S) for 100 years, with annual
+  // CO2 rising from 300 to 419 ppm and N deposition ramped from 0.0002 to
+  // 0.00219 kgN m-2 yr-1: by the last year a herbaceous canopy of about
+  // 6.5 m2 m-2 and NPP about 810 gC m-2 yr-1, every balance closed.
+  ExampleRun ex("c3grass_hamilton.ini");
+  ex.set("TIME_DEFINE", 2, "100");
+  ex.set("TIME_DEFINE", 3, "1925");
+  ex.write("co2/rising.txt", annual_file(1925, 100, 300.0, 1.2));
+  ex.set("CO2_CONTROL", 1, "1");
+  ex.set("CO2_CONTROL", 3, "co2/rising.txt");
+  ex.write("ndep.txt", annual_file(1925, 100, 0.0002, 0.0000201));
+  ex.set("RAMP_NDEP", 1, "1");
+  ex.set("RAMP_NDEP", 4, "ndep.txt");
+  ex.outputs({18, 406, 509}, {509});
+  const pindor_test::RunResult r = ex.run();
+  ASSERT_EQ(r.status, 0) << r.output.substr(0, 3000);
+  const std::vector<float> day = ex.floats(".dayout");
+  ASSERT_EQ(day.size(), 100u * 365 * 3);
+  for (int y = 0; y < 100; y += 33) {
+    const double co2 = std::stod(annual_value(300.0, 1.2, y));
+    const double ndep = std::stod(annual_value(0.0002, 0.0000201, y));
+    for (std::size_t d = y * 365u; d < (y + 1) * 365u; d += 73) {
+      EXPECT_EQ(day[d * 3], static_cast<float>(co2)) << y;
+      EXPECT_EQ(day[d * 3 + 1], static_cast<float>(ndep * 0.0027397260273972603)) << y;
+    }
+  }
+  const AnnualLine last = parse(ex.annual_lines().at(99));
+  EXPECT_GT(last.maxlai, 0.5);
+  EXPECT_LT(last.maxlai, 10.0);
+  EXPECT_GT(last.npp, 50.0);
+  EXPECT_LT(last.npp, 1500.0);
+}
+
+TEST(PindorProgram, ClimateChangeScalarsShiftTemperatureAndRain) {
+  // The evergreen example, 100 years, 1.5 deg C warmer in both extremes with
+  // 80 % of the rain, 10 % more VPD and 5 % more shortwave: every year's mean
+  // temperature is 1.5 deg C above the neutral run's and its rain 0.8 times;
+  // the last year's NPP is about 520 gC m-2 yr-1 with a LAI of 4.
+  ExampleRun neutral("enf_oakridge.ini");
+  ASSERT_EQ(neutral.run().status, 0);
+  ExampleRun warm("enf_oakridge.ini");
+  warm.set("CLIM_CHANGE", 1, "1.5");
+  warm.set("CLIM_CHANGE", 2, "1.5");
+  warm.set("CLIM_CHANGE", 3, "0.8");
+  warm.set("CLIM_CHANGE", 4, "1.1");
+  warm.set("CLIM_CHANGE", 5, "1.05");
+  const pindor_test::RunResult r = warm.run();
+  ASSERT_EQ(r.status, 0) << r.output.substr(0, 3000);
+  const std::vector<std::string> a = neutral.annual_lines(), b = warm.annual_lines();
+  ASSERT_EQ(a.size(), 100u);
+  ASSERT_EQ(b.size(), 100u);
+  for (std::size_t y = 0; y < 100; ++y) {
+    const AnnualLine n = parse(a[y]), w = parse(b[y]);
+    EXPECT_NEAR(w.tavg - n.tavg, 1.5, 0.1 + 1e-9) << y;
+    EXPECT_NEAR(w.prcp, 0.8 * n.prcp, 0.1 + 1e-9) << y;
+  }
+  const AnnualLine last = parse(b[99]);
+  EXPECT_GT(last.npp, 100.0);
+  EXPECT_LT(last.npp, 1500.0);
+}
+
+TEST(PindorProgram, ThreeMetYearsCycleOverSevenAndTheRestartCarriesTheMetYear) {
+  ExampleRun ex("c3grass_hamilton.ini");
+  ex.set("TIME_DEFINE", 1, "3");
+  ex.set("TIME_DEFINE", 2, "7");
+  ex.set("TIME_DEFINE", 3, "2020");
+  ex.set("CO2_CONTROL", 1, "0");
+  ex.set("RESTART", 2, "1");
+  ex.set("RESTART", 5, "chain.rst");
+  ex.outputs({1}, {20});
+  pindor_test::RunResult r = ex.run();
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.output, kEpcSumLine + year_lines(2020, 7, 3));
+  // The first maximum temperature of each simulated year is that of met
+  // years 0, 1, 2, 0, 1, 2, 0 (met file rows 0, 365, 730).
+  const std::vector<float> day = ex.floats(".dayout");
+  ASSERT_EQ(day.size(), 7u * 365);
+  const float first_tmax[3] = {26.5f, day[365], day[730]};
+  const int metyr[7] = {0, 1, 2, 0, 1, 2, 0};
+  EXPECT_EQ(day[0], 26.5f);
+  for (int y = 0; y < 7; ++y) EXPECT_EQ(day[y * 365], first_tmax[metyr[y]]) << y;
+  EXPECT_NE(day[365], day[730]);
+  const std::string record = pindor_test::read_file(ex.path("chain.rst"));
+  ASSERT_EQ(record.size(), 584u);
+  int stored = -1;
+  std::memcpy(&stored, record.data() + 576, sizeof stored);
+  EXPECT_EQ(stored, 1);
+
+  // A one-year run from that record, keeping its met year, begins in met year 1.
+  ex.set("RESTART", 1, "1");
+  ex.set("RESTART", 2, "0");
+  ex.set("RESTART", 3, "1");
+  ex.set("RESTART", 4, "chain.rst");
+  ex.set("TIME_DEFINE", 2, "1");
+  r = ex.run();
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.output, kEpcSumLine + "Year:   2020\n");
+  const std::vector<float> cont = ex.floats(".dayout");
+  ASSERT_EQ(cont.size(), 365u);
+  EXPECT_EQ(cont[0], first_tmax[1]);
+}
+
+TEST(PindorProgram, OnscreenOffPrintsNothingButTheEpcSum) {
+  ExampleRun ex("c3grass_hamilton.ini");
+  ex.set("OUTPUT_CONTROL", 6, "0");
+  const pindor_test::RunResult r = ex.run();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output, kEpcSumLine);
+  EXPECT_EQ(ex.annual_lines().size(), 50u);
+}
+
+TEST(PindorProgram, FailureOnAGivenDayReportsItAndKeepsEveryEarlierOutput) {
+  // A negative shortwave flux on day 40 of met year 2 (the third simulated
+  // year) makes the canopy radiation fail on that day.
+  ExampleRun clean("enf_oakridge.ini");
+  ASSERT_EQ(clean.run().status, 0);
+
+  ExampleRun ex("enf_oakridge.ini");
+  std::istringstream met(pindor_test::read_file(ex.path("met/oakridge_2000_2010.mtc")));
+  std::string text;
+  int row = 0;
+  for (std::string line; std::getline(met, line); ++row) {
+    if (row == 4 + 2 * 365 + 40) {
+      std::istringstream fields(line);
+      std::vector<std::string> f;
+      for (std::string w; fields >> w;) f.push_back(w);
+      ASSERT_EQ(f.size(), 9u);
+      ASSERT_EQ(f[0] + " " + f[1], "2002 41");
+      f[7] = "-300.0";
+      line.clear();
+      for (const std::string& w : f) line += w + " ";
+    }
+    text += line + "\n";
+  }
+  ex.write("met/oakridge_2000_2010.mtc", text);
+  const pindor_test::RunResult r = ex.run();
+  EXPECT_EQ(r.status, 1);
+  const std::string tail =
+      "Error in radtrans() from pindor()\n"
+      "ERROR at year 2\n"
+      "ERROR at yday 40\n"
+      "Error in call to pindor()\n";
+  ASSERT_GE(r.output.size(), tail.size()) << r.output;
+  EXPECT_EQ(r.output.substr(r.output.size() - tail.size()), tail) << r.output;
+  EXPECT_NE(r.output.find("Year:   1927\nFATAL ERROR: negative swabs_plaishade"), std::string::npos)
+      << r.output;
+
+  // Every record before the failing day is there, byte for byte as in the
+  // clean run; the failed year still has its annual text line.
+  const std::size_t record = 8 * sizeof(float);
+  const std::string day = ex.output(".dayout"), clean_day = clean.output(".dayout");
+  EXPECT_EQ(day.size(), (2 * 365 + 40) * record);
+  EXPECT_EQ(day, clean_day.substr(0, day.size()));
+  EXPECT_EQ(ex.output(".monavgout").size(), (2 * 12 + 1) * record);
+  EXPECT_EQ(ex.output(".annavgout").size(), 2 * record);
+  EXPECT_EQ(ex.output(".annout").size(), 2 * 5 * sizeof(float));
+  const std::vector<std::string> lines = ex.annual_lines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], clean.annual_lines()[0]);
+  EXPECT_EQ(parse(lines[2]).year, 1927);
+}
+
+TEST(PindorProgram, ZeroSimulatedYearsSucceedWithOnlyTheHeaders) {
+  ExampleRun ex("enf_oakridge.ini");
+  ex.set("TIME_DEFINE", 2, "0");
+  const pindor_test::RunResult r = ex.run();
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.output, kEpcSumLine);
+  EXPECT_TRUE(ex.output(".dayout").empty());
+  EXPECT_TRUE(ex.output(".annout").empty());
+  EXPECT_TRUE(ex.annual_lines().empty());
+}
+
+TEST(PindorProgram, LitterfallAndCumulativeNppCodes) {
+  // Code 640 is the day's litterfall carbon, code 628 the run's NPP so far.
+  ExampleRun ex("enf_oakridge.ini");
+  ex.set("TIME_DEFINE", 2, "3");
+  ex.outputs({620, 640}, {628, 640});
+  ASSERT_EQ(ex.run().status, 0);
+  const std::vector<float> day = ex.floats(".dayout");
+  const std::vector<float> ann = ex.floats(".annout");
+  ASSERT_EQ(day.size(), 3u * 365 * 2);
+  ASSERT_EQ(ann.size(), 3u * 2);
+  double npp = 0.0;
+  int litterfall_days = 0;
+  for (std::size_t d = 0; d < 3 * 365; ++d) {
+    npp += day[d * 2];
+    EXPECT_GE(day[d * 2 + 1], 0.0f);
+    if (day[d * 2 + 1] > 0.0f)
+      ++litterfall_days;
+    if (d % 365 == 364) {
+      EXPECT_NEAR(ann[(d / 365) * 2], npp, 1e-4 * std::fabs(npp) + 1e-7) << d;
+      EXPECT_EQ(ann[(d / 365) * 2 + 1], day[d * 2 + 1]) << d;
+    }
+  }
+  EXPECT_GT(litterfall_days, 300);  // evergreen: litter falls every day
 }
