@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <new>
 #include <numbers>
 #include <sstream>
 #include <string>
@@ -382,6 +385,57 @@ TEST(Pindor, FailuresBeforeTheFirstDayAndAtAYearEndNameTheirYearAndDay) {
                                ": simyear = 0, simday = 365\nERROR at year 0\nERROR at yday 364\n");
   EXPECT_EQ(o.text().size(), 77u);
   EXPECT_EQ(o.dayout.floats().size(), 365u * 6);
+}
+
+namespace {
+// Heap allocations made by this test binary while counting is on.
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+}  // namespace
+
+// Counting replaces the global allocation functions of the test binary, except
+// under AddressSanitizer, whose own ones check that every delete matches its
+// new. The replacements pair malloc with free; the compiler cannot see that
+// once it inlines them into code that uses new and delete.
+#if !defined(__SANITIZE_ADDRESS__)
+#define PINDOR_COUNTS_ALLOCATIONS 1
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  if (counting)
+    ++allocations;
+  if (void* p = std::malloc(size == 0 ? 1 : size))
+    return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+#pragma GCC diagnostic pop
+#endif
+
+TEST(Pindor, TheDaysAllocateNothing) {
+  // One year or ten: the loop's setup allocates the same, the days nothing.
+#if !defined(PINDOR_COUNTS_ALLOCATIONS)
+  GTEST_SKIP() << "allocations are counted in the build without AddressSanitizer";
+#endif
+  long count[2] = {0, 0};
+  const int years[2] = {1, 10};
+  for (int i = 0; i < 2; ++i) {
+    const simin in = evergreen_stand(1, years[i]);
+    simout out;
+    allocations = 0;
+    counting = true;
+    const int status = pindor(in, out);
+    counting = false;
+    ASSERT_EQ(status, 0);
+    count[i] = allocations;
+  }
+  EXPECT_GT(count[0], 0);  // the phenological calendar, at least
+  EXPECT_EQ(count[1], count[0]);
 }
 
 // ---------------------------------------------------------------------------
