@@ -14,10 +14,10 @@ int csummary(const cflux& cf, const cstate& cs, summary& summary) {
   const double gpp = cf.psnsun_to_cpool + cf.psnshade_to_cpool;
   const double mr =
       cf.leaf_day_mr + cf.leaf_night_mr + cf.froot_mr + cf.livestem_mr + cf.livecroot_mr;
-  const double gr = sum_fields(cf, engine_fields::kGrowthResp);
+  const double gr = sum_fields<engine_fields::kGrowthResp>(cf);
   const double hr = cf.litr1_hr + cf.litr2_hr + cf.litr4_hr + cf.soil1_hr + cf.soil2_hr +
                     cf.soil3_hr + cf.soil4_hr;
-  const double fire = sum_fields(cf, engine_fields::kFire);
+  const double fire = sum_fields<engine_fields::kFire>(cf);
   summary.daily_gpp = gpp;
   summary.daily_mr = mr;
   summary.daily_gr = gr;
@@ -36,11 +36,8 @@ int csummary(const cflux& cf, const cstate& cs, summary& summary) {
   summary.cum_hr += summary.daily_hr;
   summary.cum_fire += summary.daily_fire;
 
-  summary.daily_litfallc = sum_fields(cf, engine_fields::kLitterfall);
-  double vegc = 0.0;
-  for (std::size_t i = 0; i < kPlantPools; ++i)
-    vegc += cs.*(engine_fields::kRestartCarbon[i].working);
-  summary.vegc = vegc + cs.cpool;
+  summary.daily_litfallc = sum_fields<engine_fields::kLitterfall>(cf);
+  summary.vegc = sum_fields<engine_fields::kRestartCarbon, kPlantPools>(cs) + cs.cpool;
   summary.litrc = cs.cwdc + cs.litr1c + cs.litr2c + cs.litr3c + cs.litr4c;
   summary.soilc = cs.soil1c + cs.soil2c + cs.soil3c + cs.soil4c;
   summary.totalc = summary.soilc + summary.litrc + summary.vegc;

@@ -5,6 +5,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
 #include "pindor_records.h"
 
@@ -194,20 +198,28 @@ inline constexpr std::array<double cflux::*, 34> kLitterfall = {
     &cflux::frootc_to_litr4c,
 };
 
-// Sum of the listed fields of rec, left to right.
-template <typename Rec, std::size_t N>
-constexpr double sum_fields(const Rec& rec, const std::array<double Rec::*, N>& fields) {
-  double sum = 0.0;
-  for (double Rec::*f : fields) sum += rec.*f;
-  return sum;
+// The working-record field named by an entry of a field list.
+template <typename Rec>
+constexpr double Rec::*field_of(double Rec::*field) {
+  return field;
+}
+template <typename Rec>
+constexpr double Rec::*field_of(const carried<Rec>& field) {
+  return field.working;
 }
 
-// Sum of the working-record fields of a carried list, left to right.
-template <typename Rec, std::size_t N>
-constexpr double sum_fields(const Rec& rec, const std::array<carried<Rec>, N>& fields) {
-  double sum = 0.0;
-  for (const carried<Rec>& f : fields) sum += rec.*(f.working);
-  return sum;
+// Sum of the first N fields of a field list, left to right. The list is a
+// template argument so that each field is a constant offset: the sum compiles
+// to plain loads and additions in list order.
+template <const auto& Fields,
+          std::size_t N = std::tuple_size_v<std::remove_cvref_t<decltype(Fields)>>, typename Rec>
+double sum_fields(const Rec& rec) {
+  return [&]<std::size_t... I>(std::index_sequence<I...>) {
+    double sum = 0.0;
+    ((sum += rec.*field_of<Rec>(Fields[I])), ...);
+    return sum;
+  }
+  (std::make_index_sequence<N>{});
 }
 
 }  // namespace engine_fields
