@@ -132,6 +132,16 @@ void expect_record_counts(const Site& site, const std::string& prefix, int years
   EXPECT_EQ(annual_lines(site.contents(prefix + "_ann.txt")).size(), static_cast<size_t>(years));
 }
 
+// Runs the site and expects a complete run of years years that prints
+// output, with every output file holding its records.
+void expect_complete_run(Site& site, const std::string& prefix, int years, int ndayout, int nannout,
+                         const std::string& output = kEpcSumLine) {
+  const auto r = site.run();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output, output);
+  expect_record_counts(site, prefix, years, ndayout, nannout);
+}
+
 // Value i of record r of a file of n-float records.
 float at(const std::vector<float>& f, int n, int r, int i) {
   return f[static_cast<size_t>(r) * n + i];
@@ -187,10 +197,7 @@ const std::vector<int> kExampleDayCodes = {20, 509, 623, 620, 621, 626, 43, 307}
 // first year.
 TEST(Runs, EvergreenForestExampleRunsACentury) {
   Site site = example("enf_oakridge.ini");
-  const auto r = site.run();
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.output, progress_lines(1925, 100, 11));
-  expect_record_counts(site, "outputs/enf_oakridge", 100, 8, 5);
+  expect_complete_run(site, "outputs/enf_oakridge", 100, 8, 5, progress_lines(1925, 100, 11));
   expect_plausible(site, "outputs/enf_oakridge", 100, {2.0, 10.0, 300.0, 1500.0, 5.0, 20.0, 60.0});
   const auto day = site.floats("outputs/enf_oakridge.dayout");
   float least_lai = 100.0f;
@@ -205,10 +212,7 @@ TEST(Runs, EvergreenForestExampleRunsACentury) {
 // bare in mid-January and in leaf (LAI above 1.5) in mid-July.
 TEST(Runs, DeciduousForestExampleLeafsOutAndDropsItsLeavesEveryYear) {
   Site site = example("dbf_oakridge.ini");
-  const auto r = site.run();
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.output, progress_lines(1925, 100, 11));
-  expect_record_counts(site, "outputs/dbf_oakridge", 100, 8, 5);
+  expect_complete_run(site, "outputs/dbf_oakridge", 100, 8, 5, progress_lines(1925, 100, 11));
   expect_plausible(site, "outputs/dbf_oakridge", 100, {2.5, 9.0, 300.0, 1500.0, 5.0, 20.0, 60.0});
   const auto day = site.floats("outputs/dbf_oakridge.dayout");
   for (int y = 1; y < 100; ++y) {
@@ -238,10 +242,7 @@ TEST(Runs, SouthernHemisphereGrassWithAnnualCo2) {
   std::vector<int> daily = kExampleDayCodes;
   daily.push_back(kCodeCo2);
   site.set_codes(daily, kExampleAnnCodes);
-  const auto r = site.run();
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.output, kEpcSumLine);
-  expect_record_counts(site, "outputs/c3grass_hamilton", kYears, 9, 5);
+  expect_complete_run(site, "outputs/c3grass_hamilton", kYears, 9, 5);
   expect_plausible(site, "outputs/c3grass_hamilton", kYears,
                    {0.5, 8.0, 100.0, 1200.0, 4.0, 15.0, 1.5});
   const auto day = site.floats("outputs/c3grass_hamilton.dayout");
@@ -281,10 +282,7 @@ TEST(Runs, RampedNitrogenDepositionComesInYearByYear) {
   std::vector<int> annual = kExampleAnnCodes;
   annual.push_back(kCodeNdepSrc);
   site.set_codes(kExampleDayCodes, annual);
-  const auto r = site.run();
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.output, kEpcSumLine);
-  expect_record_counts(site, "out/run", kYears, 8, 6);
+  expect_complete_run(site, "out/run", kYears, 8, 6);
   const auto ann = site.floats("out/run.annout");
   double sum = 0.0;
   for (int y = 0; y < kYears; ++y) {
@@ -312,10 +310,7 @@ TEST(Runs, ClimateChangeScalarsChangeEveryMetDay) {
   site.set("(flag) for on-screen progress indicator", "0");
   const std::vector<int> daily = {kCodeTmax, kCodeTmin, kCodePrcp, kCodeVpd, kCodeSwavgfd};
   site.set_codes(daily, kExampleAnnCodes);
-  const auto r = site.run();
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.output, kEpcSumLine);
-  expect_record_counts(site, "outputs/dbf_oakridge", 100, 5, 5);
+  expect_complete_run(site, "outputs/dbf_oakridge", 100, 5, 5);
   expect_plausible(site, "outputs/dbf_oakridge", 100, {2.0, 9.0, 200.0, 1500.0, 5.0, 20.0, 60.0});
 
   const auto met = read_met(site.path("met/oakridge_2000_2010.mtc"));
