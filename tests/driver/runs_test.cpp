@@ -540,3 +540,27 @@ TEST(Runs, NegativeShortwaveStopsTheRunOnItsDay) {
     EXPECT_EQ(written, good.contents(file.name).substr(0, written.size())) << file.name;
   }
 }
+
+// The annual binary file on a full device, with a record larger than any
+// stream buffer so that the first annual record reaches the device: the run
+// stops at the end of its first year, naming day 364. The year's text line
+// is written and the daily-based files hold the whole year.
+TEST(Runs, AnnualRecordThatCannotBeWrittenStopsTheRunAtTheYearEnd) {
+  if (!std::filesystem::exists("/dev/full"))
+    GTEST_SKIP() << "no /dev/full";
+  Site site;
+  site.set_codes(kExampleDayCodes, std::vector<int>(20000, kCodeSoilc));
+  std::filesystem::create_symlink("/dev/full", site.path("out/run.annout"));
+  const auto r = site.run();
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.output,
+            "sum 1.0000000000\n"
+            "Error writing to out/run.annout: simyear = 0, simday = 365\n"
+            "ERROR at year 0\n"
+            "ERROR at yday 364\n"
+            "Error in call to pindor()\n");
+  EXPECT_EQ(annual_lines(site.contents("out/run_ann.txt")).size(), 1u);
+  EXPECT_EQ(site.contents("out/run.dayout").size(), 365u * 8 * 4);
+  EXPECT_EQ(site.contents("out/run.monavgout").size(), 12u * 8 * 4);
+  EXPECT_EQ(site.contents("out/run.annavgout").size(), 8u * 4);
+}
