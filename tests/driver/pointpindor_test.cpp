@@ -11,10 +11,9 @@
 namespace fs = std::filesystem;
 using pindor_test::read_file;
 using pindor_test::run_pindor;
-using pindor_test::TempDir;
-
 using pindor_test::kEpcSumLine;
 using pindor_test::Site;
+using pindor_test::TempDir;
 
 TEST(Pointpindor, WrongArgumentCountPrintsOnlyTheUsageLine) {
   TempDir dir;
