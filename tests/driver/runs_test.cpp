@@ -564,3 +564,52 @@ TEST(Runs, AnnualRecordThatCannotBeWrittenStopsTheRunAtTheYearEnd) {
   EXPECT_EQ(site.contents("out/run.monavgout").size(), 12u * 8 * 4);
   EXPECT_EQ(site.contents("out/run.annavgout").size(), 8u * 4);
 }
+
+// A run of seven years split in two by a restart file: three years that
+// write it, then four that read it and keep its met year. The stored met
+// year is 3, one past the last, so the second run begins with the reset
+// message; it goes on with met years 0, 1, 2, 0 and gives, bit for bit, the
+// daily water, carbon and nitrogen pools and the annual text lines of the
+// last four years of the whole run.
+TEST(Runs, RestartChainContinuesTheRunBitForBit) {
+  std::vector<int> pools = {kCodeSoilwater, 21, 22, kCodeProjLai};
+  for (int c = 50; c <= 79; ++c) pools.push_back(c);    // carbon pools
+  for (int c = 280; c <= 309; ++c) pools.push_back(c);  // nitrogen pools
+  const auto configure = [&](Site& site) {
+    site.set_codes(pools, {kCodeSoilc});
+    site.set("(flag) for on-screen progress indicator", "1");
+  };
+  ThreeMetYears whole(7);
+  configure(whole);
+  ASSERT_EQ(whole.run().status, 0);
+
+  ThreeMetYears first(3);
+  configure(first);
+  first.set("(flag) 1 = write restart file", "1");
+  ASSERT_EQ(first.run().status, 0);
+
+  ThreeMetYears rest(4);
+  configure(rest);
+  rest.write("out/run_in.rst", first.contents("out/run_out.rst"));
+  rest.set("(flag) 1 = read restart file", "1");
+  rest.set("(flag) 1 = use restart metyear", "1");
+  rest.set("(int) first year of simulation", "1928");
+  const auto r = rest.run();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output,
+            "sum 1.0000000000\n"
+            "Resetting met data for cyclic input\n"
+            "Year:   1928\n"
+            "Year:   1929\n"
+            "Year:   1930\n"
+            "Resetting met data for cyclic input\n"
+            "Year:   1931\n");
+  const std::string days = whole.contents("out/run.dayout");
+  const size_t three_years = 3u * kDays * pools.size() * 4;
+  ASSERT_EQ(days.size(), 7u * kDays * pools.size() * 4);
+  EXPECT_TRUE(days.substr(three_years) == rest.contents("out/run.dayout"));
+  const std::string text = whole.contents("out/run_ann.txt");
+  const std::string header = pindor_test::kAnnualTextHeader;
+  const size_t line = 77;  // 76 characters and the line end
+  EXPECT_EQ(header + text.substr(header.size() + 3 * line), rest.contents("out/run_ann.txt"));
+}
