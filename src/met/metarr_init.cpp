@@ -66,6 +66,23 @@ int metarr_init(const file& metf, metarr& metarr, const climchange& scc, int met
       return 1;
     }
 
+    // Negative precipitation or vapour pressure deficit has no meaning and
+    // would run through interception and evaporation as negative water.
+    if (prcp < 0.0) {
+      std::printf(
+          "Error: precipitation of met day %d is %g cm, it must not be negative: "
+          "metarr_init()\n",
+          d + 1, prcp);
+      return 1;
+    }
+    if (vpd < 0.0) {
+      std::printf(
+          "Error: vapour pressure deficit of met day %d is %g Pa, it must not be "
+          "negative: metarr_init()\n",
+          d + 1, vpd);
+      return 1;
+    }
+
     const double day_tmax = tmax + scc.s_tmax;
     const double day_tmin = tmin + scc.s_tmin;
     const double day_swavgfd = swavgfd * scc.s_swavgfd;

@@ -5,55 +5,15 @@
 #include <filesystem>
 #include <string>
 
+#include "driver/site.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
 using pindor_test::read_file;
 using pindor_test::run_pindor;
+using pindor_test::kEpcSumLine;
+using pindor_test::Site;
 using pindor_test::TempDir;
-
-namespace {
-
-const std::string kFixtures = std::string(PINDOR_TEST_DATA) + "/driver/fixtures";
-
-// A copy of the fixture site in a temporary directory, with an init file
-// that the test may edit.
-class Site {
- public:
-  Site() {
-    for (const char* name : {"met_1yr.mtc", "enf.epc"})
-      fs::copy_file(kFixtures + "/" + name, dir_.path() / name);
-    fs::create_directory(dir_.path() / "out");
-    ini_ = read_file(kFixtures + "/run.ini");
-  }
-
-  // Replaces the first occurrence of from in the init file.
-  void replace(const std::string& from, const std::string& to) {
-    const size_t at = ini_.find(from);
-    ASSERT_NE(at, std::string::npos) << from;
-    ini_.replace(at, from.size(), to);
-  }
-  std::string& ini() { return ini_; }
-
-  pindor_test::RunResult run() {
-    dir_.write("run.ini", ini_);
-    return run_pindor("run.ini", dir_.path().string());
-  }
-  bool exists(const std::string& name) const { return fs::exists(dir_.path() / name); }
-  std::string contents(const std::string& name) const {
-    return read_file((dir_.path() / name).string());
-  }
-  std::string path(const std::string& name) const { return (dir_.path() / name).string(); }
-
- private:
-  TempDir dir_;
-  std::string ini_;
-};
-
-// Every run that reads the fine-root litter fractions shows their sum.
-const char* const kEpcSumLine = "sum 1.0000000000\n";
-
-}  // namespace
 
 TEST(Pointpindor, WrongArgumentCountPrintsOnlyTheUsageLine) {
   TempDir dir;

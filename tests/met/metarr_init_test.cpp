@@ -132,6 +132,12 @@ TEST(MetarrInit, FailureRows) {
       {"tavg overflows", days364 + "2001 365 1.7e308 1.7e308 6 0 400 200 43200\n", 1,
        "Error: met values of day 365 out of range with the climate-change scalars: "
        "metarr_init()\n"},
+      {"negative precipitation", days364 + "2001 365 10 2 6 -0.5 400 200 43200\n", 1,
+       "Error: precipitation of met day 365 is -0.5 cm, it must not be negative: "
+       "metarr_init()\n"},
+      {"negative vapour pressure deficit", days364 + "2001 365 10 2 6 0 -1 200 43200\n", 1,
+       "Error: vapour pressure deficit of met day 365 is -1 Pa, it must not be negative: "
+       "metarr_init()\n"},
       {"metyears 0", met_days(365), 0,
        "Error: averaging window longer than input array\n"
        "Error: run_avg() in metv_init \n"},

@@ -1,0 +1,101 @@
+// A complete site copied into a temporary directory, with an init file that
+// the test may edit, for runs of the real pindor binary.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace pindor_test {
+
+inline const std::string kDriverFixtures = std::string(PINDOR_TEST_DATA) + "/driver/fixtures";
+
+// Every run that reads the fine-root litter fractions shows their sum.
+inline const char* const kEpcSumLine = "sum 1.0000000000\n";
+
+class Site {
+ public:
+  // The small evergreen site of the driver fixtures, init file run.ini,
+  // outputs in out/.
+  Site() : Site(kDriverFixtures, {"met_1yr.mtc", "enf.epc"}, "run.ini", "out") {}
+
+  // Copies the named files and directories of source into the temporary
+  // directory, creates the output directory outdir and takes the init file
+  // ini_name of source as the one to edit.
+  Site(const std::string& source, std::initializer_list<const char*> entries,
+       const std::string& ini_name, const std::string& outdir)
+      : ini_name_(ini_name) {
+    namespace fs = std::filesystem;
+    for (const char* name : entries)
+      fs::copy(fs::path(source) / name, dir_.path() / name, fs::copy_options::recursive);
+    fs::create_directories(dir_.path() / outdir);
+    ini_ = read_file(source + "/" + ini_name);
+  }
+
+  // Replaces the first occurrence of from in the init file.
+  void replace(const std::string& from, const std::string& to) {
+    const size_t at = ini_.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    ini_.replace(at, from.size(), to);
+  }
+
+  // Puts value at the start of the init-file line that holds comment, in
+  // place of the line's first word.
+  void set(const std::string& comment, const std::string& value) {
+    const size_t at = ini_.find(comment);
+    ASSERT_NE(at, std::string::npos) << comment;
+    const size_t line = ini_.rfind('\n', at) + 1;
+    const size_t word_end = ini_.find_first_of(" \t", line);
+    ini_.replace(line, word_end - line, value);
+  }
+
+  // Replaces the daily and annual output code lists.
+  void set_codes(const std::vector<int>& daily, const std::vector<int>& annual) {
+    const size_t from = ini_.find("DAILY_OUTPUT");
+    const size_t to = ini_.find("END_INIT");
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    std::string blocks = "DAILY_OUTPUT\n" + std::to_string(daily.size()) + "\n";
+    for (int c : daily) blocks += std::to_string(c) + "\n";
+    blocks += "\nANNUAL_OUTPUT\n" + std::to_string(annual.size()) + "\n";
+    for (int c : annual) blocks += std::to_string(c) + "\n";
+    ini_.replace(from, to - from, blocks + "\n");
+  }
+
+  std::string& ini() { return ini_; }
+
+  RunResult run() {
+    dir_.write(ini_name_, ini_);
+    return run_pindor(ini_name_, dir_.path().string());
+  }
+
+  bool exists(const std::string& name) const { return std::filesystem::exists(dir_.path() / name); }
+  std::string contents(const std::string& name) const {
+    return read_file((dir_.path() / name).string());
+  }
+  std::string path(const std::string& name) const { return (dir_.path() / name).string(); }
+  void write(const std::string& name, const std::string& content) const {
+    dir_.write(name, content);
+  }
+
+  // A binary output file as its sequence of floats.
+  std::vector<float> floats(const std::string& name) const {
+    const std::string bytes = contents(name);
+    std::vector<float> v(bytes.size() / sizeof(float));
+    std::memcpy(v.data(), bytes.data(), v.size() * sizeof(float));
+    return v;
+  }
+
+ private:
+  TempDir dir_;
+  std::string ini_name_;
+  std::string ini_;
+};
+
+}  // namespace pindor_test
