@@ -9,9 +9,9 @@
 #include "test_support.h"
 
 namespace fs = std::filesystem;
+using pindor_test::kEpcSumLine;
 using pindor_test::read_file;
 using pindor_test::run_pindor;
-using pindor_test::kEpcSumLine;
 using pindor_test::Site;
 using pindor_test::TempDir;
 
