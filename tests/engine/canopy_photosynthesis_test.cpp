@@ -95,3 +95,27 @@ TEST(CanopyPhotosynthesis, NoLeavesNoDaylightOrNoGrowthPeriodClearsTheDay) {
     }
   }
 }
+
+TEST(CanopyPhotosynthesis, FailingSunlitLeavesEndTheDayWithoutTheShadedCall) {
+  // A negative conductance with almost no CO2 gives both quadratics of the
+  // sunlit call a negative discriminant; each is reported once.
+  Day d;
+  d.metv.co2 = 1.0;
+  d.epv.gl_t_wv_sun = -0.004;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(d.run(), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "negative root error in psn routine\nnegative root error in psn routine\n");
+  EXPECT_EQ(d.shade.ca, 0.0);  // photosynthesis never ran for the shaded leaves
+  EXPECT_EQ(d.cf.psnshade_to_cpool, 0.0);
+
+  // Sunlit leaves that succeed are booked before the shaded ones fail.
+  Day s;
+  s.metv.co2 = 1.0;
+  s.epv.gl_t_wv_shade = -0.004;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(s.run(), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "negative root error in psn routine\n");
+  EXPECT_EQ(s.epv.assim_sun, s.sun.a);
+  EXPECT_EQ(s.cf.psnsun_to_cpool, (s.sun.a + 0.8) * 1.5 * 50000.0 * 1.2011e-8);
+}

@@ -133,3 +133,54 @@ TEST(Firstday, EvergreenWoodyStandWithSmallStemHasNoDeadWood) {
   EXPECT_EQ(cs2.deadstemc, 10.0 - cs2.livestemc_transfer - cs2.livestemc - cs2.deadstemc_transfer);
   EXPECT_EQ(cs2.deadcrootc, 0.3 * cs2.deadstemc);
 }
+
+TEST(Firstday, WoodyStartInsideTransferDisplaysEveryWoodPoolAndItsNitrogen) {
+  const epconst epc = conifer();
+  cinit ci;
+  ci.max_leafc = 1.0;
+  ci.max_stemc = 10.0;
+  epvar epv;
+  cstate before;
+  nstate nbefore;
+  firstday(epc, ci, epv, calendar(0, 0, 0, 0), before, nbefore);
+  cstate cs;
+  nstate ns;
+  firstday(epc, ci, epv, calendar(10, 30, 0, 5), cs, ns);
+  // Each displayed pool takes a quarter of its own transfer pool.
+  const struct {
+    const char* name;
+    double displayed, transfer, displayed0, transfer0;
+  } pairs[] = {
+      {"leafc", cs.leafc, cs.leafc_transfer, before.leafc, before.leafc_transfer},
+      {"leafn", ns.leafn, ns.leafn_transfer, nbefore.leafn, nbefore.leafn_transfer},
+      {"frootc", cs.frootc, cs.frootc_transfer, before.frootc, before.frootc_transfer},
+      {"frootn", ns.frootn, ns.frootn_transfer, nbefore.frootn, nbefore.frootn_transfer},
+      {"livestemc", cs.livestemc, cs.livestemc_transfer, before.livestemc,
+       before.livestemc_transfer},
+      {"livestemn", ns.livestemn, ns.livestemn_transfer, nbefore.livestemn,
+       nbefore.livestemn_transfer},
+      {"deadstemc", cs.deadstemc, cs.deadstemc_transfer, before.deadstemc,
+       before.deadstemc_transfer},
+      {"deadstemn", ns.deadstemn, ns.deadstemn_transfer, nbefore.deadstemn,
+       nbefore.deadstemn_transfer},
+      {"livecrootc", cs.livecrootc, cs.livecrootc_transfer, before.livecrootc,
+       before.livecrootc_transfer},
+      {"livecrootn", ns.livecrootn, ns.livecrootn_transfer, nbefore.livecrootn,
+       nbefore.livecrootn_transfer},
+      {"deadcrootc", cs.deadcrootc, cs.deadcrootc_transfer, before.deadcrootc,
+       before.deadcrootc_transfer},
+      {"deadcrootn", ns.deadcrootn, ns.deadcrootn_transfer, nbefore.deadcrootn,
+       nbefore.deadcrootn_transfer},
+  };
+  for (const auto& p : pairs) {
+    EXPECT_EQ(p.displayed, p.displayed0 + 0.25 * p.transfer0) << p.name;
+    EXPECT_EQ(p.transfer, p.transfer0 - 0.25 * p.transfer0) << p.name;
+  }
+  // Growth respiration and the turnover increments follow the moved pools.
+  EXPECT_EQ(cs.gresp_transfer, (cs.leafc_transfer + cs.frootc_transfer) * 0.3 +
+                                   (cs.deadcrootc_transfer + cs.livecrootc_transfer +
+                                    cs.deadstemc_transfer + cs.livestemc_transfer) *
+                                       0.3);
+  EXPECT_EQ(epv.day_livecrootc_turnover_increment, cs.livecrootc * 0.7 * 0.0027397260273972603);
+  EXPECT_EQ(epv.day_leafc_litfall_increment, 1.0 * 0.25 * 0.0027397260273972603);
+}

@@ -138,3 +138,33 @@ TEST(PrecisionControl, WoodMovedIntoLitterIsPartOfTheLitterTest) {
   EXPECT_EQ(t.cs.cpool, -1.0);
   EXPECT_EQ(t.ns.npool, -1.0);
 }
+
+TEST(PrecisionControl, PoolsAtTheirThresholdStay) {
+  // Only a value strictly below the threshold is removed, and only the leaf
+  // test uses 1e-7: wood, litter, soil, mineral N and water keep 5e-8.
+  struct Case {
+    const char* name;
+    double* pool;
+    double value;
+  };
+  State s;
+  const Case cases[] = {
+      {"leafc at 1e-7", &s.cs.leafc, 1e-7},
+      {"livestemc at 1e-20", &s.cs.livestemc, 1e-20},
+      {"deadcrootc at 5e-8", &s.cs.deadcrootc, 5e-8},
+      {"litr1c at 1e-20", &s.cs.litr1c, 1e-20},
+      {"soil4c at 5e-8", &s.cs.soil4c, 5e-8},
+      {"sminn at 1e-20", &s.ns.sminn, 1e-20},
+      {"retransn at 5e-8", &s.ns.retransn, 5e-8},
+      {"soilwater at 1e-20", &s.ws.soilwater, 1e-20},
+      {"canopyw at 5e-8", &s.ws.canopyw, 5e-8},
+  };
+  for (const Case& c : cases) *c.pool = c.value;
+  const State before = s;
+  precision_control(s.ws, s.cs, s.ns);
+  for (const Case& c : cases) EXPECT_EQ(*c.pool, c.value) << c.name;
+  EXPECT_EQ(s.cs.frootc, before.cs.frootc);
+  EXPECT_EQ(s.cs.litr1c, before.cs.litr1c);
+  EXPECT_EQ(s.ns.nvol_snk, 0.0);
+  EXPECT_EQ(s.ws.soilevap_snk, 0.0);
+}
