@@ -234,8 +234,8 @@ double soil_temperature_correction(double tsoil, double tair_avg, double snowpac
 //   map        out: 700 pointers, valid while the records exist
 //   metv ... summary  in: the loop's working records whose fields are mapped
 int output_map_init(output_map& map, metvar& metv, wstate& ws, wflux& wf, cstate& cs, cflux& cf,
-                    nstate& ns, nflux& nf, phenvar& phen, epvar& epv, psn& psn_sun,
-                    psn& psn_shade, summary& summary);
+                    nstate& ns, nflux& nf, phenvar& phen, epvar& epv, psn& psn_sun, psn& psn_shade,
+                    summary& summary);
 
 // The inputs the daily loop indexes: at least one met year with metyears x
 // 365 days in every met array, simyears annual CO2 values (varco2) and N
@@ -292,8 +292,8 @@ int daily_output(const control& ctrl, const output_map& map, float* dayarr, cons
 //   monavgout      in: monthly-average binary file
 //   simyear, yday  in: position of the day (yday 0 to 364), for the write message
 //   month          in-out: 0-based month of the running sums
-int monavg_output(const control& ctrl, const float* dayarr, float* monavgarr,
-                  const file& monavgout, int simyear, int yday, int* month);
+int monavg_output(const control& ctrl, const float* dayarr, float* monavgarr, const file& monavgout,
+                  int simyear, int yday, int* month);
 
 // Annual average step (when doannavg): annavgarr += dayarr in single
 // precision; on yday 364 multiplied by 1/365, written to annavgout, reset to 0.
@@ -302,8 +302,8 @@ int monavg_output(const control& ctrl, const float* dayarr, float* monavgarr,
 //   annavgarr      in-out: running sums of the year
 //   annavgout      in: annual-average binary file
 //   simyear, yday  in: position of the day, for the write message
-int annavg_output(const control& ctrl, const float* dayarr, float* annavgarr,
-                  const file& annavgout, int simyear, int yday);
+int annavg_output(const control& ctrl, const float* dayarr, float* annavgarr, const file& annavgout,
+                  int simyear, int yday);
 
 // Annual output step (when doannual): annarr[i] = float of the double at
 // map[anncodes[i]] after the year's last day, written to annout (day 365).
@@ -364,8 +364,8 @@ int firstday(const epconst& epc, const cinit& cinit, epvar& epv, const phenarray
 //   tolerance      in: largest change of the balance from one day to the next
 //   first_balance  in: 1 on the run's first day (the balance is only recorded)
 //   previous       in-out: the balance of the day before
-int check_balance(const char* title, double sources, double sinks, double storage,
-                  double tolerance, int first_balance, double* previous);
+int check_balance(const char* title, double sources, double sinks, double storage, double tolerance,
+                  int first_balance, double* previous);
 
 // Water balance check, tolerance 0.0001 kg m-2: precipitation in, outflow,
 // evaporation, sublimation and transpiration out, canopy, snow and soil water.
@@ -440,10 +440,10 @@ int dayphen(const phenarray& phenarr, phenvar& phen, int metday);
 
 // Daily phenological fluxes: transfer growth into displayed tissue, X / r a
 // day for evergreen and 2 X / r (falling linearly to 0) for deciduous stands,
-// r = remaining transfer days, the whole pool X on the last one; leaf and fine-root litterfall, the fixed daily
-// increments for evergreen and a linearly rising amount that drops the whole
-// pools on the last litterfall day for deciduous stands; live-wood turnover;
-// the year-to-date maxima of the displayed pools.
+// r = remaining transfer days, the whole pool X on the last one; leaf and fine-root litterfall, the
+// fixed daily increments for evergreen and a linearly rising amount that drops the whole pools on
+// the last litterfall day for deciduous stands; live-wood turnover; the year-to-date maxima of the
+// displayed pools.
 //   epc   in: woody, evergreen, livewood_cn, deadwood_cn (kgC kgN-1), litter constants
 //   phen  in: remdays_transfer, remdays_litfall (days)
 //   epv   in-out: litterfall and turnover increments (kgC m-2 d-1), annual maxima (kgC m-2)

@@ -3,6 +3,7 @@
 // restart record is written when asked.
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "pindor_routines.h"
 
@@ -19,26 +20,34 @@ struct run_records {
   simout out;
 };
 
-void close_file(file& f) {
-  if (f.ptr != nullptr) {
-    std::fclose(f.ptr);
-    f.ptr = nullptr;
-  }
+// Closes a stream; 1 when buffered output could not be written out.
+int close_file(file& f) {
+  if (f.ptr == nullptr)
+    return 0;
+  const int failed = std::fclose(f.ptr) != 0;
+  f.ptr = nullptr;
+  return failed;
 }
 
 // Closes every stream the run still holds, in the order of the run's end:
 // restart files, then the binary outputs, then the annual text file. The
 // streams held in simout are copies and are closed through their owners.
-void close_all(run_records& r) {
+// An output file whose last buffered records cannot be written is reported,
+// so a full disk never passes for a complete run.
+int close_all(run_records& r) {
   close_file(r.init);
   close_file(r.point.metf);
   close_file(r.restart.in_restart);
-  close_file(r.restart.out_restart);
-  close_file(r.output.dayout);
-  close_file(r.output.monavgout);
-  close_file(r.output.annavgout);
-  close_file(r.output.annout);
-  close_file(r.output.anntext);
+  int status = 0;
+  for (file* f : {&r.restart.out_restart, &r.output.dayout, &r.output.monavgout,
+                  &r.output.annavgout, &r.output.annout, &r.output.anntext}) {
+    const std::string name = f->name;
+    if (close_file(*f)) {
+      std::printf("Error closing %s: its last records could not be written\n", name.c_str());
+      status = 1;
+    }
+  }
+  return status;
 }
 
 // Reads the blocks of the initialization file in their fixed order; each
@@ -206,6 +215,5 @@ int pointpindor(int argc, char** argv) {
   // The records of a run are large; they live on the heap, not the stack.
   auto r = std::make_unique<run_records>();
   const int status = run(*r, argc, argv);
-  close_all(*r);
-  return status;
+  return close_all(*r) ? 1 : status;
 }

@@ -152,3 +152,16 @@ TEST(Pointpindor, GarbageInsteadOfTheMetDataEndsInAMessage) {
             std::string::npos)
       << r.output;
 }
+
+// The annual text file on a full device: its lines stay in the stream buffer
+// until the file is closed, where the loss is found and reported.
+TEST(Pointpindor, OutputThatCannotBeWrittenAtCloseFailsTheRun) {
+  if (!fs::exists("/dev/full"))
+    GTEST_SKIP() << "no /dev/full";
+  Site site;
+  fs::create_symlink("/dev/full", site.path("out/run_ann.txt"));
+  const auto r = site.run();
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.output, std::string(kEpcSumLine) +
+                          "Error closing out/run_ann.txt: its last records could not be written\n");
+}
