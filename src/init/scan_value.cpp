@@ -1,11 +1,8 @@
 // Reading one typed value per line: the value is the first word of the line,
-// whatever follows it on the line is a free comment.
+// whatever follows it on the line is a free comment. Numbers are read as
+// scan_number reads them (a value that is not finite fails the read).
 #include <cctype>
-#include <cerrno>
-#include <climits>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "pindor_routines.h"
@@ -49,58 +46,18 @@ bool read_word(std::FILE* fp, std::string& word) {
   return true;
 }
 
-// An optionally signed decimal integer that fits an int. Conversion stops at
-// the first character that cannot continue the number ("12abc" gives 12).
-bool read_int(std::FILE* fp, int& value) {
-  if (skip_white(fp) == EOF)
-    return false;
-  std::string digits;
-  int c = std::getc(fp);
-  if (c == '+' || c == '-') {
-    digits.push_back(static_cast<char>(c));
-    c = std::getc(fp);
-  }
-  while (c != EOF && std::isdigit(static_cast<unsigned char>(c))) {
-    digits.push_back(static_cast<char>(c));
-    c = std::getc(fp);
-  }
-  if (c != EOF)
-    std::ungetc(c, fp);
-  if (digits.empty() || !std::isdigit(static_cast<unsigned char>(digits.back())))
-    return false;
-  errno = 0;
-  const long long v = std::strtoll(digits.c_str(), nullptr, 10);
-  if (errno == ERANGE || v < INT_MIN || v > INT_MAX)
-    return false;
-  value = static_cast<int>(v);
-  return true;
-}
-
-// A floating-point number in decimal or exponent notation. A value that is
-// not finite (nan, inf, or beyond the range of a double) is not a usable
-// input of the model and fails the read.
-bool read_double(std::FILE* fp, double& value) {
-  double v = 0.0;
-  if (std::fscanf(fp, "%lf", &v) != 1)
-    return false;
-  if (!std::isfinite(v))
-    return false;
-  value = v;
-  return true;
-}
-
 }  // namespace
 
 int scan_value(const file& f, void* value, char type) {
   bool ok = false;
   switch (type) {
     case 'd':
-      ok = read_double(f.ptr, *static_cast<double*>(value));
+      ok = scan_number(f, value, 'd') == 0;
       if (!ok)
         std::printf("Error reading double value from %s... exiting\n", f.name.c_str());
       break;
     case 'i':
-      ok = read_int(f.ptr, *static_cast<int*>(value));
+      ok = scan_number(f, value, 'i') == 0;
       if (!ok)
         std::printf("Error reading int value from %s ... exiting\n", f.name.c_str());
       break;
