@@ -7,6 +7,7 @@
 #include "pindor_routines.h"
 #include "test_support.h"
 
+using block_test::join;
 using block_test::read_block;
 using pindor_test::TempDir;
 
@@ -18,12 +19,6 @@ std::vector<std::string> base_blocks() {
   return {"C_STATE",      "0.21  max leaf C", "2.1   max stem C", "1.0   cwd C",   "0.051 litr1c",
           "0.25  litr2c", "0.11  litr3c",     "0.19  litr4c",     "0.12  soil1c",  "0.24  soil2c",
           "2.5   soil3c", "6.5   soil4c",     "N_STATE",          "0.0013 litr1n", "0.0052 sminn"};
-}
-
-std::string join(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& l : lines) text += l + "\n";
-  return text;
 }
 
 epconst ratios(double deadwood_cn, double leaflitr_cn) {

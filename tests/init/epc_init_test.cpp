@@ -8,6 +8,7 @@
 #include "pindor_routines.h"
 #include "test_support.h"
 
+using block_test::join;
 using pindor_test::TempDir;
 
 namespace {
@@ -59,12 +60,6 @@ std::vector<std::string> base_epc() {
           "-2.4   psi_sat",
           "950.0  vpd_max",
           "3600.0 vpd_min"};
-}
-
-std::string join(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& l : lines) text += l + "\n";
-  return text;
 }
 
 // Changes of the base file: a line (1-based) set to a new text, or, with
