@@ -42,18 +42,18 @@ double met_record_mean_tavg(const metarr& metarr, int metyears) {
 }  // namespace
 
 int pindor(const simin& simin, simout& simout) {
-  // The loop's own working records; the met, CO2 and N-deposition arrays
-  // are shared with simin and only read.
-  const control ctrl = simin.ctrl;
+  // The loop's own working records start from the initial states of simin;
+  // the controls, constants and input arrays are only read, in place.
+  const control& ctrl = simin.ctrl;
   const ndepcontrol& ndepctrl = simin.ndepctrl;
   const co2control& co2 = simin.co2;
   const struct metarr& metarr = simin.metarr;
   wstate ws = simin.ws;
-  const struct cinit cinit = simin.cinit;
+  const struct cinit& cinit = simin.cinit;
   cstate cs = simin.cs;
   nstate ns = simin.ns;
-  const siteconst sitec = simin.sitec;
-  const epconst epc = simin.epc;
+  const siteconst& sitec = simin.sitec;
+  const epconst& epc = simin.epc;
 
   metvar metv{};
   wflux wf{};
@@ -80,9 +80,7 @@ int pindor(const simin& simin, simout& simout) {
   int metday = 0;
   int month = 0;
   int first_balance = 1;
-  int annual_alloc = 0;
-  double daily_ndep = 0.0;
-  double daily_nfix = 0.0;
+  const double daily_nfix = sitec.nfix * kDaysPerYearInv;
 
   // Output buffers, each only when a file needs it.
   std::unique_ptr<float[]> dayarr, monavgarr, annavgarr, annarr;
@@ -129,8 +127,7 @@ int pindor(const simin& simin, simout& simout) {
     epv.ytd_maxplai = 0.0;
     metv.co2 = co2.varco2 == 0 ? co2.co2ppm : co2.co2ppm_array[simyear];
     const double annual_ndep = ndepctrl.doramp == 1 ? ndepctrl.ndep_array[simyear] : sitec.ndep;
-    daily_ndep = annual_ndep * kDaysPerYearInv;
-    daily_nfix = sitec.nfix * kDaysPerYearInv;
+    const double daily_ndep = annual_ndep * kDaysPerYearInv;
 
     for (yday = 0; ok && yday < 365; ++yday) {
       if (ok && precision_control(ws, cs, ns))
@@ -145,7 +142,7 @@ int pindor(const simin& simin, simout& simout) {
         metv.tsoil = soil_temperature_correction(metv.tsoil, tair_avg, ws.snowpack);
       if (ok && dayphen(phenarr, phen, metday))
         ok = fail("Error in dayphen() from pindor()\n");
-      annual_alloc = phen.remdays_litfall == 1.0 ? 1 : 0;
+      const int annual_alloc = phen.remdays_litfall == 1.0 ? 1 : 0;
       if (ok && phenology(epc, phen, epv, cs, cf, ns, nf))
         ok = fail("Error in phenology() from pindor()\n");
       if (ok && radtrans(cs, epc, metv, epv, sitec.sw_alb))
