@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include "block_reader_support.h"
 #include "pindor_routines.h"
 #include "test_support.h"
