@@ -8,10 +8,12 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "pindor_records.h"
 
@@ -65,6 +67,15 @@ inline std::string read_file(const std::string& path) {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// Reads a whole binary output file as its sequence of floats.
+inline std::vector<float> read_floats(const std::string& path) {
+  const std::string bytes = read_file(path);
+  std::vector<float> v(bytes.size() / sizeof(float));
+  if (!v.empty())
+    std::memcpy(v.data(), bytes.data(), v.size() * sizeof(float));
+  return v;
 }
 
 // A file record opened for text reading; closes its stream when destroyed.

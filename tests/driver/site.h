@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -85,12 +84,7 @@ class Site {
   }
 
   // A binary output file as its sequence of floats.
-  std::vector<float> floats(const std::string& name) const {
-    const std::string bytes = contents(name);
-    std::vector<float> v(bytes.size() / sizeof(float));
-    std::memcpy(v.data(), bytes.data(), v.size() * sizeof(float));
-    return v;
-  }
+  std::vector<float> floats(const std::string& name) const { return read_floats(path(name)); }
 
  private:
   TempDir dir_;

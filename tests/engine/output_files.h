@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -39,11 +38,7 @@ struct OutFile {
   // Closes the stream and returns every float written.
   std::vector<float> floats() {
     close();
-    const std::string bytes = read_file(f.name);
-    std::vector<float> v(bytes.size() / sizeof(float));
-    if (!v.empty())
-      std::memcpy(v.data(), bytes.data(), v.size() * sizeof(float));
-    return v;
+    return read_floats(f.name);
   }
 };
 
