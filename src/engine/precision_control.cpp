@@ -25,8 +25,8 @@ struct tissue_test {
   double nstate::*ntarget;
 };
 
-// Tests 2 to 14, in order: wood and debris to the labile litter, then litter
-// and soil organic matter to their respiration sinks.
+// The tests after the leaves, in order: wood and debris to the labile litter,
+// then litter and soil organic matter to their respiration sinks.
 constexpr std::array<tissue_test, 13> kTissueTests = {{
     {&cstate::livestemc, &cstate::litr1c, &nstate::livestemn, &nstate::litr1n},
     {&cstate::deadstemc, &cstate::litr1c, &nstate::deadstemn, &nstate::litr1n},
