@@ -261,7 +261,7 @@ int canopy_photosynthesis(const epconst& epc, const metvar& metv, const phenvar&
 // The normal run: ctrl.simyears years of 365 days on the cycled met record,
 // every process of the day in its fixed order, the three balance checks, the
 // carbon summary and the output files; the restart record when asked.
-//   simin   in: every input record (copied into the loop's working records)
+//   simin   in: every input record (its initial states copied into the loop's working records)
 //   simout  out: restart record; writes through its open output files
 int pindor(const simin& simin, simout& simout);
 
