@@ -895,6 +895,10 @@ struct simout {
   int spinup_years = 0;             // number of spinup years run
 };
 
+// One day as a fraction of the model's 365-day year, for daily shares of
+// annual amounts.
+constexpr double kDaysPerYearInv = 0.0027397260273972603;  // 1/365, yr d-1
+
 // The output map: output code k reads the double at entry k (null: no variable).
 constexpr int kOutputMapSize = 700;
 using output_map = std::array<double*, kOutputMapSize>;

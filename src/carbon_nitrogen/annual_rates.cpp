@@ -3,14 +3,10 @@
 // and live-to-dead wood (woody) amounts for the coming year.
 #include "pindor_routines.h"
 
-namespace {
-constexpr double kPerDay = 0.0027397260273972603;  // 1/365, annual to daily
-}  // namespace
-
 int annual_rates(const epconst& epc, epvar& epv) {
   if (epc.evergreen) {
-    epv.day_leafc_litfall_increment = epc.leaf_turnover * epv.annmax_leafc * kPerDay;
-    epv.day_frootc_litfall_increment = epc.froot_turnover * epv.annmax_frootc * kPerDay;
+    epv.day_leafc_litfall_increment = epc.leaf_turnover * epv.annmax_leafc * kDaysPerYearInv;
+    epv.day_frootc_litfall_increment = epc.froot_turnover * epv.annmax_frootc * kDaysPerYearInv;
     epv.annmax_leafc = 0.0;
     epv.annmax_frootc = 0.0;
   } else {
@@ -19,8 +15,10 @@ int annual_rates(const epconst& epc, epvar& epv) {
     epv.day_frootc_litfall_increment = 0.0;
   }
   if (epc.woody) {
-    epv.day_livestemc_turnover_increment = epv.annmax_livestemc * epc.livewood_turnover * kPerDay;
-    epv.day_livecrootc_turnover_increment = epc.livewood_turnover * epv.annmax_livecrootc * kPerDay;
+    epv.day_livestemc_turnover_increment =
+        epv.annmax_livestemc * epc.livewood_turnover * kDaysPerYearInv;
+    epv.day_livecrootc_turnover_increment =
+        epc.livewood_turnover * epv.annmax_livecrootc * kDaysPerYearInv;
     epv.annmax_livestemc = 0.0;
     epv.annmax_livecrootc = 0.0;
   }

@@ -10,7 +10,7 @@ int annavg_output(const control& ctrl, const float* dayarr, float* annavgarr, co
   if (yday != 364)
     return 0;
   for (int i = 0; i < ctrl.ndayout; ++i)
-    annavgarr[i] = static_cast<float>(annavgarr[i] * 0.0027397260273972603);
+    annavgarr[i] = static_cast<float>(annavgarr[i] * kDaysPerYearInv);
   const int status = write_output_record(annavgout, annavgarr, ctrl.ndayout, simyear, 364);
   for (int i = 0; i < ctrl.ndayout; ++i) annavgarr[i] = 0.0f;
   return status;

@@ -5,7 +5,7 @@
 int annual_text_accumulate(const metvar& metv, const wflux& wf, const epvar& epv,
                            const summary& summary, annual_text_sums& sums) {
   sums.ann_prcp += metv.prcp;
-  sums.ann_tavg += metv.tavg * 0.0027397260273972603;
+  sums.ann_tavg += metv.tavg * kDaysPerYearInv;
   if (epv.proj_lai > sums.ann_maxlai)
     sums.ann_maxlai = epv.proj_lai;
   sums.ann_et += ((wf.soilw_trans + wf.soilw_evap) + wf.snoww_subl) + wf.canopyw_evap;

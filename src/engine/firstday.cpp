@@ -7,7 +7,6 @@
 namespace {
 
 constexpr double kGrespTransferFraction = 0.3;  // growth respiration share of the transfer pools
-constexpr double kDaysPerYearInv = 0.0027397260273972603;  // 1/365
 
 // Moves the share f of a transfer pool into its displayed pool.
 void display_share(double f, double& displayed, double& transfer) {

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr double kDaysPerYearInv = 0.0027397260273972603;  // 1/365
-
 // Prints the message of a failed step; the run is no longer sound.
 int fail(const char* message) {
   std::printf("%s", message);

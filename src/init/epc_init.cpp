@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr double kDaysPerYearInverse = 0.0027397260273972603;  // 1/365, yr d-1
 constexpr double kLeafLitterSumTolerance = 1e-10;
 
 // Unshielded and shielded parts of a litter type's cellulose fraction, by
@@ -70,8 +69,8 @@ int epc_read(const file& f, epconst& epc) {
                    "Error reading whole-plant mortality, epc_init()\n"},
                   {&epc.daily_fire_turnover, 'd', "Error reading fire mortality, epc_init()\n"}}))
     return 1;
-  epc.daily_mortality_turnover *= kDaysPerYearInverse;
-  epc.daily_fire_turnover *= kDaysPerYearInverse;
+  epc.daily_mortality_turnover *= kDaysPerYearInv;
+  epc.daily_fire_turnover *= kDaysPerYearInv;
   if (scan_lines(f, {{&epc.alloc_frootc_leafc, 'd', "Error reading froot C:leaf C, epc_init()\n"},
                      {&epc.alloc_newstemc_newleafc, 'd',
                       "Error reading new stemC:new leaf C, epc_init()\n"},

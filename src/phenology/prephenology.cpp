@@ -19,7 +19,6 @@ constexpr int kAutumnFirst = 244;  // first day of the autumn reference window
 constexpr int kAutumnLast = 304;   // last day of the autumn reference window
 constexpr int kFallSearchFirst = 183;  // woody leaf fall is looked for from this day on
 constexpr int kPhenShift = 15;         // days the modelled onday and offday are moved
-constexpr double kYearFraction = 0.0027397260273972603;  // 1/365
 
 // The five counters of one phenological year, in the order of phenarray.
 struct YearCalendar {
@@ -226,7 +225,7 @@ bool nonwoody_days(const metarr& met, const PhenYears& years, double tavg_mean,
   const int ndays = years.metyears * kYearDays;
   double prcp_sum = 0.0;
   for (int d = 0; d < ndays; ++d) prcp_sum += met.prcp[d];
-  const double prcp_crit = 0.15 * prcp_sum / (years.metyears * kYearDays * kYearFraction);
+  const double prcp_crit = 0.15 * prcp_sum / (years.metyears * kYearDays * kDaysPerYearInv);
 
   double tmax_sum = 0.0;
   double tmin_sum = 0.0;
