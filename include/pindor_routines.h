@@ -164,6 +164,13 @@ int ramp_ndep_init(const file& init, ndepcontrol& ndepctrl, int simyears);
 // ---------------------------------------------------------------------------
 // @@met@@
 
+// Mean daily air temperature of the whole met record: the tavg of its
+// metyears x 365 days summed in day order, then divided by their number.
+//   metarr    in: tavg (deg C) of at least metyears x 365 days
+//   metyears  years, in: years of the met record (at least 1)
+// Returns the mean, deg C.
+double met_mean_tavg(const metarr& metarr, int metyears);
+
 // Reads the met file into the nine daily met arrays (metyears x 365 days,
 // nine numbers a day: year, yearday, tmax, tmin, tday, prcp, vpd, swavgfd,
 // dayl). tmax and tmin get s_tmax and s_tmin added; prcp, vpd and swavgfd

@@ -29,14 +29,6 @@ std::unique_ptr<float[]> float_buffer(int n) {
   return std::unique_ptr<float[]>(new (std::nothrow) float[static_cast<std::size_t>(n)]());
 }
 
-// Mean daily air temperature over the whole met record, deg C.
-double met_record_mean_tavg(const metarr& metarr, int metyears) {
-  const int days = metyears * 365;
-  double sum = 0.0;
-  for (int i = 0; i < days; ++i) sum += metarr.tavg[i];
-  return sum / days;
-}
-
 }  // namespace
 
 int pindor(const simin& simin, simout& simout) {
@@ -104,7 +96,7 @@ int pindor(const simin& simin, simout& simout) {
     ok = fail("Error in atm_pres() from pindor()\n");
   if (ok && prephenology(ctrl, epc, sitec, metarr, phenarr))
     ok = fail("Error in call to prephenology(), from pindor()\n");
-  const double tair_avg = ok ? met_record_mean_tavg(metarr, ctrl.metyears) : 0.0;
+  const double tair_avg = ok ? met_mean_tavg(metarr, ctrl.metyears) : 0.0;
   if (ok && !ctrl.read_restart && firstday(epc, cinit, epv, phenarr, cs, ns))
     ok = fail("Error in call to firstday(), from pindor()\n");
   if (ok && ctrl.read_restart && restart_input(ctrl, ws, cs, ns, epv, &metyr, simin.restart))

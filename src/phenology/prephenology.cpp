@@ -157,14 +157,6 @@ void copy_year(const YearCalendar& cal, const PhenYears& years, int p, phenarray
   }
 }
 
-// Mean of tavg over the whole met record.
-double mean_tavg(const metarr& met, int metyears) {
-  const int ndays = metyears * kYearDays;
-  double sum = 0.0;
-  for (int d = 0; d < ndays; ++d) sum += met.tavg[d];
-  return sum / ndays;
-}
-
 // Woody deciduous stands: leaves come out when the heat sum of the running
 // mean temperature reaches a critical sum that rises with the site's mean
 // temperature, and fall from day 183 on, on the first cold day or the first
@@ -368,7 +360,7 @@ int prephenology(const control& ctrl, const epconst& epc, const siteconst& sitec
       return 1;
     }
   }
-  const double tavg_mean = mean_tavg(metarr, ctrl.metyears);
+  const double tavg_mean = met_mean_tavg(metarr, ctrl.metyears);
   if (epc.woody != 0)
     woody_days(metarr, years, tavg_mean, onday_arr, offday_arr);
   else
