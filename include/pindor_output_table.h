@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 #include "pindor_records.h"
 
@@ -12,11 +14,44 @@
 enum class output_record { metv, ws, wf, cs, cf, ns, nf, phen, epv, psn_sun, psn_shade, summary };
 
 struct output_var {
-  int code;              // index into the output map
-  output_record record;  // record holding the variable
-  std::size_t offset;    // byte offset of the double within its record
-  const char* name;      // field name
+  int code;                  // index into the output map
+  output_record record;      // record holding the variable
+  std::size_t offset;        // byte offset of the double within its record
+  const char* name;          // field name
+  const char* units = "";    // units of the value, e.g. "kgC m-2"
+  const char* meaning = "";  // one line on what the value is
 };
+
+// The name of the loop record that holds a variable, as used in the code.
+constexpr const char* output_record_name(output_record r) {
+  switch (r) {
+    case output_record::metv:
+      return "metv";
+    case output_record::ws:
+      return "ws";
+    case output_record::wf:
+      return "wf";
+    case output_record::cs:
+      return "cs";
+    case output_record::cf:
+      return "cf";
+    case output_record::ns:
+      return "ns";
+    case output_record::nf:
+      return "nf";
+    case output_record::phen:
+      return "phen";
+    case output_record::epv:
+      return "epv";
+    case output_record::psn_sun:
+      return "psn_sun";
+    case output_record::psn_shade:
+      return "psn_shade";
+    case output_record::summary:
+      return "summary";
+  }
+  return "";
+}
 
 constexpr int kOutputVarCount = 476;
 
@@ -586,4 +621,17 @@ constexpr bool output_code_valid(int code) {
       return true;
   }
   return false;
+}
+
+// A name for the variable that no other code shares: its field name, or the
+// record name and field name joined by "_" when several records have a field
+// of that name (pa, co2 and the photosynthesis fields, fire_snk).
+inline std::string output_var_label(const output_var& v) {
+  int same = 0;
+  for (const output_var& other : output_vars)
+    if (std::string_view(other.name) == v.name)
+      ++same;
+  if (same == 1)
+    return v.name;
+  return std::string(output_record_name(v.record)) + "_" + v.name;
 }

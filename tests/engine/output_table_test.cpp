@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 #include "pindor_output_table.h"
 
@@ -27,4 +28,23 @@ TEST(OutputTable, NullRangesHoldNoVariable) {
   EXPECT_FALSE(output_code_valid(700));
   EXPECT_TRUE(output_code_valid(640));
   EXPECT_TRUE(output_code_valid(628));
+}
+
+TEST(OutputTable, LabelsNameEachVariableOnce) {
+  std::set<std::string> labels;
+  for (const output_var& v : output_vars) labels.insert(output_var_label(v));
+  EXPECT_EQ(labels.size(), 476u);
+  EXPECT_EQ(output_var_label(output_vars[0]), "prcp");
+  const auto label_of = [](int code) {
+    for (const output_var& v : output_vars)
+      if (v.code == code)
+        return output_var_label(v);
+    return std::string();
+  };
+  EXPECT_EQ(label_of(17), "metv_pa");
+  EXPECT_EQ(label_of(560), "psn_sun_pa");
+  EXPECT_EQ(label_of(609), "psn_shade_a");
+  EXPECT_EQ(label_of(99), "cs_fire_snk");
+  EXPECT_EQ(label_of(314), "ns_fire_snk");
+  EXPECT_EQ(label_of(638), "soilc");
 }
