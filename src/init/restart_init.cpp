@@ -2,6 +2,8 @@
 // A failure does not stop the block: its two file-name lines are still read,
 // so that every problem of the block is reported.
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "discard_word.h"
 #include "pindor_routines.h"
@@ -10,11 +12,23 @@ namespace {
 
 // Line 5 or 6: opens the named file when its flag is set and nothing failed
 // before; otherwise reads the name and discards it.
+//   keep  an open file that target must not name: opening the output restart
+//         file for writing empties it, so naming the input restart file there
+//         would destroy the record before it is read
 bool restart_file(const file& init, bool open, file& target, char mode, const char* open_error,
-                  const char* scan_error) {
+                  const char* scan_error, const file* keep = nullptr) {
   if (open) {
-    if (scan_open_file(init, target, mode) == 0)
+    if (scan_value(init, &target.name, 's')) {
+      std::printf("Error reading filename from %s... Exiting\n", init.name.c_str());
+    } else if (std::error_code ec;
+               keep != nullptr && std::filesystem::equivalent(keep->name, target.name, ec)) {
+      std::printf(
+          "Error: the output restart file %s is the input restart file %s; name another output "
+          "file\n",
+          target.name.c_str(), keep->name.c_str());
+    } else if (file_open(target, mode) == 0) {
       return true;
+    }
     std::printf("%s", open_error);
     return false;
   }
@@ -39,7 +53,8 @@ int restart_init(const file& init, restartctrl& restart) {
        ok;
   ok = restart_file(init, ok && restart.write_restart, restart.out_restart, 'w',
                     "Error opening output restart file\n",
-                    "Error scanning output restart filename\n") &&
+                    "Error scanning output restart filename\n",
+                    restart.read_restart ? &restart.in_restart : nullptr) &&
        ok;
   return ok ? 0 : 1;
 }

@@ -104,6 +104,13 @@ TEST(RestartInit, FailureRowsKeepReadingTheFileNames) {
        "Can't open $D/no/dir/out.rst for binary write ... Exiting\n"
        "Error opening output restart file\n",
        1, "X"},
+      // Opening the output would empty the input before its record is read.
+      {"output restart file is the input file, by another name",
+       "RESTART\n1\n1\n1\n$D/in.rst\n$D/./in.rst\nX\n",
+       "Error: the output restart file $D/./in.rst is the input restart file $D/in.rst; name "
+       "another output file\n"
+       "Error opening output restart file\n",
+       1, "X"},
       {"output file name missing", "RESTART\n0\n0\n0\nin.rst\n", no_output_name, 1, ""},
       {"both names missing, flags set", "RESTART\n1\n1\n0\n",
        "Error reading string value from @... exiting\n"
@@ -120,4 +127,5 @@ TEST(RestartInit, FailureRowsKeepReadingTheFileNames) {
   });
   // After the failed input file the output line was only read, not opened.
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "out.rst"));
+  EXPECT_EQ(std::filesystem::file_size(dir.path() / "in.rst"), 6u);
 }
