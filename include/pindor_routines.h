@@ -236,6 +236,33 @@ double soil_temperature_correction(double tsoil, double tair_avg, double snowpac
 // ---------------------------------------------------------------------------
 // @@engine@@
 
+// The spinup run: the daily loop repeated in blocks of whole met records
+// until a steady-state test on soil carbon has passed twice in a row, or,
+// past ctrl.maxspinyears years, at the end of a cycle of three blocks.
+//   simin   in: the run's inputs, read in place
+//   simout  out: spinup_years, spinup_resid_trend (kgC m-2 yr-1), restart;
+//           the output files are written through its streams
+int spinup_pindor(const simin& simin, simout& simout);
+
+// Years per spinup block: (100 / metyears) x metyears below 50 met years,
+// else metyears. metyears must be at least 1.
+int spinup_nblock(int metyears);
+
+// Steady-state test at the end of a phase-2 block: the soil carbon sums
+// become daily means (/ (365 x nblock)), t = (mean2 - mean1) / nblock, and
+// the flags follow: with steady 0, supplement = mean2 > mean1 and
+// steady = |t| < 0.0005; with steady 1, confirmed = |t| < 0.0005, and
+// t > 0.0005 clears steady and sets supplement.
+//   sp  in-out: soilc_mean1, soilc_mean2 (kgC m-2), steady, supplement, confirmed
+int spinup_steady_test(spinup_state& sp);
+
+// Block end: after a phase-2 block the steady-state test and phase 0, else
+// the next phase. Returns true when the spinup stops: steady and confirmed,
+// or spinyears >= maxspinyears at phase 0.
+//   sp            in-out: phase and the test's flags
+//   maxspinyears  in: years after which the spinup ends at the cycle's end
+bool spinup_block_end(spinup_state& sp, int maxspinyears);
+
 // The output map: all 700 entries set to null, then each output code's entry
 // pointed at its field in the loop's records (the output variable table).
 //   map        out: 700 pointers, valid while the records exist
@@ -246,7 +273,8 @@ int output_map_init(output_map& map, metvar& metv, wstate& ws, wflux& wf, cstate
 
 // The inputs the daily loop indexes: at least one met year with metyears x
 // 365 days in every met array, simyears annual CO2 values (varco2) and N
-// deposition values (doramp 1), and output codes of assigned map entries.
+// deposition values (doramp 1) in a normal run, nblock CO2 values (varco2) in
+// a spinup, and output codes of assigned map entries.
 //   ctrl, co2, ndepctrl, metarr  in: the run's inputs
 //   map                          in: the filled output map
 int check_run_inputs(const control& ctrl, const co2control& co2, const ndepcontrol& ndepctrl,

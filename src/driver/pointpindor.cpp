@@ -190,11 +190,13 @@ int run(run_records& r, int argc, char** argv) {
     return 1;
 
   if (in.ctrl.spinup) {
-    std::printf("Error: this version of pindor runs no spinup (spinup flag %d in TIME_DEFINE)\n",
-                in.ctrl.spinup);
-    return 1;
-  }
-  if (pindor(in, r.out)) {
+    if (spinup_pindor(in, r.out)) {
+      std::printf("Error in call to pindor()\n");
+      return 1;
+    }
+    std::printf("SPINUP: residual trend  = %.6lf\n", r.out.spinup_resid_trend);
+    std::printf("SPINUP: number of years = %d\n", r.out.spinup_years);
+  } else if (pindor(in, r.out)) {
     std::printf("Error in call to pindor()\n");
     return 1;
   }

@@ -1,7 +1,8 @@
 // What the daily loop indexes must be there: a met record of at least one
 // year with every array holding its days, annual CO2 and N-deposition values
-// for every simulated year when they are used, and output codes that name a
-// variable of the output map. The readers of the driver guarantee all of it;
+// for every simulated year when they are used (for a spinup, CO2 values for
+// every year of a block), and output codes that name a variable of the output
+// map. The readers of the driver guarantee all of it;
 // the check keeps a loop called with other inputs from reading past an array.
 #include <cstdio>
 
@@ -22,7 +23,20 @@ int check_run_inputs(const control& ctrl, const co2control& co2, const ndepcontr
       return 1;
     }
   }
-  const std::size_t years = ctrl.simyears > 0 ? static_cast<std::size_t>(ctrl.simyears) : 0;
+  if (ctrl.spinup) {
+    // A spinup reads the CO2 of the year within the block and never the
+    // N-deposition array; the CO2 reader reads simyears values.
+    const int nblock = spinup_nblock(ctrl.metyears);
+    if (co2.varco2 && co2.co2ppm_array.size() < static_cast<std::size_t>(nblock)) {
+      std::printf(
+          "Error: a spinup with variable CO2 needs %d annual CO2 values (one per year of its "
+          "%d-year blocks), but only %zu were read: set simyears in TIME_DEFINE to at least %d\n",
+          nblock, nblock, co2.co2ppm_array.size(), nblock);
+      return 1;
+    }
+  }
+  const std::size_t years =
+      ctrl.simyears > 0 && !ctrl.spinup ? static_cast<std::size_t>(ctrl.simyears) : 0;
   if (co2.varco2 && co2.co2ppm_array.size() < years) {
     std::printf("Error: the annual CO2 array holds fewer than %zu years\n", years);
     return 1;

@@ -106,9 +106,6 @@ TEST(Pointpindor, BlockFailuresEndTheRunWithTheReadersLine) {
        "of information in your initialization file.\n"
        "Refer to documentation to determine proper format.\n"
        "Error in call to end_init() from pointpindor... exiting\n"},
-      {"0             (flag) 1 = spinup simulation", "1             (flag) 1 = spinup simulation",
-       "sum 1.0000000000\n"
-       "Error: this version of pindor runs no spinup (spinup flag 1 in TIME_DEFINE)\n"},
   };
   for (const Case& c : cases) {
     Site site;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "driver/site.h"
+#include "pindor_output_table.h"
 #include "pindor_records.h"
 #include "test_support.h"
 
@@ -612,4 +613,76 @@ TEST(Runs, RestartChainContinuesTheRunBitForBit) {
   const std::string header = pindor_test::kAnnualTextHeader;
   const size_t line = 77;  // 76 characters and the line end
   EXPECT_EQ(header + text.substr(header.size() + 3 * line), rest.contents("out/run_ann.txt"));
+}
+
+// Every output variable, day by day: runs of 2 + 3 years through a restart
+// file against one run of 5 years, for the evergreen stand of the fixtures
+// and for a deciduous stand. Only what the record does not carry may differ:
+// the run totals of sources and sinks and the summary's running sums start
+// again from 0, and a few variables that steps write only on some days keep,
+// in the long run, a value from before the restart where the restarted run
+// still has 0 (the deciduous stand restarts leafless in winter: the canopy
+// conductances and multipliers of the last leafy day, and the photosynthesis
+// inputs that are not cleared on leafless days).
+TEST(Runs, RestartChainDiffersOnlyInRunTotalsAndValuesKeptFromEarlierDays) {
+  std::vector<int> all;
+  for (const output_var& v : output_vars) all.push_back(v.code);
+  // In code order: the water, carbon and nitrogen totals, then the canopy
+  // variables of the last leafy day, then the summary's running sums.
+  const std::string totals =
+      "prcp_src outflow_snk soilevap_snk snowsubl_snk canopyevap_snk trans_snk psnsun_src "
+      "psnshade_src leaf_mr_snk leaf_gr_snk froot_mr_snk froot_gr_snk livestem_mr_snk "
+      "livestem_gr_snk deadstem_gr_snk livecroot_mr_snk livecroot_gr_snk deadcroot_gr_snk "
+      "litr1_hr_snk litr2_hr_snk litr4_hr_snk soil1_hr_snk soil2_hr_snk soil3_hr_snk "
+      "soil4_hr_snk cs_fire_snk nfix_src ndep_src nleached_snk nvol_snk ns_fire_snk ";
+  const std::string leafy_day =
+      "gl_t_wv_sun gl_t_wv_shade m_tmin m_psi m_co2 m_vpd m_final_sun m_final_shade gl_bl gl_c "
+      "gl_s_sun gl_s_shade gl_e_wv gl_sh gc_e_wv gc_sh psn_sun_pa psn_sun_co2 psn_sun_t "
+      "psn_sun_flnr psn_sun_ppfd psn_sun_o2 psn_sun_ca psn_sun_gamma psn_sun_kc psn_sun_ko "
+      "psn_sun_j psn_sun_av psn_sun_aj psn_shade_pa psn_shade_co2 psn_shade_t psn_shade_flnr "
+      "psn_shade_ppfd psn_shade_o2 psn_shade_ca psn_shade_gamma psn_shade_kc psn_shade_ko "
+      "psn_shade_j psn_shade_av psn_shade_aj ";
+  const std::string sums = "cum_npp cum_nep cum_nbp cum_gpp cum_mr cum_gr cum_hr cum_fire ";
+  struct Case {
+    const char* stand;
+    const char* epc;  // constants file of the fixtures, or of the examples
+    std::string differing;
+  } cases[] = {
+      {"evergreen", "enf.epc", totals + sums},
+      {"deciduous", PINDOR_EXAMPLES "/epc/dbf.epc", totals + leafy_day + sums},
+  };
+  for (const Case& c : cases) {
+    const auto configure = [&](Site& site, int years) {
+      site.set("(int) number of simulation years", std::to_string(years));
+      site.set("forest constants", c.epc);
+      site.set_codes(all, {kCodeSoilc});
+    };
+    ThreeMetYears whole(5), first(2), rest(3);
+    configure(whole, 5);
+    configure(first, 2);
+    configure(rest, 3);
+    ASSERT_EQ(whole.run().status, 0);
+    first.set("(flag) 1 = write restart file", "1");
+    ASSERT_EQ(first.run().status, 0);
+    rest.write("out/run_in.rst", first.contents("out/run_out.rst"));
+    rest.set("(flag) 1 = read restart file", "1");
+    rest.set("(flag) 1 = use restart metyear", "1");
+    ASSERT_EQ(rest.run().status, 0);
+
+    const std::vector<float> a = whole.floats("out/run.dayout");
+    const std::vector<float> b = rest.floats("out/run.dayout");
+    const size_t n = all.size();
+    ASSERT_EQ(a.size(), 5u * kDays * n);
+    ASSERT_EQ(b.size(), 3u * kDays * n);
+    std::string differing;
+    for (size_t i = 0; i < n; ++i) {
+      for (size_t day = 0; day < 3u * kDays; ++day) {
+        if (std::memcmp(&a[(2 * kDays + day) * n + i], &b[day * n + i], sizeof(float)) != 0) {
+          differing += output_var_label(output_vars[i]) + " ";
+          break;
+        }
+      }
+    }
+    EXPECT_EQ(differing, c.differing) << c.stand;
+  }
 }

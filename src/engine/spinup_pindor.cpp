@@ -1,0 +1,79 @@
+// The spinup run: the daily loop of the normal run, with the years run in
+// blocks tied to the met record until the soil carbon is steady. Each cycle
+// of three blocks runs one block with the N supplement (while it applies),
+// then two measured blocks whose mean soil carbon gives the steady-state test.
+// The N deposition is the site constant and the annual CO2 values are those of
+// the year within the block.
+#include <cstdio>
+
+#include "loop_records.h"
+#include "pindor_routines.h"
+
+int spinup_pindor(const simin& simin, simout& simout) {
+  const control& ctrl = simin.ctrl;
+  const co2control& co2 = simin.co2;
+
+  loop_records r;
+  spinup_state sp;
+  loop_setup(simin, r);
+  // The setup has checked that the met record holds at least one year.
+  sp.nblock = r.ok ? spinup_nblock(ctrl.metyears) : 0;
+
+  bool done = !r.ok;
+  while (!done) {
+    sp.block_year = 0;
+    while (r.ok && sp.block_year < sp.nblock) {
+      sp.nsupp_weight = 1 - static_cast<double>(sp.block_year) / sp.nblock;
+      r.month = 0;
+      if (sp.phase == 0) {
+        sp.soilc_mean1 = 0.0;
+        sp.soilc_mean2 = 0.0;
+        sp.totalc_sum1 = 0.0;
+        sp.totalc_sum2 = 0.0;
+      }
+      if (r.metyr == ctrl.metyears)
+        r.metyr = 0;
+      if (ctrl.onscreen)
+        std::printf("Year: %6d\n", sp.spinyears);
+      r.epv.ytd_maxplai = 0.0;
+      r.metv.co2 = co2.varco2 == 0 ? co2.co2ppm : co2.co2ppm_array[sp.block_year];
+      r.daily_ndep = simin.sitec.ndep * kDaysPerYearInv;
+      const n_supplement supply{sp.steady == 0 && sp.supplement == 1 && sp.phase == 0,
+                                sp.nsupp_weight};
+
+      for (r.yday = 0; r.ok && r.yday < 365; ++r.yday) {
+        simulate_day(simin, simout, r, sp.block_year, supply);
+        if (sp.phase == 1) {
+          sp.soilc_mean1 += r.summary.soilc;
+          sp.totalc_sum1 += r.summary.totalc;
+        } else if (sp.phase == 2) {
+          sp.soilc_mean2 += r.summary.soilc;
+          sp.totalc_sum2 += r.summary.totalc;
+        }
+        r.first_balance = 0;
+      }
+
+      if (r.ok && annual_output(ctrl, r.map, r.annarr.get(), simout.annout, sp.block_year))
+        r.ok = 0;
+      r.metyr = r.metyr + 1;
+      sp.spinyears = sp.spinyears + 1;
+      sp.block_year = sp.block_year + 1;
+    }
+    if (!r.ok)
+      break;
+    done = spinup_block_end(sp, ctrl.maxspinyears);
+  }
+
+  simout.spinup_years = sp.spinyears;
+  if (sp.nblock > 0)
+    simout.spinup_resid_trend =
+        (sp.totalc_sum2 / (365 * sp.nblock) - sp.totalc_sum1 / (365 * sp.nblock)) / sp.nblock;
+  loop_finish(ctrl, r, simout);
+
+  if (!r.ok) {
+    std::printf("ERROR at year %d\n", sp.block_year - 1);
+    std::printf("ERROR at yday %d\n", r.yday - 1);
+    return 1;
+  }
+  return 0;
+}
