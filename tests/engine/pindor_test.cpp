@@ -10,48 +10,23 @@
 #include <string>
 #include <vector>
 
+#include "engine/loop_outputs.h"
 #include "engine/output_files.h"
 #include "engine/stand_fixture.h"
 #include "pindor_routines.h"
 
+using pindor_test::LoopRun;
 using pindor_test::OutFile;
+using pindor_test::Outputs;
+using pindor_test::run_captured;
 using pindor_test::TempDir;
 
 using pindor_test::evergreen_stand;
 
 namespace {
 
-// Output files of one loop run in a temporary directory.
-struct Outputs {
-  TempDir dir;
-  OutFile dayout{dir, "t.dayout"};
-  OutFile monavgout{dir, "t.monavgout"};
-  OutFile annavgout{dir, "t.annavgout"};
-  OutFile annout{dir, "t.annout"};
-  OutFile anntext{dir, "t_ann.txt"};
-  simout out;
-  Outputs() {
-    out.dayout = dayout.f;
-    out.monavgout = monavgout.f;
-    out.annavgout = annavgout.f;
-    out.annout = annout.f;
-    out.anntext = anntext.f;
-  }
-  std::string text() {
-    anntext.close();
-    return pindor_test::read_file(anntext.f.name);
-  }
-};
-
-struct LoopRun {
-  int status;
-  std::string stdout_text;
-};
-
 LoopRun run_loop(const simin& in, simout& out) {
-  testing::internal::CaptureStdout();
-  const int status = pindor(in, out);
-  return {status, testing::internal::GetCapturedStdout()};
+  return run_captured(pindor, in, out);
 }
 
 // Daily codes: tmax, soil water, projected LAI, daily NPP, soil carbon,

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/loop_outputs.h"
+#include "engine/stand_fixture.h"
+#include "pindor_routines.h"
+
+using pindor_test::evergreen_stand;
+using pindor_test::LoopRun;
+using pindor_test::OutFile;
+using pindor_test::Outputs;
+using pindor_test::run_captured;
+
+namespace {
+
+LoopRun run_spinup(const simin& in, simout& out) {
+  return run_captured(spinup_pindor, in, out);
+}
+
+// A spinup of the evergreen stand on one met year (blocks of 100 years).
+simin spinup_stand(int maxspinyears) {
+  simin in = evergreen_stand(1, 0);
+  in.ctrl.spinup = 1;
+  in.ctrl.maxspinyears = maxspinyears;
+  return in;
+}
+
+const int kAnnCodes[] = {311, 638, 639, 18};  // ndep_src, soilc, totalc, co2
+
+// A stand with neither plants nor soil organic matter: its soil carbon stays
+// 0, a change below any tolerance.
+simin bare_soil(int maxspinyears) {
+  simin in = spinup_stand(maxspinyears);
+  in.cinit = cinit{};
+  in.cs = cstate{};
+  in.ns = nstate{};
+  return in;
+}
+
+std::string year_lines(int years) {
+  std::string out;
+  char line[32];
+  for (int y = 0; y < years; ++y) {
+    std::snprintf(line, sizeof line, "Year: %6d\n", y);
+    out += line;
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(SpinupPindor, OneCycleSuppliesNitrogenInItsFirstBlockAndMeasuresTheOtherTwo) {
+  // A maximum of one year still runs the whole cycle of three 100-year blocks.
+  simin in = spinup_stand(1);
+  in.ctrl.onscreen = 1;
+  in.ctrl.write_restart = 1;
+  in.ctrl.doannual = 1;
+  in.ctrl.nannout = 4;
+  in.ctrl.anncodes = kAnnCodes;
+  const int day_codes[] = {639};  // totalc
+  in.ctrl.dodaily = 1;
+  in.ctrl.ndayout = 1;
+  in.ctrl.daycodes = day_codes;
+  Outputs o;
+  const LoopRun r = run_spinup(in, o.out);
+  ASSERT_EQ(r.status, 0) << r.stdout_text;
+  // "Year" lines count the spinup years from 0, with no met reset messages.
+  EXPECT_EQ(r.stdout_text, year_lines(300));
+  EXPECT_EQ(o.out.spinup_years, 300);
+  EXPECT_EQ(o.out.restart.metyr, 1);  // advanced past the last year
+  EXPECT_EQ(o.text(), "");            // no annual text lines
+
+  // The N deposition total grows by the site's 0.0008 kgN m-2 a year, and by
+  // the supplement as well in the first block, once the stand runs short of
+  // mineral N. Every day passed the N balance check with it.
+  const std::vector<float> ann = o.annout.floats();
+  ASSERT_EQ(ann.size(), 300u * 4);
+  double largest_block0 = 0.0;
+  for (int y = 1; y < 300; ++y) {
+    const double rise = ann[4 * y] - ann[4 * (y - 1)];
+    if (y < 100)
+      largest_block0 = std::max(largest_block0, rise);
+    else
+      EXPECT_NEAR(rise, 0.0008, 1e-6) << y;
+  }
+  EXPECT_GT(largest_block0, 0.0018);
+
+  // The residual trend: the mean daily total carbon of the third block minus
+  // that of the second, per year.
+  const std::vector<float> days = o.dayout.floats();
+  ASSERT_EQ(days.size(), 300u * 365);
+  double sum1 = 0.0, sum2 = 0.0;
+  for (size_t d = 100 * 365; d < 200 * 365; ++d) sum1 += days[d];
+  for (size_t d = 200 * 365; d < 300 * 365; ++d) sum2 += days[d];
+  EXPECT_NEAR(o.out.spinup_resid_trend, (sum2 / 36500 - sum1 / 36500) / 100, 1e-6);
+  EXPECT_GT(o.out.spinup_resid_trend, 0.0005);  // still far from steady
+}
+
+TEST(SpinupPindor, ASteadyStandStopsAtTheSecondPassOrAtTheMaximum) {
+  const struct {
+    int maxspinyears;
+    int years;
+  } cases[] = {{6000, 600}, {301, 600}, {300, 300}, {-5, 300}};
+  for (const auto& c : cases) {
+    Outputs o;
+    const LoopRun r = run_spinup(bare_soil(c.maxspinyears), o.out);
+    ASSERT_EQ(r.status, 0) << r.stdout_text;
+    EXPECT_EQ(r.stdout_text, "");
+    EXPECT_EQ(o.out.spinup_years, c.years) << c.maxspinyears;
+    EXPECT_EQ(o.out.spinup_resid_trend, 0.0);
+  }
+}
+
+TEST(SpinupPindor, EveryBlockRepeatsTheFirstAnnualCo2Values) {
+  simin in = spinup_stand(1);
+  in.co2.varco2 = 1;
+  for (int y = 0; y < 100; ++y) in.co2.co2ppm_array.push_back(300.0 + y);
+  in.ctrl.doannual = 1;
+  in.ctrl.nannout = 4;
+  in.ctrl.anncodes = kAnnCodes;
+  Outputs o;
+  ASSERT_EQ(run_spinup(in, o.out).status, 0);
+  const std::vector<float> ann = o.annout.floats();
+  ASSERT_EQ(ann.size(), 300u * 4);
+  for (int y = 0; y < 300; ++y) EXPECT_EQ(ann[4 * y + 3], 300.0f + y % 100) << y;
+}
+
+TEST(SpinupPindor, FailuresNameTheYearWithinTheBlock) {
+  // Too few annual CO2 values for a block: refused before the first day.
+  simin in = spinup_stand(1);
+  in.co2.varco2 = 1;
+  in.co2.co2ppm_array.assign(99, 370.0);
+  Outputs o;
+  LoopRun r = run_spinup(in, o.out);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.stdout_text,
+            "Error: a spinup with variable CO2 needs 100 annual CO2 values (one per year of its "
+            "100-year blocks), but only 99 were read: set simyears in TIME_DEFINE to at least "
+            "100\n"
+            "Error in call to check_run_inputs() from pindor()\n"
+            "ERROR at year -1\nERROR at yday -1\n");
+
+  // An annual record that cannot be written fails at the end of the first year.
+  in = spinup_stand(1);
+  in.ctrl.doannual = 1;
+  in.ctrl.nannout = 4;
+  in.ctrl.anncodes = kAnnCodes;
+  in.ctrl.write_restart = 1;
+  Outputs o2;
+  OutFile unwritable = OutFile::unwritable(o2.dir, "ro.annout");
+  o2.out.annout = unwritable.f;
+  r = run_spinup(in, o2.out);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.stdout_text, "Error writing to " + unwritable.f.name +
+                               ": simyear = 0, simday = 365\nERROR at year 0\nERROR at yday 364\n");
+  EXPECT_EQ(o2.out.spinup_years, 1);
+  EXPECT_EQ(o2.out.restart.metyr, 0);  // not filled
+}
