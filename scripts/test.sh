@@ -8,7 +8,7 @@ bash scripts/setup.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 run() {
   local dir=$1; shift
-  cmake -S . -B "$dir" -DPINDOR_WERROR=ON "$@" >/dev/null
+  cmake -S . -B "$dir" -DPINDOR_WERROR=ON -DBUILD_TESTING=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
   (cd "$dir" && ctest --output-on-failure -j "$jobs")
 }

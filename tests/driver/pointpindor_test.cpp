@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "driver/site.h"
 #include "test_support.h"
@@ -161,4 +162,61 @@ TEST(Pointpindor, OutputThatCannotBeWrittenAtCloseFailsTheRun) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.output, std::string(kEpcSumLine) +
                           "Error closing out/run_ann.txt: its last records could not be written\n");
+}
+
+// A spinup of the driver site on its one met year, one cycle of three
+// 100-year blocks, leaving its end state in a restart file.
+void make_spinup(Site& site) {
+  site.set("(flag) 1 = spinup simulation", "1");
+  site.set("(int) maximum number of spinup years", "1");
+  site.set("(flag) 1 = write restart file", "1");
+}
+
+TEST(Pointpindor, SpinupPrintsItsTwoLinesAndLeavesARestartRecordForTheNextRun) {
+  Site spinup;
+  make_spinup(spinup);
+  const auto r = spinup.run();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output, std::string(kEpcSumLine) +
+                          "SPINUP: residual trend  = 0.042054\n"
+                          "SPINUP: number of years = 300\n");
+  const std::string record = spinup.contents("out/run_out.rst");
+  ASSERT_EQ(record.size(), 584u);
+  EXPECT_EQ(spinup.contents("out/run_ann.txt"), pindor_test::kAnnualTextHeader);  // no year lines
+
+  // A normal run from the record continues from the spinup's end state and
+  // prints neither SPINUP line.
+  Site next;
+  next.write("out/run_in.rst", record);
+  next.set("(flag) 1 = read restart file", "1");
+  next.set("(flag) 1 = use restart metyear", "1");
+  const auto n = next.run();
+  EXPECT_EQ(n.status, 0);
+  EXPECT_EQ(n.output, kEpcSumLine);
+  const std::vector<float> spun = spinup.floats("out/run.annout");
+  const std::vector<float> continued = next.floats("out/run.annout");
+  ASSERT_EQ(spun.size(), 300u * 5);
+  ASSERT_EQ(continued.size(), 2u * 5);
+  const float soilc_spun = spun[299 * 5 + 2], soilc_next = continued[2];
+  EXPECT_NEAR(soilc_next, soilc_spun, 0.05);  // one more year of slow change
+  EXPECT_GT(soilc_spun, 10.0f);               // far above the 8.2 kgC m-2 of the init file
+}
+
+TEST(Pointpindor, FailedSpinupPrintsNoSpinupLinesAndWritesNoRestartRecord) {
+  // A spinup with variable CO2 reads one value per year of its 100-year
+  // blocks; the init file's two simulation years give two.
+  Site site;
+  make_spinup(site);
+  site.write("co2.txt", "1925 300.0\n1926 301.0\n");
+  site.set("(flag) 0=constant 1=vary with file", "1");
+  const auto r = site.run();
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.output, std::string(kEpcSumLine) +
+                          "Error: a spinup with variable CO2 needs 100 annual CO2 values (one per "
+                          "year of its 100-year blocks), but only 2 were read: set simyears in "
+                          "TIME_DEFINE to at least 100\n"
+                          "Error in call to check_run_inputs() from pindor()\n"
+                          "ERROR at year -1\nERROR at yday -1\n"
+                          "Error in call to pindor()\n");
+  EXPECT_EQ(site.contents("out/run_out.rst"), "");
 }

@@ -206,6 +206,36 @@ TEST(Runs, EvergreenForestExampleRunsACentury) {
   EXPECT_GE(least_lai, 1.0f);
 }
 
+// The bundled chain: the evergreen example spun up on its 11 met years
+// (blocks of 99 years) to a steady state of soil carbon, then a transient run
+// 1975-2024 with rising CO2 from the spinup's restart record. The spinup ends
+// with a residual trend below 0.0005 kgC m-2 yr-1 after whole cycles of three
+// blocks; the transient run starts from the steady soil carbon, far above the
+// 8.2 kgC m-2 of the init file's states, and its CO2 is the file's.
+TEST(Runs, EvergreenExampleSpinsUpThenRunsTransientlyFromTheRestartRecord) {
+  Site site(PINDOR_EXAMPLES,
+            {"epc", "met", "co2", "enf_oakridge_spinup.ini", "enf_oakridge_transient.ini"},
+            "enf_oakridge_spinup.ini", "outputs");
+  const auto spinup = site.run();
+  ASSERT_EQ(spinup.status, 0) << spinup.output;
+  EXPECT_EQ(spinup.output, std::string(kEpcSumLine) +
+                               "SPINUP: residual trend  = 0.000064\n"
+                               "SPINUP: number of years = 1782\n");
+  EXPECT_EQ(1782 % (3 * 99), 0);
+  const auto spun = site.floats("outputs/enf_oakridge_spinup.annout");
+  ASSERT_EQ(spun.size(), 1782u * 5);
+  EXPECT_EQ(site.contents("outputs/enf_oakridge_spinup.rst").size(), 584u);
+
+  const auto transient = pindor_test::run_pindor("enf_oakridge_transient.ini", site.path(""));
+  ASSERT_EQ(transient.status, 0) << transient.output;
+  EXPECT_EQ(transient.output, kEpcSumLine);
+  const auto ann = site.floats("outputs/enf_oakridge_transient.annout");
+  ASSERT_EQ(ann.size(), 50u * 5);
+  const float steady_soilc = spun[1781 * 5 + kAnnSoilc];
+  EXPECT_GT(steady_soilc, 12.0f);
+  EXPECT_NEAR(ann[kAnnSoilc], steady_soilc, 0.05);
+}
+
 // Deciduous broadleaf forest with its leaf-on and leaf-off days modelled
 // from the weather, 100 years: maximum projected LAI 2.5 to 9 (temperate
 // deciduous forests 3 to 7), NPP 300 to 1500 gC m-2 yr-1, soil carbon 5 to
