@@ -1,4 +1,4 @@
-// Speed of the normal daily loop: one simulated year (365 days of every
+// Speed of the daily loops, normal run and spinup: one simulated year (365 days of every
 // process, the balance checks and the carbon summary) of an evergreen
 // needleleaf stand, with the binary outputs off and no annual text file.
 #include <benchmark/benchmark.h>
@@ -33,5 +33,21 @@ void BM_HundredYears(benchmark::State& state) {
       100.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_HundredYears)->Unit(benchmark::kMillisecond);
+
+// One cycle of spinup blocks on one met year: 300 years, the first 100 with
+// the N supplement.
+void BM_SpinupCycle(benchmark::State& state) {
+  simin in = pindor_test::evergreen_stand(1, 0);
+  in.ctrl.spinup = 1;
+  in.ctrl.maxspinyears = 1;
+  simout out;
+  for (auto _ : state) {
+    if (spinup_pindor(in, out) != 0)
+      state.SkipWithError("spinup_pindor failed");
+  }
+  state.counters["years_per_second"] = benchmark::Counter(
+      300.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SpinupCycle)->Unit(benchmark::kMillisecond);
 
 }  // namespace
