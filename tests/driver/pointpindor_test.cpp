@@ -162,6 +162,15 @@ TEST(Pointpindor, OutputThatCannotBeWrittenAtCloseFailsTheRun) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.output, std::string(kEpcSumLine) +
                           "Error closing out/run_ann.txt: its last records could not be written\n");
+
+  // A restart record that cannot be stored fails the run that made it.
+  Site chain;
+  chain.set("(flag) 1 = write restart file", "1");
+  fs::create_symlink("/dev/full", chain.path("out/run_out.rst"));
+  const auto c = chain.run();
+  EXPECT_EQ(c.status, 1);
+  EXPECT_EQ(c.output,
+            std::string(kEpcSumLine) + "Error writing restart record to out/run_out.rst\n");
 }
 
 // A spinup of the driver site on its one met year, one cycle of three
