@@ -161,3 +161,39 @@ TEST(SpinupPindor, FailuresNameTheYearWithinTheBlock) {
   EXPECT_EQ(o2.out.spinup_years, 1);
   EXPECT_EQ(o2.out.restart.metyr, 0);  // not filled
 }
+
+TEST(SpinupPindor, AFailureInALaterBlockNamesTheYearAndDayWithinThatBlock) {
+  // An output file with room for a given number of records: the first record
+  // past them, in the second 100-year block, stores nothing.
+  const struct Case {
+    bool daily;
+    std::size_t records;  // that fit
+    const char* tail;
+  } cases[] = {
+      {false, 150, ": simyear = 50, simday = 365\nERROR at year 50\nERROR at yday 364\n"},
+      {true, 150 * 365 + 40, ": simyear = 50, simday = 40\nERROR at year 50\nERROR at yday 40\n"},
+  };
+  for (const Case& c : cases) {
+    simin in = spinup_stand(1);
+    in.ctrl.write_restart = 1;
+    in.ctrl.dodaily = c.daily ? 1 : 0;
+    in.ctrl.ndayout = 1;
+    in.ctrl.doannual = c.daily ? 0 : 1;
+    in.ctrl.nannout = 1;
+    in.ctrl.daycodes = kAnnCodes + 2;  // totalc
+    in.ctrl.anncodes = kAnnCodes + 2;
+    // One byte more for the terminator the memory stream keeps after its text.
+    std::vector<char> room(c.records * sizeof(float) + 1);
+    file full{"full.out", fmemopen(room.data(), room.size(), "w")};
+    ASSERT_NE(full.ptr, nullptr);
+    std::setvbuf(full.ptr, nullptr, _IONBF, 0);
+    Outputs o;
+    (c.daily ? o.out.dayout : o.out.annout) = full;
+    const LoopRun r = run_spinup(in, o.out);
+    std::fclose(full.ptr);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.stdout_text, std::string("Error writing to full.out") + c.tail);
+    EXPECT_EQ(o.out.spinup_years, 151);
+    EXPECT_EQ(o.out.restart.metyr, 0);  // not filled
+  }
+}
