@@ -139,6 +139,31 @@ TEST(Pointpindor, RestartFileShorterThanOneRecordIsRefused) {
             "584-byte record\n");
 }
 
+TEST(Pointpindor, RestartMetYearPastTheMetRecordIsRefusedOnlyWhenItIsKept) {
+  // A record of a run on more met years than this site's one: met year 2.
+  std::string record(584, '\0');
+  record[576] = 2;
+  const struct {
+    const char* keep_metyr;
+    int status;
+    std::string output;
+  } cases[] = {
+      {"1", 1,
+       std::string(kEpcSumLine) +
+           "Error in restart record from out/run_in.rst: met year 2 is outside 0 to 1\n"},
+      {"0", 0, kEpcSumLine},  // the met cycle starts at 0
+  };
+  for (const auto& c : cases) {
+    Site site;
+    site.write("out/run_in.rst", record);
+    site.set("(flag) 1 = read restart file", "1");
+    site.set("(flag) 1 = use restart metyear", c.keep_metyr);
+    const auto r = site.run();
+    EXPECT_EQ(r.status, c.status) << c.keep_metyr;
+    EXPECT_EQ(r.output, c.output) << c.keep_metyr;
+  }
+}
+
 TEST(Pointpindor, GarbageInsteadOfTheMetDataEndsInAMessage) {
   Site site;
   std::string met = site.contents("met_1yr.mtc");
