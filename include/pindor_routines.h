@@ -237,8 +237,9 @@ double soil_temperature_correction(double tsoil, double tair_avg, double snowpac
 // @@engine@@
 
 // The spinup run: the daily loop repeated in blocks of whole met records
-// until a steady-state test on soil carbon has passed twice in a row, or,
-// past ctrl.maxspinyears years, at the end of a cycle of three blocks.
+// until a steady-state test on soil carbon passes while an earlier pass still
+// holds, or, past ctrl.maxspinyears years, at the end of a cycle of three
+// blocks.
 //   simin   in: the run's inputs, read in place
 //   simout  out: spinup_years, spinup_resid_trend (kgC m-2 yr-1), restart;
 //           the output files are written through its streams
