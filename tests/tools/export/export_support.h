@@ -1,12 +1,10 @@
-// Helpers of the export tests: a finished run of the small driver site, and
-// running the real pindor-export binary on it.
+// Helpers of the export tests: running the real pindor-export binary and
+// listing the files it leaves.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,17 +16,7 @@ namespace export_test {
 
 // Runs pindor-export with the given arguments (a shell command line) in cwd.
 inline pindor_test::RunResult run_export(const std::string& args, const std::string& cwd) {
-  pindor_test::RunResult r;
-  const std::string cmd = "cd '" + cwd + "' && '" + std::string(PINDOR_EXPORT_BINARY) + "' " + args;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p)
-    return r;
-  std::array<char, 4096> buf{};
-  size_t n;
-  while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-  const int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
+  return pindor_test::run_program(PINDOR_EXPORT_BINARY, args, cwd);
 }
 
 // The names of the files in dir, sorted.
