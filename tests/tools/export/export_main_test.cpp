@@ -340,32 +340,50 @@ TEST(ExportMain, InitFileErrorsAreThoseOfTheRun) {
 }
 
 // A spinup run writes whole years of records, as many as the spinup took:
-// their number comes from the files, and they must agree on it.
+// their number comes from the files, and they must agree on it. With one
+// met year and at most one spinup year, the spinup runs one cycle of three
+// 100-year blocks. Its restart record is kept.
 TEST(ExportMain, SpinupYearsCountFromZeroAndMustAgree) {
   Site site;
   site.set("(flag) 1 = spinup simulation", "1");
-  site.write("run.ini", site.ini());
-  const int years = 3;
-  auto write = [&](const char* name, std::size_t floats) {
-    site.write(name, std::string(floats * sizeof(float), '\0'));
-  };
-  write("out/run.dayout", years * 365 * 8);
-  write("out/run.monavgout", years * 12 * 8);
-  write("out/run.annavgout", years * 8);
-  write("out/run.annout", years * 5);
-  RunResult r = run_export("run.ini --format csv", site.path(""));
+  site.set("(int) maximum number of spinup years", "1");
+  site.set("(flag) 1 = write daily output", "0");
+  site.set("(flag) 1 = write restart file", "1");
+  const RunResult spinup = site.run();
+  ASSERT_EQ(spinup.status, 0) << spinup.output;
+  const std::string restart = site.contents("out/run_out.rst");
+  ASSERT_EQ(restart.size(), sizeof(restart_data));
+
+  RunResult r = run_export("run.ini", site.path(""));
   ASSERT_EQ(r.status, 0) << r.output;
   const Csv annual = read_csv(site.path("out/run.annout.csv"));
-  ASSERT_EQ(annual.rows.size(), 3u);
+  ASSERT_EQ(annual.rows.size(), 300u);
   EXPECT_EQ(annual.rows[0][0], "0");
-  EXPECT_EQ(annual.rows[2][0], "2");
-  EXPECT_EQ(read_csv(site.path("out/run.dayout.csv")).rows.size(), 3u * 365);
+  EXPECT_EQ(annual.rows[299][0], "299");
+  const Csv monthly = read_csv(site.path("out/run.monavgout.csv"));
+  ASSERT_EQ(monthly.rows.size(), 300u * 12);
+  EXPECT_EQ(monthly.rows.back()[0], "299");
+  EXPECT_EQ(monthly.rows.back()[1], "12");
+  const std::vector<float> ann = site.floats("out/run.annout");
+  EXPECT_EQ(std::strtof(annual.rows[299][1].c_str(), nullptr), ann[299 * 5]);
+  int nc = -1;
+  ASSERT_EQ(nc_open(site.path("out/run.annout.nc").c_str(), NC_NOWRITE, &nc), NC_NOERR);
+  int time = -1;
+  std::size_t len = 0;
+  char units[64] = "";
+  ASSERT_EQ(nc_inq_varid(nc, "time", &time), NC_NOERR);
+  ASSERT_EQ(nc_inq_attlen(nc, time, "units", &len), NC_NOERR);
+  ASSERT_EQ(nc_get_att_text(nc, time, "units", units), NC_NOERR);
+  EXPECT_EQ(std::string(units, len), "days since 0001-01-01 00:00:00");
+  nc_close(nc);
+  EXPECT_EQ(site.contents("out/run_out.rst"), restart);
 
-  write("out/run.annout", 2 * 5);
+  std::filesystem::resize_file(site.path("out/run.annout"), 299 * 5 * sizeof(float));
+  std::filesystem::remove(site.path("out/run.annout.csv"));
   r = run_export("run.ini", site.path(""));
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.output, std::string(pindor_test::kEpcSumLine) +
-                          "Error: out/run.annout holds 2 years but out/run.dayout holds 3: the "
-                          "files are not from one run\n");
-  EXPECT_FALSE(site.exists("out/run.dayout.nc"));
+                          "Error: out/run.annout holds 299 years but out/run.monavgout holds 300: "
+                          "the files are not from one run\n");
+  EXPECT_FALSE(site.exists("out/run.annout.csv"));
 }
