@@ -82,6 +82,19 @@ const Output kOutputs[] = {
     {"run.annout", {"year"}, &kAnnCodes, 1},
 };
 
+// A text attribute of a variable (nullptr: a global attribute) of an open
+// NetCDF file; "<none>" when there is no such attribute.
+std::string text_attribute(int nc, const char* var, const char* name) {
+  int id = NC_GLOBAL;
+  std::size_t len = 0;
+  if ((var != nullptr && nc_inq_varid(nc, var, &id) != NC_NOERR) ||
+      nc_inq_attlen(nc, id, name, &len) != NC_NOERR)
+    return "<none>";
+  std::string text(len, '\0');
+  nc_get_att_text(nc, id, name, text.data());
+  return text;
+}
+
 // The driver site after a complete two-year run.
 struct FinishedRun {
   Site site;
@@ -147,17 +160,8 @@ TEST(ExportMain, RoundTripGivesBackTheBinaryValues) {
       for (std::size_t rec = 0; rec < nrec; rec++)
         EXPECT_EQ(got[rec], floats[rec * ncodes + i]) << o.name << " " << names[i] << rec;
     }
-    std::size_t len = 0;
-    char units[64] = "";
-    int time = -1;
-    ASSERT_EQ(nc_inq_varid(nc, "time", &time), NC_NOERR);
-    ASSERT_EQ(nc_inq_attlen(nc, time, "units", &len), NC_NOERR);
-    ASSERT_EQ(nc_get_att_text(nc, time, "units", units), NC_NOERR);
-    EXPECT_EQ(std::string(units, len), "days since 1925-01-01 00:00:00");
-    char init[64] = "";
-    ASSERT_EQ(nc_inq_attlen(nc, NC_GLOBAL, "init_file", &len), NC_NOERR);
-    ASSERT_EQ(nc_get_att_text(nc, NC_GLOBAL, "init_file", init), NC_NOERR);
-    EXPECT_EQ(std::string(init, len), "run.ini");
+    EXPECT_EQ(text_attribute(nc, "time", "units"), "days since 1925-01-01 00:00:00");
+    EXPECT_EQ(text_attribute(nc, nullptr, "init_file"), "run.ini");
     nc_close(nc);
   }
   // The run's own files are as the run left them.
@@ -368,13 +372,7 @@ TEST(ExportMain, SpinupYearsCountFromZeroAndMustAgree) {
   EXPECT_EQ(std::strtof(annual.rows[299][1].c_str(), nullptr), ann[299 * 5]);
   int nc = -1;
   ASSERT_EQ(nc_open(site.path("out/run.annout.nc").c_str(), NC_NOWRITE, &nc), NC_NOERR);
-  int time = -1;
-  std::size_t len = 0;
-  char units[64] = "";
-  ASSERT_EQ(nc_inq_varid(nc, "time", &time), NC_NOERR);
-  ASSERT_EQ(nc_inq_attlen(nc, time, "units", &len), NC_NOERR);
-  ASSERT_EQ(nc_get_att_text(nc, time, "units", units), NC_NOERR);
-  EXPECT_EQ(std::string(units, len), "days since 0001-01-01 00:00:00");
+  EXPECT_EQ(text_attribute(nc, "time", "units"), "days since 0001-01-01 00:00:00");
   nc_close(nc);
   EXPECT_EQ(site.contents("out/run_out.rst"), restart);
 
