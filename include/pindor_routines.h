@@ -74,9 +74,13 @@ int cnstate_init(const file& init, const epconst& epc, cstate& cs, cinit& cinit,
 // binary output files the switches ask for and the annual text file with
 // its nine header lines, then reads the "DAILY_OUTPUT" and "ANNUAL_OUTPUT"
 // code lists; every code must name an output variable.
-//   init    in: the open initialization file
-//   output  out: switches, code lists and the open output files
-int output_init(const file& init, outputctrl& output);
+//   init        in: the open initialization file
+//   output      out: switches, code lists, the names of the output files
+//               the switches ask for and, when open_files is set, those
+//               files open
+//   open_files  in: false reads the blocks only and creates or empties no
+//               file (for tools that read the outputs of a finished run)
+int output_init(const file& init, outputctrl& output, bool open_files = true);
 
 // Checks that the initialization file ends with the "END_INIT" keyword.
 //   init  in: the open initialization file
@@ -119,9 +123,12 @@ int met_init(const file& init, point& point);
 // binary reading only when read_restart is set, the output one created or
 // emptied only when write_restart is set; after a failure the two file-name
 // lines are still read, as discarded words.
-//   init     in: the open initialization file
-//   restart  out: flags and the opened files
-int restart_init(const file& init, restartctrl& restart);
+//   init        in: the open initialization file
+//   restart     out: flags, the file names the flags ask for and, when
+//               open_files is set, those files open
+//   open_files  in: false reads the block only and opens no file (the
+//               output restart file is then not emptied)
+int restart_init(const file& init, restartctrl& restart, bool open_files = true);
 
 // "TIME_DEFINE": metyears, simyears, simstartyear, spinup and maxspinyears
 // (ints, years; none is range-checked here).

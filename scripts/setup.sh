@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what Pindor needs to build and test, when it is missing:
-# a C++20 compiler, CMake, GoogleTest and Google Benchmark (Debian packages).
+# a C++20 compiler, CMake, GoogleTest and Google Benchmark, the NetCDF C
+# library and ncdump for the export tool, and Debian's Python 3 with numpy and
+# matplotlib for the plot tool (Debian packages).
 set -euo pipefail
 
 need=()
@@ -11,6 +13,11 @@ command -v make >/dev/null 2>&1 || need+=(make)
 [ -f /usr/include/gmock/gmock.h ] || need+=(libgmock-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
 command -v python3 >/dev/null 2>&1 || need+=(python3)
+[ -f /usr/include/netcdf.h ] || need+=(libnetcdf-dev)
+command -v ncdump >/dev/null 2>&1 || need+=(netcdf-bin)
+# The plot tool runs with Debian's own interpreter, whatever python3 is first on PATH.
+/usr/bin/python3 -c 'import numpy' >/dev/null 2>&1 || need+=(python3-numpy)
+/usr/bin/python3 -c 'import matplotlib' >/dev/null 2>&1 || need+=(python3-matplotlib)
 
 if [ ${#need[@]} -gt 0 ]; then
   if command -v apt-get >/dev/null 2>&1 && [ "$(id -u)" = 0 ]; then

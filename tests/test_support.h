@@ -98,11 +98,12 @@ struct RunResult {
   std::string output;  // everything it printed on standard output
 };
 
-// Runs the pindor binary with the given arguments (as a shell command line,
-// in directory cwd) and captures its standard output.
-inline RunResult run_pindor(const std::string& args, const std::string& cwd = ".") {
+// Runs a program with the given arguments (as a shell command line, in
+// directory cwd) and captures its standard output.
+inline RunResult run_program(const std::string& program, const std::string& args,
+                             const std::string& cwd) {
   RunResult r;
-  const std::string cmd = "cd '" + cwd + "' && '" + std::string(PINDOR_BINARY) + "' " + args;
+  const std::string cmd = "cd '" + cwd + "' && '" + program + "' " + args;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p)
     return r;
@@ -112,6 +113,12 @@ inline RunResult run_pindor(const std::string& args, const std::string& cwd = ".
   const int st = pclose(p);
   r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   return r;
+}
+
+// Runs the pindor binary with the given arguments (as a shell command line,
+// in directory cwd) and captures its standard output.
+inline RunResult run_pindor(const std::string& args, const std::string& cwd = ".") {
+  return run_program(PINDOR_BINARY, args, cwd);
 }
 
 }  // namespace pindor_test

@@ -46,8 +46,9 @@ void write_anntext_header(std::FILE* fp) {
                "ann ET", "ann OF", "ann NPP", "ann NBP");
 }
 
-// The "OUTPUT_CONTROL" block and the output files it asks for.
-int output_files_init(const file& init, outputctrl& output) {
+// The "OUTPUT_CONTROL" block and the names of the output files it asks for;
+// the files are created, and the text header written, when open_files is set.
+int output_files_init(const file& init, outputctrl& output, bool open_files) {
   if (scan_keyword(init, "OUTPUT_CONTROL", "Error reading keyword for output file data\n",
                    "Expecting keyword --> %s in file %s\n"))
     return 1;
@@ -65,12 +66,15 @@ int output_files_init(const file& init, outputctrl& output) {
       continue;
     file& target = output.*of.member;
     target.name = output.outprefix + of.suffix;
+    if (!open_files)
+      continue;
     if (file_open(target, of.mode)) {
       std::printf(of.error, target.name.c_str());
       return 1;
     }
   }
-  write_anntext_header(output.anntext.ptr);
+  if (open_files)
+    write_anntext_header(output.anntext.ptr);
   return 0;
 }
 
@@ -126,8 +130,8 @@ int codes_init(const file& init, const code_block& block, int& count, std::vecto
 
 }  // namespace
 
-int output_init(const file& init, outputctrl& output) {
-  if (output_files_init(init, output))
+int output_init(const file& init, outputctrl& output, bool open_files) {
+  if (output_files_init(init, output, open_files))
     return 1;
   if (codes_init(init, kDailyCodes, output.ndayout, output.daycodes))
     return 1;

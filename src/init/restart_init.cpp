@@ -10,16 +10,19 @@
 
 namespace {
 
-// Line 5 or 6: opens the named file when its flag is set and nothing failed
-// before; otherwise reads the name and discards it.
+// Line 5 or 6: reads the named file when its flag is set and nothing failed
+// before, and opens it when open_files is set; otherwise reads the name and
+// discards it.
 //   keep  an open file that target must not name: opening the output restart
 //         file for writing empties it, so naming the input restart file there
 //         would destroy the record before it is read
-bool restart_file(const file& init, bool open, file& target, char mode, const char* open_error,
-                  const char* scan_error, const file* keep = nullptr) {
-  if (open) {
+bool restart_file(const file& init, bool wanted, bool open_files, file& target, char mode,
+                  const char* open_error, const char* scan_error, const file* keep = nullptr) {
+  if (wanted) {
     if (scan_value(init, &target.name, 's')) {
       std::printf("Error reading filename from %s... Exiting\n", init.name.c_str());
+    } else if (!open_files) {
+      return true;
     } else if (std::error_code ec;
                keep != nullptr && std::filesystem::equivalent(keep->name, target.name, ec)) {
       std::printf(
@@ -40,18 +43,18 @@ bool restart_file(const file& init, bool open, file& target, char mode, const ch
 
 }  // namespace
 
-int restart_init(const file& init, restartctrl& restart) {
+int restart_init(const file& init, restartctrl& restart, bool open_files) {
   bool ok = scan_keyword(init, "RESTART", "Error reading keyword for restart data\n",
                          "Expecting keyword --> %s in file %s\n") == 0;
   if (ok && scan_lines(init, {{&restart.read_restart, 'i', "Error reading input restart flag\n"},
                               {&restart.write_restart, 'i', "Error reading output restart flag\n"},
                               {&restart.keep_metyr, 'i', "Error reading keep_metyr flag\n"}}))
     ok = false;
-  ok = restart_file(init, ok && restart.read_restart, restart.in_restart, 'r',
+  ok = restart_file(init, ok && restart.read_restart, open_files, restart.in_restart, 'r',
                     "Error opening input restart file\n",
                     "Error scanning input restart filename\n") &&
        ok;
-  ok = restart_file(init, ok && restart.write_restart, restart.out_restart, 'w',
+  ok = restart_file(init, ok && restart.write_restart, open_files, restart.out_restart, 'w',
                     "Error opening output restart file\n",
                     "Error scanning output restart filename\n",
                     restart.read_restart ? &restart.in_restart : nullptr) &&

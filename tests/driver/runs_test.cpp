@@ -198,11 +198,11 @@ const std::vector<int> kExampleDayCodes = {20, 509, 623, 620, 621, 626, 43, 307}
 // first year.
 TEST(Runs, EvergreenForestExampleRunsACentury) {
   Site site = example("enf_oakridge.ini");
-  expect_complete_run(site, "outputs/enf_oakridge", 100, 8, 5, progress_lines(1925, 100, 11));
+  expect_complete_run(site, "outputs/enf_oakridge", 100, 9, 5, progress_lines(1925, 100, 11));
   expect_plausible(site, "outputs/enf_oakridge", 100, {2.0, 10.0, 300.0, 1500.0, 5.0, 20.0, 60.0});
   const auto day = site.floats("outputs/enf_oakridge.dayout");
   float least_lai = 100.0f;
-  for (int d = kDays; d < 100 * kDays; ++d) least_lai = std::min(least_lai, at(day, 8, d, 1));
+  for (int d = kDays; d < 100 * kDays; ++d) least_lai = std::min(least_lai, at(day, 9, d, 1));
   EXPECT_GE(least_lai, 1.0f);
 }
 

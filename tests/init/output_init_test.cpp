@@ -122,6 +122,28 @@ TEST(OutputInit, EachSwitchCreatesItsOwnFile) {
   }
 }
 
+// Reading only: the same switches, codes and file names, and no file is
+// created or emptied, not even the annual text file.
+TEST(OutputInit, ReadingOnlyCreatesAndEmptiesNoFile) {
+  TempDir dir;
+  const std::string prefix = (dir.path() / "run1").string();
+  dir.write("run1.dayout", "records of a finished run");
+  Result r;
+  r.o = block_test::read_block(dir, join(base_blocks(), prefix),
+                               [&](const file& f) { return output_init(f, r.output, false); });
+  ASSERT_EQ(r.o.status, 0) << r.o.output;
+  EXPECT_EQ(r.o.output, "");
+  EXPECT_EQ(r.output.daycodes, (std::vector<int>{20, 50, 640}));
+  EXPECT_EQ(r.output.anncodes, (std::vector<int>{0, 609}));
+  EXPECT_EQ(r.output.dayout.name, prefix + ".dayout");
+  EXPECT_EQ(r.output.annavgout.name, prefix + ".annavgout");
+  EXPECT_EQ(r.output.monavgout.name, "");
+  for (const file* f : {&r.output.dayout, &r.output.annavgout, &r.output.anntext})
+    EXPECT_EQ(f->ptr, nullptr) << f->name;
+  EXPECT_EQ(listing(dir.path()), (std::vector<std::string>{"run1.dayout"}));
+  EXPECT_EQ(pindor_test::read_file(prefix + ".dayout"), "records of a finished run");
+}
+
 TEST(OutputInit, EachUnreadableLineFailsWithItsMessage) {
   struct Row {
     int line;          // 1-based in base_blocks()

@@ -59,6 +59,27 @@ TEST(RestartInit, OpensTheInputAndEmptiesTheOutputFile) {
   EXPECT_EQ(std::filesystem::file_size(out_path), 0u);
 }
 
+// Reading only: the names are read and neither file is opened, so the
+// output restart file keeps its record, even when it names the input file.
+TEST(RestartInit, ReadingOnlyOpensAndEmptiesNoFile) {
+  TempDir dir;
+  const std::string out_path = dir.write("out.rst", "an old restart record");
+  pindor_test::OpenText in(
+      dir.write("init.txt", "RESTART\n1\n1\n0\n" + out_path + "\n" + out_path + "\nNEXT\n"));
+  restartctrl restart;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(restart_init(in.f, restart, false), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(restart.in_restart.name, out_path);
+  EXPECT_EQ(restart.out_restart.name, out_path);
+  EXPECT_EQ(restart.in_restart.ptr, nullptr);
+  EXPECT_EQ(restart.out_restart.ptr, nullptr);
+  EXPECT_EQ(pindor_test::read_file(out_path), "an old restart record");
+  char word[5] = "";
+  EXPECT_EQ(std::fscanf(in.f.ptr, "%4s", word), 1);
+  EXPECT_EQ(std::string(word), "NEXT");
+}
+
 TEST(RestartInit, FailureRowsKeepReadingTheFileNames) {
   TempDir dir;
   dir.write("in.rst", "record");

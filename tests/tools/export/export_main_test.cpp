@@ -1,0 +1,387 @@
+#include <gtest/gtest.h>
+#include <netcdf.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "export_support.h"
+#include "pindor_output_table.h"
+#include "run_outputs.h"
+
+using export_test::kBinaryOutputs;
+using export_test::listing;
+using export_test::run_export;
+using pindor_test::RunResult;
+using pindor_test::Site;
+
+namespace {
+
+const char* const kUsage = "usage: pindor-export INIT [--format csv|netcdf] [--out DIR]\n";
+
+// What every export of the driver site prints when it succeeds.
+std::string wrote(const std::string& dir, bool csv, bool netcdf) {
+  std::string out = pindor_test::kEpcSumLine;
+  for (const char* name : {"run.dayout", "run.monavgout", "run.annavgout", "run.annout"}) {
+    if (csv)
+      out += "Wrote " + dir + "/" + name + ".csv\n";
+    if (netcdf)
+      out += "Wrote " + dir + "/" + name + ".nc\n";
+  }
+  return out;
+}
+
+// A CSV file as its header names and rows of fields.
+struct Csv {
+  std::vector<std::string> header;
+  std::vector<std::vector<std::string>> rows;
+};
+
+std::vector<std::string> split(const std::string& line) {
+  std::vector<std::string> fields;
+  std::istringstream in(line);
+  std::string f;
+  while (std::getline(in, f, ',')) fields.push_back(f);
+  return fields;
+}
+
+Csv read_csv(const std::string& path) {
+  Csv c;
+  std::istringstream in(pindor_test::read_file(path));
+  std::string line;
+  if (std::getline(in, line))
+    c.header = split(line);
+  while (std::getline(in, line)) c.rows.push_back(split(line));
+  return c;
+}
+
+std::vector<std::string> labels(const std::vector<int>& codes) {
+  std::vector<std::string> names;
+  for (int code : codes) names.push_back(output_var_label(*pindor_export::find_output_var(code)));
+  return names;
+}
+
+const std::vector<int> kDayCodes = {20, 509, 623, 620, 621, 626, 43, 307};
+const std::vector<int> kAnnCodes = {636, 637, 638, 639, 545};
+
+// The binary outputs' files, their leading columns and codes.
+struct Output {
+  const char* name;
+  std::vector<std::string> columns;
+  const std::vector<int>* codes;
+  int per_year;
+};
+const Output kOutputs[] = {
+    {"run.dayout", {"year", "yday"}, &kDayCodes, 365},
+    {"run.monavgout", {"year", "month"}, &kDayCodes, 12},
+    {"run.annavgout", {"year"}, &kDayCodes, 1},
+    {"run.annout", {"year"}, &kAnnCodes, 1},
+};
+
+// A text attribute of a variable (nullptr: a global attribute) of an open
+// NetCDF file; "<none>" when there is no such attribute.
+std::string text_attribute(int nc, const char* var, const char* name) {
+  int id = NC_GLOBAL;
+  std::size_t len = 0;
+  if ((var != nullptr && nc_inq_varid(nc, var, &id) != NC_NOERR) ||
+      nc_inq_attlen(nc, id, name, &len) != NC_NOERR)
+    return "<none>";
+  std::string text(len, '\0');
+  nc_get_att_text(nc, id, name, text.data());
+  return text;
+}
+
+// The driver site after a complete two-year run.
+struct FinishedRun {
+  Site site;
+  FinishedRun() {
+    const RunResult r = site.run();
+    EXPECT_EQ(r.status, 0) << r.output;
+  }
+  // Every file of out/ with its contents (directories left out).
+  std::map<std::string, std::string> out_files() const {
+    std::map<std::string, std::string> files;
+    for (const std::string& name : listing(site.path("out")))
+      if (std::filesystem::is_regular_file(site.path("out/" + name)))
+        files[name] = site.contents("out/" + name);
+    return files;
+  }
+};
+
+}  // namespace
+
+// Export, then read back: the CSV fields and the NetCDF variables are the
+// run's binary floats, bit for bit, in the order of the code lists.
+TEST(ExportMain, RoundTripGivesBackTheBinaryValues) {
+  FinishedRun run;
+  const RunResult r = run_export("run.ini", run.site.path(""));
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.output, wrote("out", true, true));
+
+  for (const Output& o : kOutputs) {
+    const std::vector<float> floats = run.site.floats(std::string("out/") + o.name);
+    const std::size_t ncodes = o.codes->size();
+    const std::size_t nrec = floats.size() / ncodes;
+    ASSERT_EQ(nrec, static_cast<std::size_t>(2 * o.per_year)) << o.name;
+
+    const Csv csv = read_csv(run.site.path(std::string("out/") + o.name + ".csv"));
+    std::vector<std::string> header = o.columns;
+    for (const std::string& l : labels(*o.codes)) header.push_back(l);
+    EXPECT_EQ(csv.header, header) << o.name;
+    ASSERT_EQ(csv.rows.size(), nrec) << o.name;
+    const std::size_t lead = o.columns.size();
+    for (std::size_t rec = 0; rec < nrec; rec++) {
+      const std::vector<std::string>& row = csv.rows[rec];
+      ASSERT_EQ(row.size(), lead + ncodes);
+      EXPECT_EQ(row[0], std::to_string(1925 + rec / o.per_year)) << o.name << rec;
+      if (lead == 2) {
+        EXPECT_EQ(row[1], std::to_string(rec % o.per_year + 1)) << o.name << rec;
+      }
+      for (std::size_t i = 0; i < ncodes; i++) {
+        const float want = floats[rec * ncodes + i];
+        const float got = std::strtof(row[lead + i].c_str(), nullptr);
+        EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << o.name << " " << rec << " " << i;
+      }
+    }
+
+    int nc = -1;
+    ASSERT_EQ(nc_open(run.site.path(std::string("out/") + o.name + ".nc").c_str(), NC_NOWRITE, &nc),
+              NC_NOERR);
+    const std::vector<std::string> names = labels(*o.codes);
+    for (std::size_t i = 0; i < ncodes; i++) {
+      int var = -1;
+      ASSERT_EQ(nc_inq_varid(nc, names[i].c_str(), &var), NC_NOERR) << names[i];
+      std::vector<float> got(nrec);
+      ASSERT_EQ(nc_get_var_float(nc, var, got.data()), NC_NOERR);
+      for (std::size_t rec = 0; rec < nrec; rec++)
+        EXPECT_EQ(got[rec], floats[rec * ncodes + i]) << o.name << " " << names[i] << rec;
+    }
+    EXPECT_EQ(text_attribute(nc, "time", "units"), "days since 1925-01-01 00:00:00");
+    EXPECT_EQ(text_attribute(nc, nullptr, "init_file"), "run.ini");
+    nc_close(nc);
+  }
+  // The run's own files are as the run left them.
+  for (const std::string& name : kBinaryOutputs)
+    EXPECT_TRUE(run.site.exists("out/" + name)) << name;
+}
+
+TEST(ExportMain, FormatAndOutputDirectory) {
+  FinishedRun run;
+  std::filesystem::create_directories(run.site.path("exports"));
+  RunResult r = run_export("run.ini --format csv", run.site.path(""));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output, wrote("out", true, false));
+  r = run_export("--out exports run.ini --format netcdf", run.site.path(""));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output, wrote("exports", false, true));
+  EXPECT_EQ(listing(run.site.path("exports")),
+            (std::vector<std::string>{"run.annavgout.nc", "run.annout.nc", "run.dayout.nc",
+                                      "run.monavgout.nc"}));
+  std::vector<std::string> out = kBinaryOutputs;
+  for (const char* n :
+       {"run.annavgout.csv", "run.annout.csv", "run.dayout.csv", "run.monavgout.csv"})
+    out.push_back(n);
+  std::sort(out.begin(), out.end());
+  EXPECT_EQ(listing(run.site.path("out")), out);
+}
+
+// A file the run asked for but that is not there is skipped, saying so.
+TEST(ExportMain, SkipsAMissingOutput) {
+  FinishedRun run;
+  std::filesystem::remove(run.site.path("out/run.monavgout"));
+  const RunResult r = run_export("run.ini --format csv", run.site.path(""));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output, std::string(pindor_test::kEpcSumLine) +
+                          "Skipping out/run.monavgout: the file does not exist\n"
+                          "Wrote out/run.dayout.csv\nWrote out/run.annavgout.csv\n"
+                          "Wrote out/run.annout.csv\n");
+}
+
+TEST(ExportMain, BadArgumentsPrintTheUsageLine) {
+  struct Case {
+    const char* args;
+    std::string output;
+  } cases[] = {
+      {"", std::string("Error: no initialization file given\n") + kUsage},
+      {"run.ini --format xml", std::string("Error: unknown format xml (csv or netcdf)\n") + kUsage},
+      {"run.ini --out", std::string("Error: --out needs a value\n") + kUsage},
+      {"--format", std::string("Error: --format needs a value\n") + kUsage},
+      {"run.ini --verbose", std::string("Error: unknown option --verbose\n") + kUsage},
+      {"a.ini b.ini",
+       std::string("Error: one initialization file only (a.ini and b.ini)\n") + kUsage},
+  };
+  pindor_test::TempDir dir;
+  for (const Case& c : cases) {
+    const RunResult r = run_export(c.args, dir.path().string());
+    EXPECT_EQ(r.status, 1) << c.args;
+    EXPECT_EQ(r.output, c.output) << c.args;
+  }
+  EXPECT_TRUE(listing(dir.path().string()).empty());
+}
+
+TEST(ExportMain, HelpShowsUsageAndExamples) {
+  pindor_test::TempDir dir;
+  for (const char* arg : {"--help", "-h", "run.ini --help"}) {
+    const RunResult r = run_export(arg, dir.path().string());
+    EXPECT_EQ(r.status, 0) << arg;
+    EXPECT_EQ(r.output.rfind("pindor-export: writes the binary outputs", 0), 0u) << arg;
+    EXPECT_NE(r.output.find(kUsage), std::string::npos);
+    EXPECT_NE(r.output.find("Examples:\n  cd examples && pindor-export enf_oakridge.ini\n"),
+              std::string::npos);
+  }
+}
+
+// Every refusal prints its reason, exits with status 1, writes no file and
+// leaves the export made before it as it was.
+TEST(ExportMain, RefusalsLeaveEarlierExportsUntouched) {
+  const std::string sum = pindor_test::kEpcSumLine;
+  struct Case {
+    const char* what;
+    void (*change)(Site&);
+    const char* args;
+    std::string output;
+  } cases[] = {
+      {"missing init", [](Site&) {}, "none.ini",
+       "Can't open none.ini for ascii read ... Exiting\n"
+       "Error opening the initialization file none.ini: nothing exported\n"},
+      {"no output directory", [](Site&) {}, "run.ini --out nowhere",
+       sum + "Error: the output directory nowhere does not exist\n"},
+      {"all switches off",
+       [](Site& s) {
+         for (const char* flag : {"1 = write daily output", "1 = monthly avg of daily",
+                                  "1 = annual avg of daily", "1 = write annual output"})
+           s.set(flag, "0");
+         s.write("run.ini", s.ini());
+       },
+       "run.ini", sum + "Error: run.ini asks for no binary output (the four output flags are 0)\n"},
+      {"no output exists",
+       [](Site& s) {
+         for (const char* n :
+              {"out/run.dayout", "out/run.monavgout", "out/run.annavgout", "out/run.annout"})
+           std::filesystem::remove(s.path(n));
+       },
+       "run.ini",
+       sum + "Skipping out/run.dayout: the file does not exist\n"
+             "Skipping out/run.monavgout: the file does not exist\n"
+             "Skipping out/run.annavgout: the file does not exist\n"
+             "Skipping out/run.annout: the file does not exist\n"
+             "Error: no binary output of run.ini exists: run pindor on it first\n"},
+      {"partial record",
+       [](Site& s) { std::filesystem::resize_file(s.path("out/run.annout"), 30); }, "run.ini",
+       sum + "Error: out/run.annout holds 30 bytes, not a whole number of 20-byte records (5 "
+             "codes)\n"},
+      {"run stopped after a year",
+       [](Site& s) { std::filesystem::resize_file(s.path("out/run.dayout"), 365 * 32); }, "run.ini",
+       sum + "Error: out/run.dayout holds 365 records, while a complete run of 2 years writes "
+             "730: the run did not end or the file is not from this run\n"},
+      {"another code list",
+       [](Site& s) {
+         s.set_codes({20, 509, 623, 620, 621, 626, 43, 307, 21}, {636, 637, 638, 639, 545});
+         s.write("run.ini", s.ini());
+       },
+       "run.ini",
+       sum + "Error: out/run.dayout holds 23360 bytes, not a whole number of 36-byte records (9 "
+             "codes)\n"},
+      {"another length",
+       [](Site& s) {
+         s.set("(int) number of simulation years", "3");
+         s.write("run.ini", s.ini());
+       },
+       "run.ini",
+       sum + "Error: out/run.dayout holds 730 records, while a complete run of 3 years writes "
+             "1095: the run did not end or the file is not from this run\n"},
+      {"a file that cannot be written, after others were",
+       [](Site& s) { std::filesystem::create_directory(s.path("out/run.annout.csv.partial")); },
+       "run.ini --format csv",
+       sum + "Error creating out/run.annout.csv.partial: Is a directory\n"
+             "Error: nothing exported\n"},
+      {"a directory in the way",
+       [](Site& s) {
+         std::filesystem::remove(s.path("out/run.annout.nc"));
+         std::filesystem::create_directory(s.path("out/run.annout.nc"));
+       },
+       "run.ini", sum + "Error: out/run.annout.nc is a directory: nothing exported\n"},
+  };
+  for (const Case& c : cases) {
+    FinishedRun run;
+    ASSERT_EQ(run_export("run.ini", run.site.path("")).status, 0);
+    const auto before = run.out_files();
+    c.change(run.site);
+    const auto changed = run.out_files();
+    const RunResult r = run_export(c.args, run.site.path(""));
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_EQ(r.output, c.output) << c.what;
+    EXPECT_TRUE(run.out_files() == changed) << c.what;
+    EXPECT_EQ(listing(run.site.path("")),
+              (std::vector<std::string>{"enf.epc", "met_1yr.mtc", "out", "run.ini"}))
+        << c.what;
+    for (const auto& [name, contents] : before) {
+      const bool exported = name.ends_with(".csv") || name.ends_with(".nc");
+      if (exported && changed.count(name) != 0) {
+        EXPECT_TRUE(changed.at(name) == contents) << c.what << " " << name;
+      }
+    }
+  }
+}
+
+// The readers print what they print for pindor; only the last line differs.
+TEST(ExportMain, InitFileErrorsAreThoseOfTheRun) {
+  Site site;
+  site.set("(int) number of simulation years", "two");
+  const RunResult run = site.run();
+  ASSERT_EQ(run.status, 1);
+  const RunResult r = run_export("run.ini", site.path(""));
+  EXPECT_EQ(r.status, 1);
+  const std::string pindor_last = "Error in call to time_init() from pointpindor... Exiting\n";
+  ASSERT_GE(run.output.size(), pindor_last.size());
+  EXPECT_EQ(run.output.substr(run.output.size() - pindor_last.size()), pindor_last);
+  EXPECT_EQ(r.output, run.output.substr(0, run.output.size() - pindor_last.size()) +
+                          "Error in time_init() reading run.ini: nothing exported\n");
+}
+
+// A spinup run writes whole years of records, as many as the spinup took:
+// their number comes from the files, and they must agree on it. With one
+// met year and at most one spinup year, the spinup runs one cycle of three
+// 100-year blocks. Its restart record is kept.
+TEST(ExportMain, SpinupYearsCountFromZeroAndMustAgree) {
+  Site site;
+  site.set("(flag) 1 = spinup simulation", "1");
+  site.set("(int) maximum number of spinup years", "1");
+  site.set("(flag) 1 = write daily output", "0");
+  site.set("(flag) 1 = write restart file", "1");
+  const RunResult spinup = site.run();
+  ASSERT_EQ(spinup.status, 0) << spinup.output;
+  const std::string restart = site.contents("out/run_out.rst");
+  ASSERT_EQ(restart.size(), sizeof(restart_data));
+
+  RunResult r = run_export("run.ini", site.path(""));
+  ASSERT_EQ(r.status, 0) << r.output;
+  const Csv annual = read_csv(site.path("out/run.annout.csv"));
+  ASSERT_EQ(annual.rows.size(), 300u);
+  EXPECT_EQ(annual.rows[0][0], "0");
+  EXPECT_EQ(annual.rows[299][0], "299");
+  const Csv monthly = read_csv(site.path("out/run.monavgout.csv"));
+  ASSERT_EQ(monthly.rows.size(), 300u * 12);
+  EXPECT_EQ(monthly.rows.back()[0], "299");
+  EXPECT_EQ(monthly.rows.back()[1], "12");
+  const std::vector<float> ann = site.floats("out/run.annout");
+  EXPECT_EQ(std::strtof(annual.rows[299][1].c_str(), nullptr), ann[299 * 5]);
+  int nc = -1;
+  ASSERT_EQ(nc_open(site.path("out/run.annout.nc").c_str(), NC_NOWRITE, &nc), NC_NOERR);
+  EXPECT_EQ(text_attribute(nc, "time", "units"), "days since 0001-01-01 00:00:00");
+  nc_close(nc);
+  EXPECT_EQ(site.contents("out/run_out.rst"), restart);
+
+  std::filesystem::resize_file(site.path("out/run.annout"), 299 * 5 * sizeof(float));
+  std::filesystem::remove(site.path("out/run.annout.csv"));
+  r = run_export("run.ini", site.path(""));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.output, std::string(pindor_test::kEpcSumLine) +
+                          "Error: out/run.annout holds 299 years but out/run.monavgout holds 300: "
+                          "the files are not from one run\n");
+  EXPECT_FALSE(site.exists("out/run.annout.csv"));
+}

@@ -1,0 +1,232 @@
+// The pindor-export program: reads the initialization file of a finished
+// run, checks each binary output it wrote against the run, and writes every
+// one as CSV and NetCDF. Every file is written under a temporary name and
+// renamed only when all of them are complete, so a failure leaves no partial
+// file and keeps earlier exports of the run as they were.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "run_outputs.h"
+
+namespace pindor_export {
+
+namespace {
+
+const char* const kUsage = "usage: pindor-export INIT [--format csv|netcdf] [--out DIR]\n";
+
+const char* const kHelp =
+    "pindor-export: writes the binary outputs of a finished pindor run as CSV and NetCDF files.\n"
+    "\n"
+    "usage: pindor-export INIT [--format csv|netcdf] [--out DIR]\n"
+    "\n"
+    "  INIT             the initialization file of the run; run pindor-export from the\n"
+    "                   directory pindor ran in, as the file names inside INIT are\n"
+    "                   relative to it. The file is only read: no output is touched.\n"
+    "  --format csv     write the CSV files only\n"
+    "  --format netcdf  write the NetCDF files only (default: both formats)\n"
+    "  --out DIR        write into DIR (default: the directory of the output prefix)\n"
+    "  --help           show this text\n"
+    "\n"
+    "With the output prefix P of OUTPUT_CONTROL, each binary output that the run\n"
+    "wrote (P.dayout, P.monavgout, P.annavgout, P.annout) becomes NAME.csv and\n"
+    "NAME.nc, NAME being its file name (e.g. P.dayout.csv). A CSV file has a header\n"
+    "row of variable names: year, then yday (1-365) in daily and month (1-12) in\n"
+    "monthly files, then one column per output code, named after its variable.\n"
+    "A NetCDF file has a time axis (days of a 365-day calendar), the year and day or\n"
+    "month of each record, and one variable per code with its units, long_name and\n"
+    "pindor_code. A file that does not hold exactly the records of the run (a run\n"
+    "that stopped early, another code list) is refused, and nothing is written.\n"
+    "\n"
+    "Examples:\n"
+    "  cd examples && pindor-export enf_oakridge.ini\n"
+    "  pindor-export run.ini --format csv --out exports\n";
+
+struct arguments {
+  std::string init;
+  bool csv = true;
+  bool netcdf = true;
+  std::string out;  // empty: the directory of the output prefix
+  bool help = false;
+};
+
+// 0 with the arguments read; 1 after printing the reason and the usage line.
+int parse_arguments(int argc, char** argv, arguments& a) {
+  for (int i = 1; i < argc; i++) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      a.help = true;
+      return 0;
+    }
+    if (arg == "--format" || arg == "--out") {
+      if (i + 1 == argc) {
+        std::printf("Error: %s needs a value\n%s", arg.c_str(), kUsage);
+        return 1;
+      }
+      const std::string value = argv[++i];
+      if (arg == "--out") {
+        a.out = value;
+      } else if (value == "csv" || value == "netcdf") {
+        a.csv = value == "csv";
+        a.netcdf = value == "netcdf";
+      } else {
+        std::printf("Error: unknown format %s (csv or netcdf)\n%s", value.c_str(), kUsage);
+        return 1;
+      }
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      std::printf("Error: unknown option %s\n%s", arg.c_str(), kUsage);
+      return 1;
+    } else if (!a.init.empty()) {
+      std::printf("Error: one initialization file only (%s and %s)\n%s", a.init.c_str(),
+                  arg.c_str(), kUsage);
+      return 1;
+    } else {
+      a.init = arg;
+    }
+  }
+  if (a.init.empty()) {
+    std::printf("Error: no initialization file given\n%s", kUsage);
+    return 1;
+  }
+  return 0;
+}
+
+// The history attribute: when and how the file was made.
+std::string history_line(int argc, char** argv) {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  std::string line = stamp;
+  line += " pindor-export";
+  for (int i = 1; i < argc; i++) line += std::string(" ") + argv[i];
+  return line;
+}
+
+// The binary outputs the run asked for and wrote, checked; skips those that
+// do not exist or have no codes, saying so.
+int load_outputs(const run_setup& run, std::vector<output_series>& series) {
+  bool asked = false;
+  for (const output_kind_info& info : kOutputKinds) {
+    if (run.output.*info.wanted == 0)
+      continue;
+    asked = true;
+    const std::string& name = (run.output.*info.source).name;
+    if (!std::filesystem::exists(name)) {
+      std::printf("Skipping %s: the file does not exist\n", name.c_str());
+      continue;
+    }
+    if ((run.output.*info.codes).empty()) {
+      std::printf("Skipping %s: %s lists no codes\n", name.c_str(), info.codes_block);
+      continue;
+    }
+    output_series s;
+    if (load_output_series(run, info, s))
+      return 1;
+    series.push_back(std::move(s));
+  }
+  if (!asked) {
+    std::printf("Error: %s asks for no binary output (the four output flags are 0)\n",
+                run.init_name.c_str());
+    return 1;
+  }
+  if (series.empty()) {
+    std::printf("Error: no binary output of %s exists: run pindor on it first\n",
+                run.init_name.c_str());
+    return 1;
+  }
+  // A spinup run has no fixed length: its files must agree on it.
+  for (const output_series& s : series) {
+    if (s.years != series.front().years) {
+      std::printf("Error: %s holds %d years but %s holds %d: the files are not from one run\n",
+                  s.source.c_str(), s.years, series.front().source.c_str(), series.front().years);
+      return 1;
+    }
+  }
+  return 0;
+}
+
+// One file to write: its final name and the temporary one it is written to.
+struct pending {
+  std::string final_name;
+  std::string temp_name;
+};
+
+// unlink, not remove: a directory in the way of a temporary name stays.
+void remove_temporaries(const std::vector<pending>& files) {
+  for (const pending& p : files) unlink(p.temp_name.c_str());
+}
+
+int run_export(const arguments& a, const std::string& history) {
+  run_setup run;
+  if (read_run_init(a.init, run))
+    return 1;
+  namespace fs = std::filesystem;
+  const fs::path prefix(run.output.outprefix);
+  const fs::path dir = !a.out.empty()                 ? fs::path(a.out)
+                       : prefix.parent_path().empty() ? fs::path(".")
+                                                      : prefix.parent_path();
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) {
+    std::printf("Error: the output directory %s does not exist\n", dir.string().c_str());
+    return 1;
+  }
+  std::vector<output_series> series;
+  if (load_outputs(run, series))
+    return 1;
+
+  std::vector<pending> files;
+  for (const output_series& s : series) {
+    const std::string base = (dir / (prefix.filename().string() + s.info->suffix)).string();
+    for (const bool netcdf : {false, true}) {
+      if (!(netcdf ? a.netcdf : a.csv))
+        continue;
+      const std::string name = base + (netcdf ? ".nc" : ".csv");
+      if (fs::is_directory(name, ec)) {
+        remove_temporaries(files);
+        std::printf("Error: %s is a directory: nothing exported\n", name.c_str());
+        return 1;
+      }
+      const pending p{name, name + ".partial"};
+      files.push_back(p);
+      if (netcdf ? write_netcdf(s, run, history, p.temp_name) : write_csv(s, p.temp_name)) {
+        remove_temporaries(files);
+        std::printf("Error: nothing exported\n");
+        return 1;
+      }
+    }
+  }
+  for (std::size_t i = 0; i < files.size(); i++) {
+    if (std::rename(files[i].temp_name.c_str(), files[i].final_name.c_str()) != 0) {
+      std::printf("Error renaming %s to %s: %s\n", files[i].temp_name.c_str(),
+                  files[i].final_name.c_str(), std::strerror(errno));
+      remove_temporaries(std::vector<pending>(files.begin() + i, files.end()));
+      return 1;
+    }
+  }
+  for (const pending& p : files) std::printf("Wrote %s\n", p.final_name.c_str());
+  return 0;
+}
+
+}  // namespace
+
+int export_main(int argc, char** argv) {
+  arguments a;
+  if (parse_arguments(argc, argv, a))
+    return 1;
+  if (a.help) {
+    std::printf("%s", kHelp);
+    return 0;
+  }
+  return run_export(a, history_line(argc, argv));
+}
+
+}  // namespace pindor_export

@@ -1,0 +1,80 @@
+// Reading the initialization file of a finished run without touching its
+// output or restart files.
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+#include "pindor_routines.h"
+#include "run_outputs.h"
+
+namespace pindor_export {
+
+namespace {
+
+// The records the block readers fill; only some of them are kept.
+struct init_records {
+  file init;
+  struct point point;
+  restartctrl restart;
+  climchange scc;
+  simin in;
+};
+
+void close_file(file& f) {
+  if (f.ptr != nullptr)
+    std::fclose(f.ptr);
+  f.ptr = nullptr;
+}
+
+// The blocks in the order of the file, each read by the run's own reader.
+int read_blocks(init_records& r, run_setup& run) {
+  simin& in = r.in;
+  const struct {
+    const char* reader;
+    std::function<int()> read;
+  } blocks[] = {
+      {"met_init", [&] { return met_init(r.init, r.point); }},
+      {"restart_init", [&] { return restart_init(r.init, r.restart, false); }},
+      {"time_init", [&] { return time_init(r.init, in.ctrl); }},
+      {"scc_init", [&] { return scc_init(r.init, r.scc); }},
+      {"co2_init", [&] { return co2_init(r.init, in.co2, in.ctrl.simyears); }},
+      {"sitec_init", [&] { return sitec_init(r.init, in.sitec); }},
+      {"ramp_ndep_init", [&] { return ramp_ndep_init(r.init, in.ndepctrl, in.ctrl.simyears); }},
+      {"epc_init", [&] { return epc_init(r.init, in.epc); }},
+      {"wstate_init", [&] { return wstate_init(r.init, in.sitec, in.ws); }},
+      {"cnstate_init", [&] { return cnstate_init(r.init, in.epc, in.cs, in.cinit, in.ns); }},
+      {"output_init", [&] { return output_init(r.init, run.output, false); }},
+      {"end_init", [&] { return end_init(r.init); }},
+  };
+  for (const auto& b : blocks) {
+    if (b.read()) {
+      std::printf("Error in %s() reading %s: nothing exported\n", b.reader, r.init.name.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int read_run_init(const std::string& init_name, run_setup& run) {
+  // The records of a run are large; they live on the heap, not the stack.
+  auto r = std::make_unique<init_records>();
+  run.init_name = init_name;
+  r->init.name = init_name;
+  int status = 1;
+  if (file_open(r->init, 'i')) {
+    std::printf("Error opening the initialization file %s: nothing exported\n", init_name.c_str());
+  } else if (std::fgets(r->point.header, sizeof r->point.header, r->init.ptr) == nullptr) {
+    std::printf("Error reading the header line of %s: nothing exported\n", init_name.c_str());
+  } else {
+    status = read_blocks(*r, run);
+  }
+  run.ctrl = r->in.ctrl;
+  run.sitec = r->in.sitec;
+  close_file(r->init);
+  close_file(r->point.metf);
+  return status;
+}
+
+}  // namespace pindor_export

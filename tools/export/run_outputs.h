@@ -1,0 +1,110 @@
+// The outputs of a finished run as the export tools see them: the run's
+// set-up read from its initialization file, and each binary output file as
+// a series of records with their calendar positions.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "pindor_records.h"
+
+struct output_var;
+
+namespace pindor_export {
+
+// The table entry of an output code, or nullptr when no variable has it.
+const output_var* find_output_var(int code);
+
+// The four binary outputs of a run.
+enum class output_kind { daily, monthly_average, annual_average, annual };
+
+struct output_kind_info {
+  output_kind kind;
+  const char* suffix;                   // appended to the output prefix, e.g. ".dayout"
+  int outputctrl::*wanted;              // the switch that asks for the file
+  file outputctrl::*source;             // the file (its name)
+  std::vector<int> outputctrl::*codes;  // the codes of its records
+  const char* codes_block;              // the init-file block listing those codes
+  int records_per_year;                 // 365, 12, 1 or 1
+  const char* period_name;  // name of the second CSV column ("yday", "month") or nullptr
+  const char* title;        // what the file holds, for the NetCDF title
+};
+
+// In the order the run creates the files.
+extern const output_kind_info kOutputKinds[4];
+
+// What the export needs from the initialization file of a run.
+struct run_setup {
+  std::string init_name;  // the initialization file, as given
+  control ctrl;           // simyears, simstartyear, spinup (the rest unused)
+  siteconst sitec;        // elevation (m) and latitude (degrees north)
+  outputctrl output;      // prefix, switches, code lists, file names; no file open
+};
+
+// Reads the whole initialization file with the run's own block readers, in
+// the run's order, opening no output or restart file (the met, constants,
+// CO2 and N-deposition files are only read, then closed). On failure the
+// readers' messages are followed by one line naming the reader.
+//   init_name  in: the initialization file, as pindor is given it
+//   run        out: the set-up
+int read_run_init(const std::string& init_name, run_setup& run);
+
+// One binary output file of a run, checked against the run.
+struct output_series {
+  const output_kind_info* info = nullptr;
+  std::string source;              // the binary file
+  std::vector<int> codes;          // output codes of a record, in init-file order
+  std::vector<std::string> names;  // one unique variable name per code
+  int years = 0;                   // whole years of records
+  int first_year = 0;              // year label of the first year (0 in a spinup)
+  bool spinup = false;             // the years count through a spinup run
+  int time_origin_year = 0;        // calendar year at which the time axis starts
+  std::vector<float> values;       // records x codes, as written by the run
+
+  std::int64_t records() const { return static_cast<std::int64_t>(years) * info->records_per_year; }
+};
+
+// The calendar position of record r of a series.
+struct record_time {
+  int year;      // year label: simstartyear + simulation year, or spinup year
+  int period;    // day of year 1-365, month 1-12, or 0 for annual records
+  double time;   // days since the start of the time axis: middle of the
+                 // record's period, or the end of the year for annual values
+  double start;  // days since the start of the axis: the period's first instant
+  double end;    // and its last
+};
+record_time time_of_record(const output_series& s, std::int64_t r);
+
+// The unique variable names of a list of codes: each code's table label,
+// with "_2", "_3", ... added to a code listed more than once, none of them
+// equal to a name in reserved.
+std::vector<std::string> variable_names(const std::vector<int>& codes,
+                                        const std::vector<std::string>& reserved);
+
+// Reads one binary output of the run and checks it: its size must be a
+// whole number of records, and it must hold every record of the run
+// (simyears years, or whole years of a spinup run).
+//   run   in: the set-up
+//   info  in: which output
+//   s     out: the series
+int load_output_series(const run_setup& run, const output_kind_info& info, output_series& s);
+
+// Writes a series as CSV: a header row "year[,yday|,month],<names>", then one
+// row per record, each value printed with "%.9g" so that it reads back to the
+// same float.
+int write_csv(const output_series& s, const std::string& path);
+
+// Writes a series as a classic-format NetCDF file: dimension time, the time
+// coordinate (CF units, noleap calendar) with its bounds, year (and yday or
+// month), one float variable per code with units, long_name and pindor_code,
+// and global attributes naming the run.
+//   history  in: the line of the history attribute
+int write_netcdf(const output_series& s, const run_setup& run, const std::string& history,
+                 const std::string& path);
+
+// The pindor-export program: argument list as main receives it; returns the
+// exit status.
+int export_main(int argc, char** argv);
+
+}  // namespace pindor_export
