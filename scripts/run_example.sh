@@ -3,7 +3,8 @@
 # that the model is used for: the evergreen forest at Oak Ridge is spun up to a
 # steady state of soil carbon (enf_oakridge_spinup.ini), which leaves its end
 # state in a restart file, and a transient run 1975-2024 with rising CO2
-# starts from it (enf_oakridge_transient.ini). With the name of an init file
+# starts from it (enf_oakridge_transient.ini); its outputs are exported to
+# CSV and NetCDF and drawn as an overview figure. With the name of an init file
 # of examples/ it runs that one alone.
 # Usage: bash scripts/run_example.sh [enf_oakridge|dbf_oakridge|c3grass_hamilton|...]
 set -euo pipefail
@@ -11,7 +12,7 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
-cmake --build build -j "$(nproc 2>/dev/null || echo 2)" --target pindor >/dev/null
+cmake --build build -j "$(nproc 2>/dev/null || echo 2)" --target pindor pindor-export >/dev/null
 mkdir -p examples/outputs
 
 run() {
@@ -34,6 +35,10 @@ if [ $# -eq 0 ]; then
   echo
   run enf_oakridge_transient
   summary enf_oakridge_transient
+  echo
+  echo "== ../build/pindor-export enf_oakridge_transient.ini"
+  (cd examples && ../build/pindor-export enf_oakridge_transient.ini)
+  tools/plot overview examples/outputs/enf_oakridge_transient
   exit 0
 fi
 
