@@ -24,7 +24,7 @@ int file_open(file& target, char mode) {
       what = "ascii write";
       break;
     default:
-      std::printf("Invalid mode specification for file_open ... Exiting\n");
+      std::printf("Invalid file mode for file_open ... Exiting\n");
       return 1;
   }
   target.ptr = std::fopen(target.name.c_str(), how);

@@ -119,7 +119,7 @@ TEST(FileOpen, OpensInEachModeOrSaysWhy) {
       {'i', missing, 1, "Can't open " + missing + " for ascii read ... Exiting\n"},
       {'w', missing, 1, "Can't open " + missing + " for binary write ... Exiting\n"},
       {'o', missing, 1, "Can't open " + missing + " for ascii write ... Exiting\n"},
-      {'x', exists, 1, "Invalid mode specification for file_open ... Exiting\n"},
+      {'x', exists, 1, "Invalid file mode for file_open ... Exiting\n"},
   };
   for (const Case& c : cases) {
     file f;
