@@ -683,6 +683,7 @@ int m_resp(const cstate& cs, const nstate& ns, const epconst& epc, const metvar&
 //   pot    kgC, kgN m-2 d-1, d-1  out: every potential and k_litr4
 int decomp(double tsoil, const epconst& epc, epvar& epv, const siteconst& sitec, const cstate& cs,
            cflux& cf, const nstate& ns, nflux& nf, decomp_potentials& pot);
+
 // Daily allocation under nitrogen limitation: carbon for growth is
 // photosynthesis - maintenance respiration (after a cpool deficit); plant
 // demand avail_c * n_allometry / c_allometry and potential immobilization
