@@ -1,6 +1,7 @@
-// Speed of the daily loops, normal run and spinup: one simulated year (365 days of every
-// process, the balance checks and the carbon summary) of an evergreen
-// needleleaf stand, with the binary outputs off and no annual text file.
+// Speed of the daily loops, normal run and spinup: simulated years (365 days
+// of every process, the balance checks and the carbon summary) of an
+// evergreen needleleaf stand, with the binary outputs off and no annual text
+// file.
 #include <benchmark/benchmark.h>
 
 #include "../tests/engine/stand_fixture.h"
@@ -8,29 +9,26 @@
 
 namespace {
 
-void BM_OneSimulatedYear(benchmark::State& state) {
-  const simin in = pindor_test::evergreen_stand(1, 1);
+// Runs the loop once per iteration and reports the simulated years per second.
+void time_runs(benchmark::State& state, int (*loop)(const simin&, simout&), const simin& in,
+               double years_per_run) {
   simout out;
   for (auto _ : state) {
-    if (pindor(in, out) != 0)
-      state.SkipWithError("pindor failed");
+    if (loop(in, out) != 0)
+      state.SkipWithError("the loop failed");
   }
-  state.SetItemsProcessed(state.iterations());
-  state.counters["years_per_second"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["years_per_second"] = benchmark::Counter(
+      years_per_run * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_OneSimulatedYear(benchmark::State& state) {
+  time_runs(state, pindor, pindor_test::evergreen_stand(1, 1), 1.0);
 }
 BENCHMARK(BM_OneSimulatedYear)->Unit(benchmark::kMicrosecond);
 
 // A hundred years in one run, so the per-run setup is spread thin.
 void BM_HundredYears(benchmark::State& state) {
-  const simin in = pindor_test::evergreen_stand(3, 100);
-  simout out;
-  for (auto _ : state) {
-    if (pindor(in, out) != 0)
-      state.SkipWithError("pindor failed");
-  }
-  state.counters["years_per_second"] = benchmark::Counter(
-      100.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  time_runs(state, pindor, pindor_test::evergreen_stand(3, 100), 100.0);
 }
 BENCHMARK(BM_HundredYears)->Unit(benchmark::kMillisecond);
 
@@ -40,13 +38,7 @@ void BM_SpinupCycle(benchmark::State& state) {
   simin in = pindor_test::evergreen_stand(1, 0);
   in.ctrl.spinup = 1;
   in.ctrl.maxspinyears = 1;
-  simout out;
-  for (auto _ : state) {
-    if (spinup_pindor(in, out) != 0)
-      state.SkipWithError("spinup_pindor failed");
-  }
-  state.counters["years_per_second"] = benchmark::Counter(
-      300.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  time_runs(state, spinup_pindor, in, 300.0);
 }
 BENCHMARK(BM_SpinupCycle)->Unit(benchmark::kMillisecond);
 

@@ -56,6 +56,17 @@ struct n_supplement {
 //   Returns r.ok.
 int loop_setup(const simin& simin, loop_records& r);
 
+// Year start of a daily loop: the month of the monthly average, the met cycle
+// (back to its first year after the last), the "Year" line, the year-to-date
+// maximum leaf area and the CO2 of the year.
+//   simin          in: the run's controls and CO2 values
+//   r              in-out: the working records
+//   shown_year     in: the year that the "Year" line names
+//   co2_year       in: the index of the year's value in the annual CO2 array
+//   announce_reset in: print the met reset message when the screen output is on
+void loop_year_start(const simin& simin, loop_records& r, int shown_year, int co2_year,
+                     bool announce_reset);
+
 // One simulated day, from precision control to the day's output steps.
 //   simin     in: the run's inputs, read in place
 //   simout    in: the output files
@@ -65,11 +76,14 @@ int loop_setup(const simin& simin, loop_records& r);
 void simulate_day(const simin& simin, const simout& simout, loop_records& r, int out_year,
                   n_supplement supply);
 
-// Run end after the last year: the restart record when one is written, then
-// the phenological calendar is released. Does nothing when r.ok is 0.
-//   r, ctrl  in-out: the working records and the run's controls
-//   simout   out: restart
-void loop_finish(const control& ctrl, loop_records& r, simout& simout);
+// Run end: after a sound run the restart record when one is written, then the
+// phenological calendar is released; after a failure the "ERROR at" lines.
+//   ctrl        in: the run's controls
+//   r           in-out: the working records
+//   simout      out: restart
+//   error_year  in: the year that the "ERROR at year" line names
+//   Returns 0 after a sound run, 1 after a failure.
+int loop_finish(const control& ctrl, loop_records& r, simout& simout, int error_year);
 
 // Prints the message of a failed step and returns 0, the new value of ok.
 inline int loop_fail(const char* message) {

@@ -1,15 +1,12 @@
 // The normal simulation run: a given number of 365-day years, cycling through
 // the met record, with every process of the stand called day by day in a
 // fixed order, the three mass balances checked each day and the outputs fed.
-#include <cstdio>
-
 #include "loop_records.h"
 #include "pindor_routines.h"
 
 int pindor(const simin& simin, simout& simout) {
   const control& ctrl = simin.ctrl;
   const ndepcontrol& ndepctrl = simin.ndepctrl;
-  const co2control& co2 = simin.co2;
 
   // The working records start from the initial states of simin; the
   // controls, constants and input arrays are only read, in place.
@@ -20,16 +17,7 @@ int pindor(const simin& simin, simout& simout) {
 
   while (r.ok && simyear < ctrl.simyears) {
     anntext_sums = annual_text_sums{};
-    r.month = 0;
-    if (r.metyr == ctrl.metyears) {
-      if (ctrl.onscreen)
-        std::printf("Resetting met data for cyclic input\n");
-      r.metyr = 0;
-    }
-    if (ctrl.onscreen)
-      std::printf("Year: %6d\n", ctrl.simstartyear + simyear);
-    r.epv.ytd_maxplai = 0.0;
-    r.metv.co2 = co2.varco2 == 0 ? co2.co2ppm : co2.co2ppm_array[simyear];
+    loop_year_start(simin, r, ctrl.simstartyear + simyear, simyear, true);
     const double annual_ndep =
         ndepctrl.doramp == 1 ? ndepctrl.ndep_array[simyear] : simin.sitec.ndep;
     r.daily_ndep = annual_ndep * kDaysPerYearInv;
@@ -46,12 +34,5 @@ int pindor(const simin& simin, simout& simout) {
     r.metyr = r.metyr + 1;
     simyear = simyear + 1;
   }
-  loop_finish(ctrl, r, simout);
-
-  if (!r.ok) {
-    std::printf("ERROR at year %d\n", simyear - 1);
-    std::printf("ERROR at yday %d\n", r.yday - 1);
-    return 1;
-  }
-  return 0;
+  return loop_finish(ctrl, r, simout, simyear - 1);
 }

@@ -4,14 +4,11 @@
 // then two measured blocks whose mean soil carbon gives the steady-state test.
 // The N deposition is the site constant and the annual CO2 values are those of
 // the year within the block.
-#include <cstdio>
-
 #include "loop_records.h"
 #include "pindor_routines.h"
 
 int spinup_pindor(const simin& simin, simout& simout) {
   const control& ctrl = simin.ctrl;
-  const co2control& co2 = simin.co2;
 
   loop_records r;
   spinup_state sp;
@@ -24,19 +21,14 @@ int spinup_pindor(const simin& simin, simout& simout) {
     sp.block_year = 0;
     while (r.ok && sp.block_year < sp.nblock) {
       sp.nsupp_weight = 1 - static_cast<double>(sp.block_year) / sp.nblock;
-      r.month = 0;
       if (sp.phase == 0) {
         sp.soilc_mean1 = 0.0;
         sp.soilc_mean2 = 0.0;
         sp.totalc_sum1 = 0.0;
         sp.totalc_sum2 = 0.0;
       }
-      if (r.metyr == ctrl.metyears)
-        r.metyr = 0;
-      if (ctrl.onscreen)
-        std::printf("Year: %6d\n", sp.spinyears);
-      r.epv.ytd_maxplai = 0.0;
-      r.metv.co2 = co2.varco2 == 0 ? co2.co2ppm : co2.co2ppm_array[sp.block_year];
+      // The met record starts over silently; the year line counts spinup years.
+      loop_year_start(simin, r, sp.spinyears, sp.block_year, false);
       r.daily_ndep = simin.sitec.ndep * kDaysPerYearInv;
       const n_supplement supply{sp.steady == 0 && sp.supplement == 1 && sp.phase == 0,
                                 sp.nsupp_weight};
@@ -68,12 +60,5 @@ int spinup_pindor(const simin& simin, simout& simout) {
   if (sp.nblock > 0)
     simout.spinup_resid_trend =
         (sp.totalc_sum2 / (365 * sp.nblock) - sp.totalc_sum1 / (365 * sp.nblock)) / sp.nblock;
-  loop_finish(ctrl, r, simout);
-
-  if (!r.ok) {
-    std::printf("ERROR at year %d\n", sp.block_year - 1);
-    std::printf("ERROR at yday %d\n", r.yday - 1);
-    return 1;
-  }
-  return 0;
+  return loop_finish(ctrl, r, simout, sp.block_year - 1);
 }

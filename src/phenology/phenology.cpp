@@ -102,15 +102,14 @@ int phenology(const epconst& epc, const phenvar& phen, epvar& epv, const cstate&
     }
     leaf_fall = std::min(leaf_fall, cs.leafc);
     froot_fall = std::min(froot_fall, cs.frootc);
-    bool split_ok = true;
     if (evergreen || leaf_fall != 0.0) {
       if (leaf_litfall(epc, leaf_fall, cf, nf)) {
         std::printf("Error in call to leaf_litfall() from phenology()\n");
         status = 1;
-        split_ok = false;
       }
     }
-    if (split_ok && (evergreen || froot_fall != 0.0)) {
+    // The fine roots fall only after a successful leaf split.
+    if (status == 0 && (evergreen || froot_fall != 0.0)) {
       if (froot_litfall(epc, froot_fall, cf, nf)) {
         std::printf("Error in call to froot_litfall() from phenology()\n");
         status = 1;
