@@ -31,9 +31,7 @@ int ramp_ndep_init(const file& init, ndepcontrol& ndepctrl, int simyears) {
     };
     return pindor_init::annual_array_init(init, simyears, ndepctrl.ndep_array, msg);
   }
-  if (pindor_init::discard_word(init)) {
-    std::printf("Error scanning annual Ndep filename\n");
+  if (pindor_init::discard_word(init, "Error scanning annual Ndep filename\n"))
     ok = false;
-  }
   return ok ? 0 : 1;
 }
