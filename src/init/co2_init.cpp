@@ -7,23 +7,19 @@
 #include "pindor_routines.h"
 
 int co2_init(const file& init, co2control& co2, int simyears) {
-  bool ok = scan_keyword(init, "CO2_CONTROL", "Error reading keyword, co2_init()\n",
-                         "Expecting keyword --> %s in %s\n") == 0;
-  if (ok &&
-      scan_lines(init, {{&co2.varco2, 'i', "Error reading variable CO2 flag: co2_init()\n"},
-                        {&co2.co2ppm, 'd', "Error reading constant CO2 value: co2_init()\n"}}))
-    ok = false;
+  constexpr const char* kNameError = "Error scanning annual co2 filename\n";
   // The file-name line is read even after a failure, so that the block is
-  // consumed whole; a failure before it ends the reader there, while the
-  // constant, once read, is checked below whatever the file-name line held.
-  const bool values_read = ok;
-  if (!ok || co2.varco2 == 0) {
-    if (pindor_init::discard_word(init)) {
-      std::printf("Error scanning annual co2 filename\n");
-      ok = false;
-    }
-    if (!values_read)
-      return 1;
+  // consumed whole.
+  if (scan_keyword(init, "CO2_CONTROL", "Error reading keyword, co2_init()\n",
+                   "Expecting keyword --> %s in %s\n") ||
+      scan_lines(init, {{&co2.varco2, 'i', "Error reading variable CO2 flag: co2_init()\n"},
+                        {&co2.co2ppm, 'd', "Error reading constant CO2 value: co2_init()\n"}})) {
+    pindor_init::discard_word(init, kNameError);
+    return 1;
+  }
+  bool ok = true;
+  if (co2.varco2 == 0) {
+    ok = pindor_init::discard_word(init, kNameError) == 0;
   } else {
     const pindor_init::annual_messages msg = {
         "Error opening annual CO2 file\n",
@@ -34,6 +30,7 @@ int co2_init(const file& init, co2control& co2, int simyears) {
     };
     ok = pindor_init::annual_array_init(init, simyears, co2.co2ppm_array, msg) == 0;
   }
+  // The constant, once read, is checked whatever the file-name line held.
   if (co2.co2ppm < 0.0) {
     std::printf("Error in co2_init(): co2 (ppm) must be positive\n");
     ok = false;

@@ -14,10 +14,9 @@ int met_init(const file& init, point& point) {
     return 1;
   }
   int nheader = 0;
-  if (scan_value(init, &nheader, 'i')) {
-    std::printf("Error reading number of met file header lines: met_init()\n");
+  if (scan_lines(init,
+                 {{&nheader, 'i', "Error reading number of met file header lines: met_init()\n"}}))
     return 1;
-  }
   // A header line is read as one word, so blank lines are not counted.
   std::string line;
   for (int k = 0; k < nheader; ++k) {

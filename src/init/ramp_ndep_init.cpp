@@ -17,10 +17,9 @@ int ramp_ndep_init(const file& init, ndepcontrol& ndepctrl, int simyears) {
     ok = false;
   // The last two lines are read even after a failure, so that the block is
   // consumed whole.
-  if (scan_value(init, &ndepctrl.ind_ndep, 'd')) {
-    std::printf("Error reading industrial Ndep value: ramp_ndep_init()\n");
+  if (scan_lines(init, {{&ndepctrl.ind_ndep, 'd',
+                         "Error reading industrial Ndep value: ramp_ndep_init()\n"}}))
     ok = false;
-  }
   if (ok && ndepctrl.doramp == 1) {
     const pindor_init::annual_messages msg = {
         "Error opening annual Ndep file\n",
@@ -31,9 +30,7 @@ int ramp_ndep_init(const file& init, ndepcontrol& ndepctrl, int simyears) {
     };
     return pindor_init::annual_array_init(init, simyears, ndepctrl.ndep_array, msg);
   }
-  if (pindor_init::discard_word(init)) {
-    std::printf("Error scanning annual Ndep filename\n");
+  if (pindor_init::discard_word(init, "Error scanning annual Ndep filename\n"))
     ok = false;
-  }
   return ok ? 0 : 1;
 }

@@ -35,10 +35,7 @@ bool restart_file(const file& init, bool wanted, bool open_files, file& target, 
     std::printf("%s", open_error);
     return false;
   }
-  if (pindor_init::discard_word(init) == 0)
-    return true;
-  std::printf("%s", scan_error);
-  return false;
+  return pindor_init::discard_word(init, scan_error) == 0;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "block_reader_support.h"
 #include "pindor_routines.h"
 #include "test_support.h"
 
@@ -34,12 +35,6 @@ std::string read_as_text(const file& f, char type, int* status) {
   return type == 's' ? s : std::string(buf);
 }
 
-std::string with_name(std::string text, const std::string& name) {
-  for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + name.size()))
-    text.replace(at, 1, name);
-  return text;
-}
-
 }  // namespace
 
 TEST(ScanValue, ReadsOneValuePerLine) {
@@ -70,7 +65,7 @@ TEST(ScanValue, ReadsOneValuePerLine) {
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(status, c.status) << c.content;
     EXPECT_EQ(value, c.value) << c.content;
-    EXPECT_EQ(out, with_name(c.output, in.f.name)) << c.content;
+    EXPECT_EQ(out, block_test::replace_all(c.output, "@", in.f.name)) << c.content;
   }
 }
 
