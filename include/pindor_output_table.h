@@ -1087,13 +1087,18 @@ inline constexpr std::array<output_var, kOutputVarCount> output_vars = {{
      "carbon moved to litter and coarse woody debris on the day by litterfall and mortality"},
 }};
 
-// True when code names an assigned entry of the output map.
-constexpr bool output_code_valid(int code) {
+// The variable of an output code, or null when the code names no variable.
+constexpr const output_var* find_output_var(int code) {
   for (const output_var& v : output_vars) {
     if (v.code == code)
-      return true;
+      return &v;
   }
-  return false;
+  return nullptr;
+}
+
+// True when code names an assigned entry of the output map.
+constexpr bool output_code_valid(int code) {
+  return find_output_var(code) != nullptr;
 }
 
 // A name for the variable that no other code shares: its field name, or the

@@ -35,12 +35,7 @@ TEST(OutputTable, LabelsNameEachVariableOnce) {
   for (const output_var& v : output_vars) labels.insert(output_var_label(v));
   EXPECT_EQ(labels.size(), 476u);
   EXPECT_EQ(output_var_label(output_vars[0]), "prcp");
-  const auto label_of = [](int code) {
-    for (const output_var& v : output_vars)
-      if (v.code == code)
-        return output_var_label(v);
-    return std::string();
-  };
+  const auto label_of = [](int code) { return output_var_label(*find_output_var(code)); };
   EXPECT_EQ(label_of(17), "metv_pa");
   EXPECT_EQ(label_of(560), "psn_sun_pa");
   EXPECT_EQ(label_of(609), "psn_shade_a");
@@ -117,10 +112,7 @@ TEST(OutputTable, UnitsFollowTheRecord) {
       {640, "kgC m-2 d-1"},
   };
   for (const auto& [code, expected] : mixed) {
-    const output_var* found = nullptr;
-    for (const output_var& v : output_vars)
-      if (v.code == code)
-        found = &v;
+    const output_var* found = find_output_var(code);
     ASSERT_NE(found, nullptr) << code;
     EXPECT_STREQ(found->units, expected) << code;
   }

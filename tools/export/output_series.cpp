@@ -31,13 +31,6 @@ constexpr int kDaysPerYear = 365;
 
 }  // namespace
 
-const output_var* find_output_var(int code) {
-  for (const output_var& v : output_vars)
-    if (v.code == code)
-      return &v;
-  return nullptr;
-}
-
 record_time time_of_record(const output_series& s, std::int64_t r) {
   const int per_year = s.info->records_per_year;
   const int y = static_cast<int>(r / per_year);

@@ -9,12 +9,7 @@
 
 #include "pindor_records.h"
 
-struct output_var;
-
 namespace pindor_export {
-
-// The table entry of an output code, or nullptr when no variable has it.
-const output_var* find_output_var(int code);
 
 // The four binary outputs of a run.
 enum class output_kind { daily, monthly_average, annual_average, annual };
