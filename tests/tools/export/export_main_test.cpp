@@ -61,7 +61,7 @@ Csv read_csv(const std::string& path) {
 
 std::vector<std::string> labels(const std::vector<int>& codes) {
   std::vector<std::string> names;
-  for (int code : codes) names.push_back(output_var_label(*pindor_export::find_output_var(code)));
+  for (int code : codes) names.push_back(output_var_label(*find_output_var(code)));
   return names;
 }
 

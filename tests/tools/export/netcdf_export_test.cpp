@@ -96,7 +96,7 @@ TEST(NetcdfExport, VariablesCarryTheirTableEntryAndValues) {
   EXPECT_EQ(nrec, 24u);
 
   for (std::size_t i = 0; i < s.codes.size(); i++) {
-    const output_var* v = pindor_export::find_output_var(s.codes[i]);
+    const output_var* v = find_output_var(s.codes[i]);
     const int var = nc.var(s.names[i].c_str());
     EXPECT_EQ(nc.text(var, "units"), v->units);
     EXPECT_EQ(nc.text(var, "long_name"), v->meaning);
