@@ -2,7 +2,8 @@
 # Installs what Pindor needs to build and test, when it is missing:
 # a C++20 compiler, CMake, GoogleTest and Google Benchmark, the NetCDF C
 # library and ncdump for the export tool, and Debian's Python 3 with numpy and
-# matplotlib for the plot tool (Debian packages).
+# matplotlib for the plot tool, and Slurm with munge for the test cluster of
+# tests/slurm (Debian packages).
 set -euo pipefail
 
 need=()
@@ -18,15 +19,33 @@ command -v ncdump >/dev/null 2>&1 || need+=(netcdf-bin)
 # The plot tool runs with Debian's own interpreter, whatever python3 is first on PATH.
 /usr/bin/python3 -c 'import numpy' >/dev/null 2>&1 || need+=(python3-numpy)
 /usr/bin/python3 -c 'import matplotlib' >/dev/null 2>&1 || need+=(python3-matplotlib)
+# The Slurm test cluster: slurmctld, slurmd and the client commands, and munge.
+# Only the basic plugins are needed, so none of their recommended extras.
+lean=()
+{ [ -x /usr/sbin/slurmctld ] && [ -x /usr/sbin/slurmd ] && command -v sbatch >/dev/null 2>&1; } ||
+  lean+=(slurm-wlm)
+{ [ -x /usr/sbin/munged ] && command -v munge >/dev/null 2>&1; } || lean+=(munge)
 
-if [ ${#need[@]} -gt 0 ]; then
+all=("${need[@]}" "${lean[@]}")
+if [ ${#all[@]} -gt 0 ]; then
   if command -v apt-get >/dev/null 2>&1 && [ "$(id -u)" = 0 ]; then
-    echo "Installing missing packages: ${need[*]}"
+    echo "Installing missing packages: ${all[*]}"
+    # The tests start the daemons they need in their own directories; the
+    # packages' system services (munged above all) are kept from starting while
+    # they are installed, as Debian's policy-rc.d allows.
+    policy=/usr/sbin/policy-rc.d
+    if [ ! -e "$policy" ]; then
+      printf '#!/bin/sh\nexit 101\n' >"$policy"
+      chmod 0755 "$policy"
+      trap 'rm -f "$policy"' EXIT
+    fi
     apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}"
+    export DEBIAN_FRONTEND=noninteractive
+    [ ${#need[@]} -eq 0 ] || apt-get install -y -qq "${need[@]}"
+    [ ${#lean[@]} -eq 0 ] || apt-get install -y -qq --no-install-recommends "${lean[@]}"
   else
-    echo "Missing packages: ${need[*]}"
-    echo "Install them (Debian/Ubuntu: apt-get install ${need[*]}) and run again."
+    echo "Missing packages: ${all[*]}"
+    echo "Install them (Debian/Ubuntu: apt-get install ${all[*]}) and run again."
     exit 1
   fi
 fi
