@@ -26,13 +26,14 @@ struct MetRun {
 };
 
 // Runs pindor-met with the given arguments (a shell command line) in cwd.
+// Standard error goes to a file of its own in a fresh directory, so tests that
+// run at the same time in one working directory never share it.
 inline MetRun run_met(const std::string& args, const std::string& cwd) {
-  const std::string err_file = cwd + "/.stderr";
+  const pindor_test::TempDir scratch;
+  const std::string err_file = (scratch.path() / "stderr").string();
   const pindor_test::RunResult r =
       pindor_test::run_program(PINDOR_MET_BINARY, args + " 2>'" + err_file + "'", cwd);
-  MetRun m{r.status, r.output, pindor_test::read_file(err_file)};
-  std::remove(err_file.c_str());
-  return m;
+  return MetRun{r.status, r.output, pindor_test::read_file(err_file)};
 }
 
 inline std::vector<std::string> lines_of(const std::string& text) {
