@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what Pindor needs to build and test, when it is missing:
 # a C++20 compiler, CMake, GoogleTest and Google Benchmark, the NetCDF C
-# library and ncdump for the export tool, and Debian's Python 3 with numpy and
-# matplotlib for the plot tool (Debian packages).
+# library and ncdump for the export tool, Debian's Python 3 with numpy and
+# matplotlib for the plot tool, and UDUNITS-2 (library and udunits2), with
+# which the tests check the units of the output table (Debian packages).
 set -euo pipefail
 
 need=()
@@ -18,6 +19,8 @@ command -v ncdump >/dev/null 2>&1 || need+=(netcdf-bin)
 # The plot tool runs with Debian's own interpreter, whatever python3 is first on PATH.
 /usr/bin/python3 -c 'import numpy' >/dev/null 2>&1 || need+=(python3-numpy)
 /usr/bin/python3 -c 'import matplotlib' >/dev/null 2>&1 || need+=(python3-matplotlib)
+[ -f /usr/include/udunits2.h ] || need+=(libudunits2-dev)
+command -v udunits2 >/dev/null 2>&1 || need+=(udunits-bin)
 
 if [ ${#need[@]} -gt 0 ]; then
   if command -v apt-get >/dev/null 2>&1 && [ "$(id -u)" = 0 ]; then
