@@ -2,8 +2,9 @@
 # Installs what Pindor needs to build and test, when it is missing:
 # a C++20 compiler, CMake, GoogleTest and Google Benchmark, the NetCDF C
 # library and ncdump for the export tool, Debian's Python 3 with numpy and
-# matplotlib for the plot tool, and UDUNITS-2 (library and udunits2), with
-# which the tests check the units of the output table (Debian packages).
+# matplotlib for the plot tool, and the clients that the tests read exported
+# NetCDF files with: UDUNITS-2 (library and udunits2), CDO, NCO, and xarray
+# with netCDF4 and cftime (Debian packages).
 set -euo pipefail
 
 need=()
@@ -21,6 +22,11 @@ command -v ncdump >/dev/null 2>&1 || need+=(netcdf-bin)
 /usr/bin/python3 -c 'import matplotlib' >/dev/null 2>&1 || need+=(python3-matplotlib)
 [ -f /usr/include/udunits2.h ] || need+=(libudunits2-dev)
 command -v udunits2 >/dev/null 2>&1 || need+=(udunits-bin)
+command -v cdo >/dev/null 2>&1 || need+=(cdo)
+command -v ncks >/dev/null 2>&1 || need+=(nco)
+/usr/bin/python3 -c 'import xarray' >/dev/null 2>&1 || need+=(python3-xarray)
+/usr/bin/python3 -c 'import netCDF4' >/dev/null 2>&1 || need+=(python3-netcdf4)
+/usr/bin/python3 -c 'import cftime' >/dev/null 2>&1 || need+=(python3-cftime)
 
 if [ ${#need[@]} -gt 0 ]; then
   if command -v apt-get >/dev/null 2>&1 && [ "$(id -u)" = 0 ]; then
