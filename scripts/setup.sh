@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what Pindor needs to build and test, when it is missing:
 # a C++20 compiler, CMake, GoogleTest and Google Benchmark, the NetCDF C
-# library and ncdump for the export tool, and Debian's Python 3 with numpy and
-# matplotlib for the plot tool, and Slurm with munge for the test cluster of
+# library and ncdump for the export tool, Debian's Python 3 with numpy and
+# matplotlib for the plot tool, the clients that the tests read exported
+# NetCDF files with: UDUNITS-2 (library and udunits2), CDO, NCO, and xarray
+# with netCDF4 and cftime, and Slurm with munge for the test cluster of
 # tests/slurm (Debian packages).
 set -euo pipefail
 
@@ -19,6 +21,13 @@ command -v ncdump >/dev/null 2>&1 || need+=(netcdf-bin)
 # The plot tool runs with Debian's own interpreter, whatever python3 is first on PATH.
 /usr/bin/python3 -c 'import numpy' >/dev/null 2>&1 || need+=(python3-numpy)
 /usr/bin/python3 -c 'import matplotlib' >/dev/null 2>&1 || need+=(python3-matplotlib)
+[ -f /usr/include/udunits2.h ] || need+=(libudunits2-dev)
+command -v udunits2 >/dev/null 2>&1 || need+=(udunits-bin)
+command -v cdo >/dev/null 2>&1 || need+=(cdo)
+command -v ncks >/dev/null 2>&1 || need+=(nco)
+/usr/bin/python3 -c 'import xarray' >/dev/null 2>&1 || need+=(python3-xarray)
+/usr/bin/python3 -c 'import netCDF4' >/dev/null 2>&1 || need+=(python3-netcdf4)
+/usr/bin/python3 -c 'import cftime' >/dev/null 2>&1 || need+=(python3-cftime)
 # The Slurm test cluster: slurmctld, slurmd and the client commands, and munge.
 # Only the basic plugins are needed, so none of their recommended extras.
 lean=()
