@@ -491,7 +491,11 @@ def main():
         return 0
     with tempfile.TemporaryDirectory() as tmp:
         fresh = generate(pindor, tmp).split("\n")
-    with open(os.path.join(ROOT, "docs", PAGE)) as f:
+    stored_path = os.path.join(ROOT, "docs", PAGE)
+    if not os.path.isfile(stored_path):
+        print(f"docs/{PAGE} is missing\nwrite it with /usr/bin/python3 scripts/validate.py BUILD_DIR")
+        return 1
+    with open(stored_path) as f:
         stored = f.read().split("\n")
     for i, (s, n) in enumerate(zip(stored, fresh)):
         if s != n:
