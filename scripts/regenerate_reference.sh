@@ -54,7 +54,10 @@ report_changes() {
 }
 
 # The ANNUAL_OUTPUT blocks that list every output code, in code order.
+# The catalogue's record sections list each code once; its closing section on
+# NetCDF files (and anything after it) names codes again and is left out.
 "$build/pindor-outputs-doc" |
+  awk '/^## In NetCDF files/ { exit } { print }' |
   sed -nE 's/^\| ([0-9]+) \| `[^`]*` \| `([^`]*)` \|.*/\1 \2/p' >"$work/codes"
 block=$(awk '{ printf "%-5d %3d %s\n", $1, NR - 1, $2 }' "$work/codes")
 export BLOCK="$(wc -l <"$work/codes")     number of annual output variables
@@ -125,7 +128,8 @@ for name in $(chains examples); do
 done
 echo "$ref/examples.sha256:"
 if [ -f "$ref/examples.sha256" ]; then
-  changed=$(diff <(sort -k2 "$ref/examples.sha256") <(sort -k2 "$sums") |
+  # diff exits 1 when the sums differ, which is what is looked for here.
+  changed=$({ diff <(sort -k2 "$ref/examples.sha256") <(sort -k2 "$sums") || true; } |
     sed -nE 's/^[<>] [0-9a-f]+  //p' | sort -u)
   if [ -n "$changed" ]; then
     echo "$changed" | sed 's/^/  changed  /'
