@@ -1,11 +1,6 @@
-// The spinup run: the daily loop of the normal run, with the years run in
-// blocks tied to the met record until the soil carbon is steady. Each cycle
-// of three blocks runs one block with the N supplement (while it applies),
-// then two measured blocks whose mean soil carbon gives the steady-state test.
-// The N deposition is the site constant and the annual CO2 values are those of
-// the year within the block.
-#include "loop_records.h"
-#include "pindor_routines.h"
+// The spinup run.
+#include "engine.h"
+#include "engine_internal.h"
 
 int spinup_pindor(const simin& simin, simout& simout) {
   const control& ctrl = simin.ctrl;

@@ -1,12 +1,10 @@
-// The "RESTART" block: restart flags and the input and output restart files.
-// A failure does not stop the block: its two file-name lines are still read,
-// so that every problem of the block is reported.
+// The "RESTART" block.
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 
-#include "discard_word.h"
-#include "pindor_routines.h"
+#include "init.h"
+#include "init_internal.h"
 
 namespace {
 

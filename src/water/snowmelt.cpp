@@ -1,6 +1,5 @@
-// Snowmelt by temperature and absorbed radiation above freezing, sublimation
-// by radiation alone at or below freezing; never more than the pack holds.
-#include "pindor_routines.h"
+// Snowmelt and sublimation of the snowpack.
+#include "water.h"
 
 namespace {
 constexpr double kSnowAbsorptivity = 0.6;          // shortwave absorbed by snow

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "engine.h"
 #include "engine/loop_outputs.h"
 #include "engine/output_files.h"
 #include "engine/stand_fixture.h"
-#include "pindor_routines.h"
 
 using pindor_test::LoopRun;
 using pindor_test::OutFile;

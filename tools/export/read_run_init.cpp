@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "pindor_routines.h"
+#include "init.h"
 #include "run_outputs.h"
 
 namespace pindor_export {

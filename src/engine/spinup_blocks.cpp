@@ -1,0 +1,45 @@
+// The blocks of a spinup: their length, the steady-state test and the block end.
+#include <cmath>
+
+#include "engine_internal.h"
+
+namespace {
+
+constexpr double kSteadyTolerance = 0.0005;  // kgC m-2 yr-1
+
+}  // namespace
+
+int spinup_nblock(int metyears) {
+  if (metyears < 50)
+    return (100 / metyears) * metyears;
+  return metyears;
+}
+
+int spinup_steady_test(spinup_state& sp) {
+  sp.soilc_mean1 = sp.soilc_mean1 / (365 * sp.nblock);
+  sp.soilc_mean2 = sp.soilc_mean2 / (365 * sp.nblock);
+  const double t = (sp.soilc_mean2 - sp.soilc_mean1) / sp.nblock;
+  if (sp.steady == 0) {
+    sp.supplement = sp.soilc_mean2 > sp.soilc_mean1 ? 1 : 0;
+    sp.steady = std::fabs(t) < kSteadyTolerance ? 1 : 0;
+  } else {
+    sp.confirmed = std::fabs(t) < kSteadyTolerance ? 1 : 0;
+    if (t > kSteadyTolerance) {
+      sp.steady = 0;
+      sp.supplement = 1;
+    }
+  }
+  return 0;
+}
+
+bool spinup_block_end(spinup_state& sp, int maxspinyears) {
+  if (sp.phase == 2) {
+    spinup_steady_test(sp);
+    sp.phase = 0;
+  } else {
+    sp.phase = sp.phase + 1;
+  }
+  if (sp.steady == 1 && sp.confirmed == 1)
+    return true;
+  return sp.spinyears >= maxspinyears && sp.phase == 0;
+}
