@@ -295,17 +295,19 @@ int annual_text_line(const file& anntext, int year, const annual_text_sums& sums
 // else metyears. metyears must be at least 1.
 int spinup_nblock(int metyears);
 
-// Steady-state test at the end of a phase-2 block: the soil carbon sums
-// become daily means (/ (365 x nblock)), t = (mean2 - mean1) / nblock, and
-// the flags follow: with steady 0, supplement = mean2 > mean1 and
+// Steady-state test at the end of a second_sum block: the soil carbon sums
+// of the last first_sum and second_sum blocks become daily means
+// (/ (365 x nblock)), t = (mean2 - mean1) / nblock (kgC m-2 yr-1), and the
+// flags follow: with steady 0, supplement = mean2 > mean1 and
 // steady = |t| < 0.0005; with steady 1, confirmed = |t| < 0.0005, and
 // t > 0.0005 clears steady and sets supplement.
-//   sp  in-out: soilc_mean1, soilc_mean2 (kgC m-2), steady, supplement, confirmed
+//   sp  in: nblock, soilc_sum1, soilc_sum2 (kgC m-2 summed over the days);
+//       in-out: steady, supplement, confirmed
 int spinup_steady_test(spinup_state& sp);
 
-// Block end: after a phase-2 block the steady-state test and phase 0, else
-// the next phase. Returns true when the spinup stops: steady and confirmed,
-// or spinyears >= maxspinyears at phase 0.
+// Block end: after a second_sum block the steady-state test and a new cycle
+// (supplemented), else the next phase. Returns true when the spinup stops:
+// steady and confirmed, or spinyears >= maxspinyears at the start of a cycle.
 //   sp            in-out: phase and the test's flags
 //   maxspinyears  in: years after which the spinup ends at the cycle's end
 bool spinup_block_end(spinup_state& sp, int maxspinyears);

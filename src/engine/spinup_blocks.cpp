@@ -16,11 +16,11 @@ int spinup_nblock(int metyears) {
 }
 
 int spinup_steady_test(spinup_state& sp) {
-  sp.soilc_mean1 = sp.soilc_mean1 / (365 * sp.nblock);
-  sp.soilc_mean2 = sp.soilc_mean2 / (365 * sp.nblock);
-  const double t = (sp.soilc_mean2 - sp.soilc_mean1) / sp.nblock;
+  const double soilc_mean1 = sp.soilc_sum1 / (365 * sp.nblock);
+  const double soilc_mean2 = sp.soilc_sum2 / (365 * sp.nblock);
+  const double t = (soilc_mean2 - soilc_mean1) / sp.nblock;
   if (sp.steady == 0) {
-    sp.supplement = sp.soilc_mean2 > sp.soilc_mean1 ? 1 : 0;
+    sp.supplement = soilc_mean2 > soilc_mean1 ? 1 : 0;
     sp.steady = std::fabs(t) < kSteadyTolerance ? 1 : 0;
   } else {
     sp.confirmed = std::fabs(t) < kSteadyTolerance ? 1 : 0;
@@ -33,13 +33,19 @@ int spinup_steady_test(spinup_state& sp) {
 }
 
 bool spinup_block_end(spinup_state& sp, int maxspinyears) {
-  if (sp.phase == 2) {
-    spinup_steady_test(sp);
-    sp.phase = 0;
-  } else {
-    sp.phase = sp.phase + 1;
+  switch (sp.phase) {
+    case spinup_phase::supplemented:
+      sp.phase = spinup_phase::first_sum;
+      break;
+    case spinup_phase::first_sum:
+      sp.phase = spinup_phase::second_sum;
+      break;
+    case spinup_phase::second_sum:
+      spinup_steady_test(sp);
+      sp.phase = spinup_phase::supplemented;
+      break;
   }
   if (sp.steady == 1 && sp.confirmed == 1)
     return true;
-  return sp.spinyears >= maxspinyears && sp.phase == 0;
+  return sp.spinyears >= maxspinyears && sp.phase == spinup_phase::supplemented;
 }

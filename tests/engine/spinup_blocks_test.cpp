@@ -11,18 +11,18 @@ namespace {
 spinup_state measured(double mean1, double mean2, int steady, int supplement, int confirmed) {
   spinup_state sp;
   sp.nblock = 1;
-  sp.soilc_mean1 = mean1 * 365;
-  sp.soilc_mean2 = mean2 * 365;
+  sp.soilc_sum1 = mean1 * 365;
+  sp.soilc_sum2 = mean2 * 365;
   sp.steady = steady;
   sp.supplement = supplement;
   sp.confirmed = confirmed;
   return sp;
 }
 
-// Runs blocks of 100 years through their ends, giving each phase-2 block the
-// next soil carbon rise (kgC m-2 per 100 years) of rises, until the spinup
-// stops; returns the phases of the blocks run, with "|" at each test, and the
-// years run.
+// Runs blocks of 100 years through their ends, giving each second_sum block
+// the next soil carbon rise (kgC m-2 per 100 years) of rises, until the spinup
+// stops; returns the phases of the blocks run (0 supplemented, 1 first_sum,
+// 2 second_sum), with "|" at each test, and the years run.
 struct Sequence {
   std::string phases;
   int years;
@@ -34,13 +34,13 @@ Sequence run_blocks(const std::vector<double>& rises, int maxspinyears) {
   Sequence s{"", 0};
   size_t test = 0;
   for (int block = 0; block < 100; ++block) {
-    s.phases += std::to_string(sp.phase);
+    s.phases += std::to_string(static_cast<int>(sp.phase));
     sp.spinyears += sp.nblock;
-    if (sp.phase == 2) {
+    if (sp.phase == spinup_phase::second_sum) {
       const double rise = test < rises.size() ? rises[test] : 0.0;
       ++test;
-      sp.soilc_mean1 = 10.0 * (365 * 100);
-      sp.soilc_mean2 = (10.0 + rise) * (365 * 100);
+      sp.soilc_sum1 = 10.0 * (365 * 100);
+      sp.soilc_sum2 = (10.0 + rise) * (365 * 100);
       s.phases += "|";
     }
     if (spinup_block_end(sp, maxspinyears))
@@ -88,25 +88,26 @@ TEST(SpinupSteadyTest, FlagsFollowTheTrendOfTheMeanSoilCarbon) {
     EXPECT_EQ(sp.supplement, c.new_supplement) << c.name;
     EXPECT_EQ(sp.confirmed, c.new_confirmed) << c.name;
   }
-  // The boundary cases really meet the tolerance exactly.
-  spinup_state sp = measured(0.0, 0.0005, 0, 0, 0);
-  spinup_steady_test(sp);
-  EXPECT_EQ(sp.soilc_mean2 - sp.soilc_mean1, 0.0005);
+  // The boundary cases really meet the tolerance exactly: their daily means
+  // differ by 0.0005.
+  const spinup_state sp = measured(0.0, 0.0005, 0, 0, 0);
+  EXPECT_EQ(sp.soilc_sum2 / 365 - sp.soilc_sum1 / 365, 0.0005);
 }
 
-TEST(SpinupSteadyTest, SumsBecomeDailyMeansAndTheTrendIsPerYear) {
+TEST(SpinupSteadyTest, TheTrendIsPerYearOfTheDailyMeansAndTheSumsAreKept) {
   // Blocks of 99 years: the sums cover 365 x 99 days; a rise of the mean by
   // 0.0495 kgC m-2 over 99 years is a trend of 0.0005 per year, no pass;
   // a rise of 0.0490 passes.
   for (const auto& [rise, passes] : {std::pair{0.0495, 0}, std::pair{0.0490, 1}}) {
     spinup_state sp;
     sp.nblock = 99;
-    sp.soilc_mean1 = 8.0 * (365 * 99);
-    sp.soilc_mean2 = (8.0 + rise) * (365 * 99);
+    sp.soilc_sum1 = 8.0 * (365 * 99);
+    sp.soilc_sum2 = (8.0 + rise) * (365 * 99);
+    const spinup_state before = sp;
     spinup_steady_test(sp);
-    EXPECT_EQ(sp.soilc_mean1, 8.0);
-    EXPECT_NEAR(sp.soilc_mean2, 8.0 + rise, 1e-12);
     EXPECT_EQ(sp.steady, passes) << rise;
+    EXPECT_EQ(sp.soilc_sum1, before.soilc_sum1);
+    EXPECT_EQ(sp.soilc_sum2, before.soilc_sum2);
   }
 }
 
