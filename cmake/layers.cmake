@@ -21,8 +21,9 @@ file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/layer_check_main.cpp
 function(pindor_layer name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "LEVEL" "USES;SOURCES")
   foreach(used IN LISTS arg_USES)
+    unset(used_level)
     get_property(used_level GLOBAL PROPERTY pindor_level_${used})
-    if(used_level STREQUAL "")
+    if("${used_level}" STREQUAL "")
       message(FATAL_ERROR "Layer ${name} uses ${used}, which is no layer declared before it")
     elseif(NOT used_level LESS arg_LEVEL)
       message(FATAL_ERROR "Layer ${name} (level ${arg_LEVEL}) may not use ${used} "
