@@ -939,13 +939,13 @@ static_assert(offsetof(restart_data, dsr) == 568);
 static_assert(offsetof(restart_data, metyr) == 576);
 static_assert(offsetof(restart_data, padding) == 580);
 static_assert(sizeof(int) == 4 && sizeof(float) == 4 && sizeof(double) == 8);
-static_assert(offsetof(cstate, fire_snk) == 49 * 8);
-static_assert(offsetof(nstate, fire_snk) == 34 * 8);
-static_assert(offsetof(cflux, livecrootc_to_deadcrootc) == 128 * 8);
-static_assert(offsetof(nflux, livecrootn_to_retransn) == 116 * 8);
-static_assert(offsetof(epvar, ytd_maxplai) == 45 * 8);
-static_assert(offsetof(summary, totalc) == 20 * 8);
-static_assert(offsetof(metvar, dayl) == 19 * 8);
+static_assert(offsetof(cstate, fire_snk) == 49 * sizeof(double));
+static_assert(offsetof(nstate, fire_snk) == 34 * sizeof(double));
+static_assert(offsetof(cflux, livecrootc_to_deadcrootc) == 128 * sizeof(double));
+static_assert(offsetof(nflux, livecrootn_to_retransn) == 116 * sizeof(double));
+static_assert(offsetof(epvar, ytd_maxplai) == 45 * sizeof(double));
+static_assert(offsetof(summary, totalc) == 20 * sizeof(double));
+static_assert(offsetof(metvar, dayl) == 19 * sizeof(double));
 
 // ---------------------------------------------------------------------------
 // Records of the daily loop
