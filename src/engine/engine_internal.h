@@ -1,8 +1,8 @@
 // What the two daily loops share and nobody else calls: the working records
 // of a loop, the frame of a loop (setup, year start, the day, run end), and
-// the steps of the day that are the loop's own bookkeeping: the output map and
-// output files, the restart copies, the mass balances, the carbon summary and
-// the spinup's blocks.
+// the loop's own steps: the output map and output files, the first day's pools
+// and the restart copies, the morning clean-up of the pools, the mass
+// balances, the carbon summary and the spinup's blocks.
 #pragma once
 
 #include <cstdio>
