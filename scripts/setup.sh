@@ -4,14 +4,23 @@
 # library and ncdump for the export tool, Debian's Python 3 with numpy and
 # matplotlib for the plot tool, the clients that the tests read exported
 # NetCDF files with: UDUNITS-2 (library and udunits2), CDO, NCO, and xarray
-# with netCDF4 and cftime, and Slurm with munge for the test cluster of
-# tests/slurm (Debian packages).
+# with netCDF4 and cftime, Slurm with munge for the test cluster of
+# tests/slurm, and for the checks of scripts/test.sh git, clang with its
+# sanitizer runtime, clang-tidy and clang-format (Debian packages).
 set -euo pipefail
 
 need=()
 command -v g++ >/dev/null 2>&1 || need+=(g++)
 command -v cmake >/dev/null 2>&1 || need+=(cmake)
 command -v make >/dev/null 2>&1 || need+=(make)
+command -v git >/dev/null 2>&1 || need+=(git)
+command -v clang++ >/dev/null 2>&1 || need+=(clang)
+# The AddressSanitizer runtime of clang comes in a package of its own.
+if ! ls "$(clang++ -print-resource-dir 2>/dev/null)"/lib/*/libclang_rt.asan* >/dev/null 2>&1; then
+  need+=(libclang-rt-dev)
+fi
+command -v run-clang-tidy >/dev/null 2>&1 || need+=(clang-tidy)
+command -v clang-format >/dev/null 2>&1 || need+=(clang-format)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 [ -f /usr/include/gmock/gmock.h ] || need+=(libgmock-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)

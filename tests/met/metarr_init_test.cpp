@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "pindor_routines.h"
+#include "met.h"
 #include "test_support.h"
 
 using pindor_test::OpenText;

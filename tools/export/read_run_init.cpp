@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "pindor_routines.h"
+#include "init.h"
 #include "run_outputs.h"
 
 namespace pindor_export {
