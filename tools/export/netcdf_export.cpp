@@ -80,9 +80,7 @@ class nc_writer {
 // Creates the file: NetCDF-4 with the classic data model, or 64-bit offset
 // where the library was built without NetCDF-4.
 void create(nc_writer& nc, const std::string& path) {
-  nc([&] {
-    return nc_create(path.c_str(), NC_CLOBBER | NC_NETCDF4 | NC_CLASSIC_MODEL, &nc.ncid);
-  });
+  nc([&] { return nc_create(path.c_str(), NC_CLOBBER | NC_NETCDF4 | NC_CLASSIC_MODEL, &nc.ncid); });
   nc.compress = nc.ok();
   if (nc.status() == NC_ENOTBUILT) {
     std::fprintf(stderr,
