@@ -4,8 +4,8 @@
 // file.
 #include <benchmark/benchmark.h>
 
-#include "../tests/engine/stand_fixture.h"
-#include "pindor_routines.h"
+#include "engine.h"
+#include "engine/stand_fixture.h"
 
 namespace {
 

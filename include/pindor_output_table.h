@@ -1,6 +1,8 @@
 // The output variables: every assigned output code with the record field it
 // reads. output_map_init fills the map from this table and output_init checks
-// the codes of the init file against it.
+// the codes of the init file against it. The units are written as the
+// catalogue shows them (kgC m-2, deg C); output_cf_units gives the same units
+// as UDUNITS and the CF conventions write them.
 #pragma once
 
 #include <array>
@@ -20,6 +22,8 @@ struct output_var {
   const char* name;          // field name
   const char* units = "";    // units of the value, e.g. "kgC m-2"
   const char* meaning = "";  // one line on what the value is
+  // CF standard name, only where one names exactly this quantity; "" otherwise
+  const char* standard_name = "";
 };
 
 // The name of the loop record that holds a variable, as used in the code.
@@ -58,17 +62,19 @@ constexpr int kOutputVarCount = 476;
 // In increasing code order.
 inline constexpr std::array<output_var, kOutputVarCount> output_vars = {{
     {0, output_record::metv, offsetof(metvar, prcp), "prcp", "kg m-2 d-1",
-     "precipitation of the day"},
+     "precipitation of the day", "precipitation_flux"},
     {1, output_record::metv, offsetof(metvar, tmax), "tmax", "deg C",
-     "daily maximum air temperature"},
+     "daily maximum air temperature", "air_temperature"},
     {2, output_record::metv, offsetof(metvar, tmin), "tmin", "deg C",
-     "daily minimum air temperature"},
-    {3, output_record::metv, offsetof(metvar, tavg), "tavg", "deg C", "daily mean air temperature"},
+     "daily minimum air temperature", "air_temperature"},
+    {3, output_record::metv, offsetof(metvar, tavg), "tavg", "deg C", "daily mean air temperature",
+     "air_temperature"},
     {4, output_record::metv, offsetof(metvar, tday), "tday", "deg C",
      "mean daylight air temperature"},
     {5, output_record::metv, offsetof(metvar, tnight), "tnight", "deg C",
      "mean night air temperature"},
-    {6, output_record::metv, offsetof(metvar, tsoil), "tsoil", "deg C", "soil temperature"},
+    {6, output_record::metv, offsetof(metvar, tsoil), "tsoil", "deg C", "soil temperature",
+     "soil_temperature"},
     {7, output_record::metv, offsetof(metvar, vpd), "vpd", "Pa",
      "daylight mean vapour pressure deficit"},
     {8, output_record::metv, offsetof(metvar, swavgfd), "swavgfd", "W m-2",
@@ -89,16 +95,18 @@ inline constexpr std::array<output_var, kOutputVarCount> output_vars = {{
      "incident photosynthetically active radiation"},
     {16, output_record::metv, offsetof(metvar, parabs), "parabs", "W m-2",
      "PAR absorbed by the canopy"},
-    {17, output_record::metv, offsetof(metvar, pa), "pa", "Pa", "air pressure at the site"},
+    {17, output_record::metv, offsetof(metvar, pa), "pa", "Pa", "air pressure at the site",
+     "surface_air_pressure"},
     {18, output_record::metv, offsetof(metvar, co2), "co2", "ppm",
-     "atmospheric CO2 concentration of the simulation year"},
+     "atmospheric CO2 concentration of the simulation year",
+     "mole_fraction_of_carbon_dioxide_in_air"},
     {19, output_record::metv, offsetof(metvar, dayl), "dayl", "s", "daylength"},
     {20, output_record::ws, offsetof(wstate, soilwater), "soilwater", "kg m-2",
-     "water held in the soil profile"},
+     "water held in the soil profile", "mass_content_of_water_in_soil"},
     {21, output_record::ws, offsetof(wstate, snowpack), "snowpack", "kg m-2",
-     "water equivalent of the snowpack"},
+     "water equivalent of the snowpack", "surface_snow_amount"},
     {22, output_record::ws, offsetof(wstate, canopyw), "canopyw", "kg m-2",
-     "water held on the canopy"},
+     "water held on the canopy", "canopy_water_amount"},
     {23, output_record::ws, offsetof(wstate, prcp_src), "prcp_src", "kg m-2",
      "precipitation (the only water source), total since the start of the run"},
     {24, output_record::ws, offsetof(wstate, outflow_snk), "outflow_snk", "kg m-2",
@@ -116,23 +124,23 @@ inline constexpr std::array<output_var, kOutputVarCount> output_vars = {{
     {36, output_record::wf, offsetof(wflux, prcp_to_soilw), "prcp_to_soilw", "kg m-2 d-1",
      "rain reaching the soil"},
     {37, output_record::wf, offsetof(wflux, prcp_to_snoww), "prcp_to_snoww", "kg m-2 d-1",
-     "snowfall added to the snowpack"},
+     "snowfall added to the snowpack", "snowfall_flux"},
     {38, output_record::wf, offsetof(wflux, canopyw_evap), "canopyw_evap", "kg m-2 d-1",
-     "evaporation of water held on the canopy"},
+     "evaporation of water held on the canopy", "water_evaporation_flux_from_canopy"},
     {39, output_record::wf, offsetof(wflux, canopyw_to_soilw), "canopyw_to_soilw", "kg m-2 d-1",
      "canopy water dripping to the soil"},
     {40, output_record::wf, offsetof(wflux, snoww_subl), "snoww_subl", "kg m-2 d-1",
      "sublimation of the snowpack"},
     {41, output_record::wf, offsetof(wflux, snoww_to_soilw), "snoww_to_soilw", "kg m-2 d-1",
-     "snowmelt to the soil"},
+     "snowmelt to the soil", "surface_snow_melt_flux"},
     {42, output_record::wf, offsetof(wflux, soilw_evap), "soilw_evap", "kg m-2 d-1",
-     "bare-soil evaporation"},
+     "bare-soil evaporation", "water_evaporation_flux_from_soil"},
     {43, output_record::wf, offsetof(wflux, soilw_trans), "soilw_trans", "kg m-2 d-1",
-     "transpiration drawn from the soil water"},
+     "transpiration drawn from the soil water", "transpiration_flux"},
     {44, output_record::wf, offsetof(wflux, soilw_outflow), "soilw_outflow", "kg m-2 d-1",
-     "soil-water outflow out of the system (drainage and runoff)"},
+     "soil-water outflow out of the system (drainage and runoff)", "runoff_flux"},
     {50, output_record::cs, offsetof(cstate, leafc), "leafc", "kgC m-2",
-     "leaf carbon (displayed pool)"},
+     "leaf carbon (displayed pool)", "leaf_mass_content_of_carbon"},
     {51, output_record::cs, offsetof(cstate, leafc_storage), "leafc_storage", "kgC m-2",
      "leaf carbon in storage (next year's growth)"},
     {52, output_record::cs, offsetof(cstate, leafc_transfer), "leafc_transfer", "kgC m-2",
@@ -892,7 +900,7 @@ inline constexpr std::array<output_var, kOutputVarCount> output_vars = {{
     {508, output_record::epv, offsetof(epvar, dsr), "dsr", "d",
      "days since rain, the drying counter of bare-soil evaporation"},
     {509, output_record::epv, offsetof(epvar, proj_lai), "proj_lai", "m2 m-2",
-     "projected leaf area index"},
+     "projected leaf area index", "leaf_area_index"},
     {510, output_record::epv, offsetof(epvar, all_lai), "all_lai", "m2 m-2",
      "all-sided leaf area index"},
     {511, output_record::epv, offsetof(epvar, plaisun), "plaisun", "m2 m-2",
@@ -905,7 +913,7 @@ inline constexpr std::array<output_var, kOutputVarCount> output_vars = {{
      "projected specific leaf area of shaded leaves"},
     {515, output_record::epv, offsetof(epvar, psi), "psi", "MPa", "soil water potential"},
     {516, output_record::epv, offsetof(epvar, vwc), "vwc", "m3 m-3",
-     "volumetric soil water content"},
+     "volumetric soil water content", "volume_fraction_of_condensed_water_in_soil"},
     {517, output_record::epv, offsetof(epvar, dlmr_area_sun), "dlmr_area_sun", "umol m-2 s-1",
      "daylight leaf maintenance respiration per unit sunlit leaf area"},
     {518, output_record::epv, offsetof(epvar, dlmr_area_shade), "dlmr_area_shade", "umol m-2 s-1",
@@ -1043,19 +1051,23 @@ inline constexpr std::array<output_var, kOutputVarCount> output_vars = {{
     {609, output_record::psn_shade, offsetof(psn, a), "a", "umol m-2 s-1",
      "net assimilation, the smaller of the two limited rates, shaded leaves"},
     {620, output_record::summary, offsetof(summary, daily_npp), "daily_npp", "kgC m-2 d-1",
-     "net primary production of the day (GPP less maintenance and growth respiration)"},
+     "net primary production of the day (GPP less maintenance and growth respiration)",
+     "net_primary_productivity_of_biomass_expressed_as_carbon"},
     {621, output_record::summary, offsetof(summary, daily_nep), "daily_nep", "kgC m-2 d-1",
      "net ecosystem production of the day (NPP less heterotrophic respiration)"},
     {622, output_record::summary, offsetof(summary, daily_nbp), "daily_nbp", "kgC m-2 d-1",
-     "net biome production of the day (NEP less fire losses)"},
+     "net biome production of the day (NEP less fire losses)",
+     "surface_net_downward_mass_flux_of_carbon_dioxide_expressed_as_carbon_due_to_all_land_"
+     "processes"},
     {623, output_record::summary, offsetof(summary, daily_gpp), "daily_gpp", "kgC m-2 d-1",
-     "gross primary production of the day"},
+     "gross primary production of the day",
+     "gross_primary_productivity_of_biomass_expressed_as_carbon"},
     {624, output_record::summary, offsetof(summary, daily_mr), "daily_mr", "kgC m-2 d-1",
      "maintenance respiration of the day"},
     {625, output_record::summary, offsetof(summary, daily_gr), "daily_gr", "kgC m-2 d-1",
      "growth respiration of the day"},
     {626, output_record::summary, offsetof(summary, daily_hr), "daily_hr", "kgC m-2 d-1",
-     "heterotrophic respiration of the day"},
+     "heterotrophic respiration of the day", "heterotrophic_respiration_carbon_flux"},
     {627, output_record::summary, offsetof(summary, daily_fire), "daily_fire", "kgC m-2 d-1",
      "carbon lost to fire on the day"},
     {628, output_record::summary, offsetof(summary, cum_npp), "cum_npp", "kgC m-2",
@@ -1075,17 +1087,40 @@ inline constexpr std::array<output_var, kOutputVarCount> output_vars = {{
     {635, output_record::summary, offsetof(summary, cum_fire), "cum_fire", "kgC m-2",
      "fire losses of carbon summed since the start of the run"},
     {636, output_record::summary, offsetof(summary, vegc), "vegc", "kgC m-2",
-     "vegetation carbon: the plant pools and the photosynthate pool"},
+     "vegetation carbon: the plant pools and the photosynthate pool", "vegetation_carbon_content"},
     {637, output_record::summary, offsetof(summary, litrc), "litrc", "kgC m-2",
-     "litter carbon, coarse woody debris included"},
+     "litter carbon, coarse woody debris included", "litter_mass_content_of_carbon"},
     {638, output_record::summary, offsetof(summary, soilc), "soilc", "kgC m-2",
-     "soil organic matter carbon"},
+     "soil organic matter carbon", "soil_mass_content_of_carbon"},
     {639, output_record::summary, offsetof(summary, totalc), "totalc", "kgC m-2",
      "total carbon of vegetation, litter and soil"},
     {640, output_record::summary, offsetof(summary, daily_litfallc), "daily_litfallc",
      "kgC m-2 d-1",
      "carbon moved to litter and coarse woody debris on the day by litterfall and mortality"},
 }};
+
+// The units of the table as UDUNITS parses them and the CF conventions write
+// them: a mass of carbon or nitrogen is a mass (the variable names the
+// element), a temperature is in degC and a CO2 mole fraction in 1e-6. Units
+// that need no rewriting are returned as they are.
+constexpr const char* output_cf_units(const char* units) {
+  constexpr struct {
+    const char* table;
+    const char* cf;
+  } rewrites[] = {
+      {"kgC m-2", "kg m-2"},
+      {"kgN m-2", "kg m-2"},
+      {"kgC m-2 d-1", "kg m-2 d-1"},
+      {"kgN m-2 d-1", "kg m-2 d-1"},
+      {"m2 kgC-1", "m2 kg-1"},
+      {"deg C", "degC"},
+      {"ppm", "1e-6"},
+  };
+  for (const auto& r : rewrites)
+    if (std::string_view(units) == r.table)
+      return r.cf;
+  return units;
+}
 
 // The variable of an output code, or null when the code names no variable.
 constexpr const output_var* find_output_var(int code) {

@@ -180,6 +180,21 @@ struct outputctrl {
 // Met input
 // ---------------------------------------------------------------------------
 
+// The days of a met file as read, before the climate-change scalars: one
+// entry per day in file order.
+struct met_days {
+  std::vector<int> year;         // year field (read and not otherwise used)
+  std::vector<int> yday;         // yearday field (read and not otherwise used)
+  std::vector<double> tmax;      // deg C, daily maximum air temperature
+  std::vector<double> tmin;      // deg C, daily minimum air temperature
+  std::vector<double> tday;      // deg C, daylight mean air temperature (not used)
+  std::vector<double> prcp;      // cm, daily precipitation
+  std::vector<double> vpd;       // Pa, daylight mean vapour pressure deficit
+  std::vector<double> swavgfd;   // W m-2, daylight mean shortwave flux density
+  std::vector<double> dayl;      // s, day length
+  std::size_t size() const { return tmax.size(); }
+};
+
 // Per-day met arrays of the whole met record (metyears x 365 days).
 struct metarr {
   std::vector<double> tmax;     // deg C, + s_tmax
@@ -939,13 +954,13 @@ static_assert(offsetof(restart_data, dsr) == 568);
 static_assert(offsetof(restart_data, metyr) == 576);
 static_assert(offsetof(restart_data, padding) == 580);
 static_assert(sizeof(int) == 4 && sizeof(float) == 4 && sizeof(double) == 8);
-static_assert(offsetof(cstate, fire_snk) == 49 * 8);
-static_assert(offsetof(nstate, fire_snk) == 34 * 8);
-static_assert(offsetof(cflux, livecrootc_to_deadcrootc) == 128 * 8);
-static_assert(offsetof(nflux, livecrootn_to_retransn) == 116 * 8);
-static_assert(offsetof(epvar, ytd_maxplai) == 45 * 8);
-static_assert(offsetof(summary, totalc) == 20 * 8);
-static_assert(offsetof(metvar, dayl) == 19 * 8);
+static_assert(offsetof(cstate, fire_snk) == 49 * sizeof(double));
+static_assert(offsetof(nstate, fire_snk) == 34 * sizeof(double));
+static_assert(offsetof(cflux, livecrootc_to_deadcrootc) == 128 * sizeof(double));
+static_assert(offsetof(nflux, livecrootn_to_retransn) == 116 * sizeof(double));
+static_assert(offsetof(epvar, ytd_maxplai) == 45 * sizeof(double));
+static_assert(offsetof(summary, totalc) == 20 * sizeof(double));
+static_assert(offsetof(metvar, dayl) == 19 * sizeof(double));
 
 // ---------------------------------------------------------------------------
 // Records of the daily loop
@@ -971,20 +986,27 @@ struct annual_text_sums {
   double ann_nbp = 0.0;     // gC m-2 yr-1, net biome production
 };
 
+// The three blocks of a spinup cycle, in the order they run.
+enum class spinup_phase {
+  supplemented = 0,  // allocation adds the N supplement while it applies; not summed
+  first_sum = 1,     // the daily soil and total carbon summed into the first sums
+  second_sum = 2,    // summed into the second sums; the steady-state test follows
+};
+
 // The block bookkeeping of a spinup run: years run in blocks tied to the met
 // record, each block in one of three phases, with a steady-state test of the
 // soil carbon at the end of every third block.
 struct spinup_state {
-  int nblock = 0;             // years per block
-  int block_year = 0;         // 0-based year within the current block
-  int spinyears = 0;          // years simulated so far
-  int phase = 0;              // phase of the current block: 0, 1 or 2
-  int steady = 0;             // a steady-state test has passed
-  int supplement = 1;         // phase-0 blocks use the N supplement while steady is 0
+  int nblock = 0;                                   // years per block
+  int block_year = 0;                               // 0-based year within the current block
+  int spinyears = 0;                                // years simulated so far
+  spinup_phase phase = spinup_phase::supplemented;  // phase of the current block
+  int steady = 0;                                   // a steady-state test has passed
+  int supplement = 1;         // supplemented blocks use the N supplement while steady is 0
   int confirmed = 0;          // the latest test made while steady was 1 passed
   double nsupp_weight = 0.0;  // share of the N shortfall supplied this year
-  double soilc_mean1 = 0.0;   // kgC m-2, sum (then mean) of daily soil C, last phase-1 block
-  double soilc_mean2 = 0.0;   // kgC m-2, sum (then mean) of daily soil C, last phase-2 block
-  double totalc_sum1 = 0.0;   // kgC m-2, sum of daily total C, last phase-1 block
-  double totalc_sum2 = 0.0;   // kgC m-2, sum of daily total C, last phase-2 block
+  double soilc_sum1 = 0.0;    // kgC m-2 summed over the days of the last first_sum block
+  double soilc_sum2 = 0.0;    // kgC m-2 summed over the days of the last second_sum block
+  double totalc_sum1 = 0.0;   // kgC m-2 summed over the days of the last first_sum block
+  double totalc_sum2 = 0.0;   // kgC m-2 summed over the days of the last second_sum block
 };

@@ -2,14 +2,26 @@
 # Installs what Pindor needs to build and test, when it is missing:
 # a C++20 compiler, CMake, GoogleTest and Google Benchmark, the NetCDF C
 # library and ncdump for the export tool, nlohmann-json and OpenSSL's
-# libcrypto for the run record, and Debian's Python 3 with numpy and
-# matplotlib for the plot tool (Debian packages).
+# libcrypto for the run record, Debian's Python 3 with numpy and
+# matplotlib for the plot tool, the clients that the tests read exported
+# NetCDF files with: UDUNITS-2 (library and udunits2), CDO, NCO, and xarray
+# with netCDF4 and cftime, Slurm with munge for the test cluster of
+# tests/slurm, and for the checks of scripts/test.sh git, clang with its
+# sanitizer runtime, clang-tidy and clang-format (Debian packages).
 set -euo pipefail
 
 need=()
 command -v g++ >/dev/null 2>&1 || need+=(g++)
 command -v cmake >/dev/null 2>&1 || need+=(cmake)
 command -v make >/dev/null 2>&1 || need+=(make)
+command -v git >/dev/null 2>&1 || need+=(git)
+command -v clang++ >/dev/null 2>&1 || need+=(clang)
+# The AddressSanitizer runtime of clang comes in a package of its own.
+if ! ls "$(clang++ -print-resource-dir 2>/dev/null)"/lib/*/libclang_rt.asan* >/dev/null 2>&1; then
+  need+=(libclang-rt-dev)
+fi
+command -v run-clang-tidy >/dev/null 2>&1 || need+=(clang-tidy)
+command -v clang-format >/dev/null 2>&1 || need+=(clang-format)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 [ -f /usr/include/gmock/gmock.h ] || need+=(libgmock-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
@@ -22,15 +34,40 @@ command -v ncdump >/dev/null 2>&1 || need+=(netcdf-bin)
 # The plot tool runs with Debian's own interpreter, whatever python3 is first on PATH.
 /usr/bin/python3 -c 'import numpy' >/dev/null 2>&1 || need+=(python3-numpy)
 /usr/bin/python3 -c 'import matplotlib' >/dev/null 2>&1 || need+=(python3-matplotlib)
+[ -f /usr/include/udunits2.h ] || need+=(libudunits2-dev)
+command -v udunits2 >/dev/null 2>&1 || need+=(udunits-bin)
+command -v cdo >/dev/null 2>&1 || need+=(cdo)
+command -v ncks >/dev/null 2>&1 || need+=(nco)
+/usr/bin/python3 -c 'import xarray' >/dev/null 2>&1 || need+=(python3-xarray)
+/usr/bin/python3 -c 'import netCDF4' >/dev/null 2>&1 || need+=(python3-netcdf4)
+/usr/bin/python3 -c 'import cftime' >/dev/null 2>&1 || need+=(python3-cftime)
+# The Slurm test cluster: slurmctld, slurmd and the client commands, and munge.
+# Only the basic plugins are needed, so none of their recommended extras.
+lean=()
+{ [ -x /usr/sbin/slurmctld ] && [ -x /usr/sbin/slurmd ] && command -v sbatch >/dev/null 2>&1; } ||
+  lean+=(slurm-wlm)
+{ [ -x /usr/sbin/munged ] && command -v munge >/dev/null 2>&1; } || lean+=(munge)
 
-if [ ${#need[@]} -gt 0 ]; then
+all=("${need[@]}" "${lean[@]}")
+if [ ${#all[@]} -gt 0 ]; then
   if command -v apt-get >/dev/null 2>&1 && [ "$(id -u)" = 0 ]; then
-    echo "Installing missing packages: ${need[*]}"
+    echo "Installing missing packages: ${all[*]}"
+    # The tests start the daemons they need in their own directories; the
+    # packages' system services (munged above all) are kept from starting while
+    # they are installed, as Debian's policy-rc.d allows.
+    policy=/usr/sbin/policy-rc.d
+    if [ ! -e "$policy" ]; then
+      printf '#!/bin/sh\nexit 101\n' >"$policy"
+      chmod 0755 "$policy"
+      trap 'rm -f "$policy"' EXIT
+    fi
     apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}"
+    export DEBIAN_FRONTEND=noninteractive
+    [ ${#need[@]} -eq 0 ] || apt-get install -y -qq "${need[@]}"
+    [ ${#lean[@]} -eq 0 ] || apt-get install -y -qq --no-install-recommends "${lean[@]}"
   else
-    echo "Missing packages: ${need[*]}"
-    echo "Install them (Debian/Ubuntu: apt-get install ${need[*]}) and run again."
+    echo "Missing packages: ${all[*]}"
+    echo "Install them (Debian/Ubuntu: apt-get install ${all[*]}) and run again."
     exit 1
   fi
 fi

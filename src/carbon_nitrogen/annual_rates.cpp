@@ -1,7 +1,5 @@
-// Annual turnover rates, run on the allocation day: the year's maximum pools
-// and the annual turnover fractions give fixed daily litterfall (evergreen)
-// and live-to-dead wood (woody) amounts for the coming year.
-#include "pindor_routines.h"
+// Annual turnover rates, set on the allocation day.
+#include "carbon_nitrogen.h"
 
 int annual_rates(const epconst& epc, epvar& epv) {
   if (epc.evergreen) {

@@ -1,7 +1,6 @@
-// Daily allocation of the carbon gain to new tissue under nitrogen limitation,
-// with plant and microbes competing for the soil mineral nitrogen.
-#include "allocation_steps.h"
-#include "pindor_routines.h"
+// Daily allocation of the carbon gain to new tissue under nitrogen limitation.
+#include "carbon_nitrogen.h"
+#include "carbon_nitrogen_internal.h"
 
 namespace {
 

@@ -1,8 +1,6 @@
-// Daily allocation of a spinup run: the normal allocation, with the soil
-// mineral N shortfall of the day partly filled by a supplement booked as
-// deposition.
-#include "allocation_steps.h"
-#include "pindor_routines.h"
+// Daily allocation of a spinup run, with the day's mineral N supplement.
+#include "carbon_nitrogen.h"
+#include "carbon_nitrogen_internal.h"
 
 int daily_allocation_spinup(cflux& cf, const cstate& cs, nflux& nf, nstate& ns, const epconst& epc,
                             epvar& epv, decomp_potentials& pot, double nsupp_weight) {

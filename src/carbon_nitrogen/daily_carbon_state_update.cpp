@@ -1,7 +1,6 @@
-// The daily carbon state update: every flux of the day moves from its source
-// pool to its destination, in a fixed order.
-#include "flux_routes.h"
-#include "pindor_routines.h"
+// The daily carbon state update.
+#include "carbon_nitrogen.h"
+#include "carbon_nitrogen_internal.h"
 
 namespace {
 

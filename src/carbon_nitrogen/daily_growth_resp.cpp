@@ -1,6 +1,5 @@
-// Growth respiration: the construction cost of the day's new tissue, a fixed
-// fraction of every carbon allocation flux, respired from cpool at once.
-#include "pindor_routines.h"
+// Growth respiration of the day's new tissue.
+#include "carbon_nitrogen.h"
 
 namespace {
 

@@ -1,8 +1,6 @@
-// The daily nitrogen state update: every flux of the day moves from its source
-// pool to its destination, in a fixed order, with the volatilization of 1% of
-// the net mineralization of each decomposition step.
-#include "flux_routes.h"
-#include "pindor_routines.h"
+// The daily nitrogen state update, with volatilization.
+#include "carbon_nitrogen.h"
+#include "carbon_nitrogen_internal.h"
 
 namespace {
 

@@ -1,11 +1,7 @@
-// Potential decomposition of litter and soil organic matter with unlimited
-// mineral N: rate = base rate x t_scalar(tsoil) x w_scalar(psi), each step's
-// mineral N flux = loss x ((1 - respired fraction) / C:N of the receiving
-// pool - 1 / C:N of the source pool); and the fragmentation of coarse woody
-// debris into litter.
+// Potential decomposition of litter and soil organic matter.
 #include <cmath>
 
-#include "pindor_routines.h"
+#include "carbon_nitrogen.h"
 
 namespace {
 

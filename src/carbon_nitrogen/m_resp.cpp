@@ -1,8 +1,7 @@
-// Maintenance respiration of the living tissues from their nitrogen content,
-// R = 0.218 kgC kgN-1 d-1 x N x 2^((T - 20) / 10).
+// Maintenance respiration of the living tissues.
 #include <cmath>
 
-#include "pindor_routines.h"
+#include "carbon_nitrogen.h"
 
 namespace {
 

@@ -1,10 +1,8 @@
-// Mortality: background whole-plant mortality (living and stored material to
-// litter and coarse woody debris) and then fire (material burned to the fire
-// sink), both fixed daily fractions of the pools, applied here to the pools.
+// Whole-plant mortality and fire.
 #include <cstddef>
 
-#include "flux_routes.h"
-#include "pindor_routines.h"
+#include "carbon_nitrogen.h"
+#include "carbon_nitrogen_internal.h"
 
 namespace {
 

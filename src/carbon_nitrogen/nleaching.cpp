@@ -1,7 +1,5 @@
-// Nitrogen leaching: the mobile tenth of the soil mineral N leaves with the
-// day's drainage, in proportion to the outflow per unit of soil water left,
-// sminn_leached = (sminn * 0.1 / soilwater) * soilw_outflow.
-#include "pindor_routines.h"
+// Nitrogen leaching with the day's drainage.
+#include "carbon_nitrogen.h"
 
 namespace {
 constexpr double kMobileFraction = 0.1;  // mobile share of the soil mineral N

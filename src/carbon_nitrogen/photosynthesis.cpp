@@ -1,10 +1,8 @@
-// Net CO2 assimilation of one leaf class: the carboxylation-limited and the
-// electron-transport-limited rates, each solved together with the diffusion
-// equation A = g (Ca - Ci); the smaller one is the leaf's rate.
+// Net CO2 assimilation of one leaf class.
 #include <cmath>
 #include <cstdio>
 
-#include "pindor_routines.h"
+#include "carbon_nitrogen_internal.h"
 
 namespace {
 

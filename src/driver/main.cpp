@@ -1,5 +1,5 @@
 // The pindor program: one simulation run from one initialization file.
-#include "pindor_routines.h"
+#include "driver.h"
 
 int main(int argc, char** argv) {
   return pointpindor(argc, argv);

@@ -1,11 +1,12 @@
-// Program entry and the life of one run: the initialization file is read
-// block by block, the met record is loaded, one daily loop runs, and the
-// restart record is written when asked.
+// Program entry and the life of one run.
 #include <cstdio>
 #include <memory>
 #include <string>
 
-#include "pindor_routines.h"
+#include "driver.h"
+#include "engine.h"
+#include "init.h"
+#include "met.h"
 
 namespace {
 

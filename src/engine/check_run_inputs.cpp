@@ -1,12 +1,7 @@
-// What the daily loop indexes must be there: a met record of at least one
-// year with every array holding its days, annual CO2 and N-deposition values
-// for every simulated year when they are used (for a spinup, CO2 values for
-// every year of a block), and output codes that name a variable of the output
-// map. The readers of the driver guarantee all of it;
-// the check keeps a loop called with other inputs from reading past an array.
+// What the daily loop indexes must be there.
 #include <cstdio>
 
-#include "pindor_routines.h"
+#include "engine_internal.h"
 
 int check_run_inputs(const control& ctrl, const co2control& co2, const ndepcontrol& ndepctrl,
                      const metarr& metarr, const output_map& map) {

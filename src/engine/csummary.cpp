@@ -1,9 +1,8 @@
-// The day's carbon budget (GPP, respiration, NPP, NEP, fire, NBP, litterfall),
-// its run-long sums and the carbon totals of vegetation, litter and soil.
+// The day's carbon budget, its run-long sums and the carbon totals.
 #include <cstddef>
 
-#include "engine_fields.h"
-#include "pindor_routines.h"
+#include "engine_fields_internal.h"
+#include "engine_internal.h"
 
 namespace {
 constexpr std::size_t kPlantPools = 20;  // leafc to gresp_transfer, the first pools of cstate

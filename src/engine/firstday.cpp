@@ -1,8 +1,5 @@
-// The plant's starting pools for a run that does not start from a restart
-// record: displayed and transfer pools from the first-year maximum leaf and
-// stem carbon, nitrogen from the C:N ratios, the position within the
-// phenological calendar on the first day, and the daily turnover amounts.
-#include "pindor_routines.h"
+// The plant's starting pools for a run that does not start from a restart record.
+#include "engine_internal.h"
 
 namespace {
 

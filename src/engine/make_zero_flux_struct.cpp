@@ -1,5 +1,5 @@
 // The all-zero flux templates copied over the day's flux records each morning.
-#include "pindor_routines.h"
+#include "engine_internal.h"
 
 int make_zero_flux_struct(wflux& zero_wflux, cflux& zero_cflux, nflux& zero_nflux) {
   zero_wflux = wflux{};

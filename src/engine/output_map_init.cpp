@@ -1,9 +1,8 @@
-// The output map: every output code points at the double of the loop's
-// records that it names, as the table of output variables lists them.
+// The output map: every output code pointed at the double it names.
 #include <cstddef>
 
+#include "engine_internal.h"
 #include "pindor_output_table.h"
-#include "pindor_routines.h"
 
 namespace {
 

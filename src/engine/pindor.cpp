@@ -1,8 +1,6 @@
-// The normal simulation run: a given number of 365-day years, cycling through
-// the met record, with every process of the stand called day by day in a
-// fixed order, the three mass balances checked each day and the outputs fed.
-#include "loop_records.h"
-#include "pindor_routines.h"
+// The normal simulation run.
+#include "engine.h"
+#include "engine_internal.h"
 
 int pindor(const simin& simin, simout& simout) {
   const control& ctrl = simin.ctrl;

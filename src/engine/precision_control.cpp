@@ -1,10 +1,7 @@
-// Morning clean-up of the pools: a pool below its threshold (negative values
-// included) is emptied into its target, so that no tiny or negative remnant
-// is carried on and every mass balance still holds. A carbon pool takes the
-// nitrogen pool of its tissue with it, whatever that one holds.
+// Morning clean-up of the pools below their thresholds.
 #include <array>
 
-#include "pindor_routines.h"
+#include "engine_internal.h"
 
 namespace {
 

@@ -1,11 +1,6 @@
-// The spinup run: the daily loop of the normal run, with the years run in
-// blocks tied to the met record until the soil carbon is steady. Each cycle
-// of three blocks runs one block with the N supplement (while it applies),
-// then two measured blocks whose mean soil carbon gives the steady-state test.
-// The N deposition is the site constant and the annual CO2 values are those of
-// the year within the block.
-#include "loop_records.h"
-#include "pindor_routines.h"
+// The spinup run.
+#include "engine.h"
+#include "engine_internal.h"
 
 int spinup_pindor(const simin& simin, simout& simout) {
   const control& ctrl = simin.ctrl;
@@ -21,25 +16,26 @@ int spinup_pindor(const simin& simin, simout& simout) {
     sp.block_year = 0;
     while (r.ok && sp.block_year < sp.nblock) {
       sp.nsupp_weight = 1 - static_cast<double>(sp.block_year) / sp.nblock;
-      if (sp.phase == 0) {
-        sp.soilc_mean1 = 0.0;
-        sp.soilc_mean2 = 0.0;
+      if (sp.phase == spinup_phase::supplemented) {
+        sp.soilc_sum1 = 0.0;
+        sp.soilc_sum2 = 0.0;
         sp.totalc_sum1 = 0.0;
         sp.totalc_sum2 = 0.0;
       }
       // The met record starts over silently; the year line counts spinup years.
       loop_year_start(simin, r, sp.spinyears, sp.block_year, false);
       r.daily_ndep = simin.sitec.ndep * kDaysPerYearInv;
-      const n_supplement supply{sp.steady == 0 && sp.supplement == 1 && sp.phase == 0,
-                                sp.nsupp_weight};
+      const n_supplement supply{
+          sp.steady == 0 && sp.supplement == 1 && sp.phase == spinup_phase::supplemented,
+          sp.nsupp_weight};
 
       for (r.yday = 0; r.ok && r.yday < 365; ++r.yday) {
         simulate_day(simin, simout, r, sp.block_year, supply);
-        if (sp.phase == 1) {
-          sp.soilc_mean1 += r.summary.soilc;
+        if (sp.phase == spinup_phase::first_sum) {
+          sp.soilc_sum1 += r.summary.soilc;
           sp.totalc_sum1 += r.summary.totalc;
-        } else if (sp.phase == 2) {
-          sp.soilc_mean2 += r.summary.soilc;
+        } else if (sp.phase == spinup_phase::second_sum) {
+          sp.soilc_sum2 += r.summary.soilc;
           sp.totalc_sum2 += r.summary.totalc;
         }
         r.first_balance = 0;

@@ -1,7 +1,6 @@
-// Run totals start at zero: the water, carbon and nitrogen sources and sinks
-// and the running sums of the carbon summary. Pools are left as they are.
-#include "engine_fields.h"
-#include "pindor_routines.h"
+// Run totals start at zero.
+#include "engine_fields_internal.h"
+#include "engine_internal.h"
 
 int zero_srcsnk(cstate& cs, nstate& ns, wstate& ws, summary& summary) {
   ws.prcp_src = 0.0;

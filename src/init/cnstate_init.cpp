@@ -1,8 +1,6 @@
-// Initial litter and soil carbon and nitrogen. Nitrogen of the coarse woody
-// debris, of the cellulose and lignin litter and of the soil pools follows
-// from their carbon as soon as it is read; labile litter nitrogen and
-// mineral nitrogen are read.
-#include "pindor_routines.h"
+// Initial litter and soil carbon and nitrogen ("C_STATE", "N_STATE").
+#include "init.h"
+#include "init_internal.h"
 
 namespace {
 

@@ -1,10 +1,8 @@
-// The "CO2_CONTROL" block: a constant atmospheric CO2 concentration, or one
-// value per simulated year from an annual CO2 file.
+// The "CO2_CONTROL" block.
 #include <cstdio>
 
-#include "annual_array.h"
-#include "discard_word.h"
-#include "pindor_routines.h"
+#include "init.h"
+#include "init_internal.h"
 
 int co2_init(const file& init, co2control& co2, int simyears) {
   constexpr const char* kNameError = "Error scanning annual co2 filename\n";

@@ -2,7 +2,8 @@
 #include <cstdio>
 #include <string>
 
-#include "pindor_routines.h"
+#include "init.h"
+#include "init_internal.h"
 
 int end_init(const file& init) {
   std::string word;

@@ -1,9 +1,9 @@
-// Ecophysiological constants of the vegetation type, read from the epc file
-// that the "EPC_FILE" block names.
+// Ecophysiological constants of the vegetation type ("EPC_FILE").
 #include <cmath>
 #include <cstdio>
 
-#include "pindor_routines.h"
+#include "init.h"
+#include "init_internal.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Opening the files of a run in one of four modes.
 #include <cstdio>
 
-#include "pindor_routines.h"
+#include "init.h"
 
 int file_open(file& target, char mode) {
   const char* how = nullptr;

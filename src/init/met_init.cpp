@@ -1,9 +1,9 @@
-// The "MET_INPUT" block: opens the met data file and skips its header lines,
-// leaving it at the first day line.
+// The "MET_INPUT" block.
 #include <cstdio>
 #include <string>
 
-#include "pindor_routines.h"
+#include "init.h"
+#include "init_internal.h"
 
 int met_init(const file& init, point& point) {
   if (scan_keyword(init, "MET_INPUT", "Error reading keyword for met file: met_init()\n",

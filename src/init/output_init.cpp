@@ -1,11 +1,11 @@
-// Output control: the output prefix and switches, the output files they ask
-// for, and the lists of output codes of the daily-based and annual outputs.
+// Output control ("OUTPUT_CONTROL", "DAILY_OUTPUT", "ANNUAL_OUTPUT").
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "init.h"
+#include "init_internal.h"
 #include "pindor_output_table.h"
-#include "pindor_routines.h"
 
 namespace {
 

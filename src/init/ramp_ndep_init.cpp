@@ -1,10 +1,8 @@
-// The "RAMP_NDEP" block: the industrial N-deposition reference and, when the
-// ramp is on, one deposition value per simulated year from an annual file.
+// The "RAMP_NDEP" block.
 #include <cstdio>
 
-#include "annual_array.h"
-#include "discard_word.h"
-#include "pindor_routines.h"
+#include "init.h"
+#include "init_internal.h"
 
 int ramp_ndep_init(const file& init, ndepcontrol& ndepctrl, int simyears) {
   bool ok = scan_keyword(init, "RAMP_NDEP", "Error reading keyword, ramp_ndep_init()\n",

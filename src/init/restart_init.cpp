@@ -1,12 +1,10 @@
-// The "RESTART" block: restart flags and the input and output restart files.
-// A failure does not stop the block: its two file-name lines are still read,
-// so that every problem of the block is reported.
+// The "RESTART" block.
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 
-#include "discard_word.h"
-#include "pindor_routines.h"
+#include "init.h"
+#include "init_internal.h"
 
 namespace {
 
@@ -21,15 +19,13 @@ bool restart_file(const file& init, bool wanted, bool open_files, file& target, 
   if (wanted) {
     if (scan_value(init, &target.name, 's')) {
       std::printf("Error reading filename from %s... Exiting\n", init.name.c_str());
-    } else if (!open_files) {
-      return true;
-    } else if (std::error_code ec;
-               keep != nullptr && std::filesystem::equivalent(keep->name, target.name, ec)) {
+    } else if (std::error_code ec; open_files && keep != nullptr &&
+                                   std::filesystem::equivalent(keep->name, target.name, ec)) {
       std::printf(
           "Error: the output restart file %s is the input restart file %s; name another output "
           "file\n",
           target.name.c_str(), keep->name.c_str());
-    } else if (file_open(target, mode) == 0) {
+    } else if (!open_files || file_open(target, mode) == 0) {
       return true;
     }
     std::printf("%s", open_error);

@@ -1,9 +1,8 @@
-// The "CLIM_CHANGE" block: offsets of the daily temperatures and multipliers
-// of precipitation, vapour pressure deficit and shortwave radiation, applied
-// once to the whole met record.
+// The "CLIM_CHANGE" block.
 #include <cstdio>
 
-#include "pindor_routines.h"
+#include "init.h"
+#include "init_internal.h"
 
 int scc_init(const file& init, climchange& scc) {
   if (scan_keyword(init, "CLIM_CHANGE", "Error reading keyword, scc_init()\n",

@@ -1,10 +1,9 @@
-// The "SITE" block: soil depth and texture, elevation, latitude, albedo and
-// the annual nitrogen inputs; the soil water constants follow from the
-// texture by the pedotransfer relations of Cosby et al. (1984).
+// The "SITE" block and the soil water constants of its texture.
 #include <cmath>
 #include <cstdio>
 
-#include "pindor_routines.h"
+#include "init.h"
+#include "init_internal.h"
 
 int sitec_init(const file& init, siteconst& sitec) {
   if (scan_keyword(init, "SITE", "Error reading keyword, sitec_init()\n",

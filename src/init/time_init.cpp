@@ -1,7 +1,6 @@
-// The "TIME_DEFINE" block: met years, simulated years, first calendar year
-// and the spinup settings. No value is tested for its range here; the
-// readers that use them do.
-#include "pindor_routines.h"
+// The "TIME_DEFINE" block.
+#include "init.h"
+#include "init_internal.h"
 
 int time_init(const file& init, control& ctrl) {
   if (scan_keyword(init, "TIME_DEFINE", "Error reading keyword for control data\n",

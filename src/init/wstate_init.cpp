@@ -1,8 +1,8 @@
-// Initial water state: the snowpack as given and the soil water as a
-// proportion of its saturated content.
+// Initial water state ("W_STATE").
 #include <cstdio>
 
-#include "pindor_routines.h"
+#include "init.h"
+#include "init_internal.h"
 
 int wstate_init(const file& init, const siteconst& sitec, wstate& ws) {
   if (scan_keyword(init, "W_STATE", "Error reading keyword, wstate_init()\n",

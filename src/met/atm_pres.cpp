@@ -2,7 +2,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "pindor_routines.h"
+#include "met.h"
 
 namespace {
 constexpr double kSeaLevelPressure = 101325.0;            // Pa

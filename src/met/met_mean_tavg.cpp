@@ -1,6 +1,5 @@
-// The mean air temperature of the whole met record, the site's reference for
-// the soil temperature and the phenology.
-#include "pindor_routines.h"
+// The mean air temperature of the whole met record.
+#include "met.h"
 
 double met_mean_tavg(const metarr& metarr, int metyears) {
   const int days = metyears * 365;

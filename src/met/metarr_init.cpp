@@ -1,13 +1,13 @@
-// Reading the whole met file into the daily met arrays, each value adjusted
-// once by the climate-change scalars, with the daily mean temperature and
-// its 11-day trailing weighted mean.
+// Reading the whole met file into the daily met arrays.
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <new>
 #include <vector>
 
-#include "pindor_routines.h"
+#include "init.h"
+#include "met.h"
+#include "met_internal.h"
 
 namespace {
 

@@ -1,7 +1,5 @@
-// Soil temperature pulled toward the long-term mean air temperature: the
-// running mean of air temperature follows the weather too closely for a
-// soil, and more so under an insulating snowpack.
-#include "pindor_routines.h"
+// Soil temperature pulled toward the long-term mean air temperature.
+#include "met.h"
 
 namespace {
 constexpr double kPullUnderSnow = 0.83;  // share of the gap closed under snow

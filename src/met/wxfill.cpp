@@ -1,5 +1,5 @@
 // The day's met record filled from the per-day met arrays.
-#include "pindor_routines.h"
+#include "met.h"
 
 namespace {
 constexpr double kMmPerCm = 10.0;            // kg m-2 of water per cm of precipitation

@@ -1,9 +1,9 @@
-// The day's phenological counters, taken from the calendar of the met record.
+// The day's phenological counters, taken from the calendar.
 #include <cstddef>
 #include <cstdio>
 #include <vector>
 
-#include "pindor_routines.h"
+#include "phenology.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Release of the phenological calendar at the end of a run.
 #include <vector>
 
-#include "pindor_routines.h"
+#include "phenology.h"
 
 int free_phenmem(phenarray& phenarr) {
   std::vector<int>().swap(phenarr.remdays_curgrowth);

@@ -1,11 +1,11 @@
-// Daily phenological fluxes: growth from the transfer pools into displayed
-// tissue during leaf-out, leaf and fine-root litterfall, live-wood turnover
-// into dead wood, and the year-to-date maxima of the displayed pools.
+// Daily phenological fluxes: transfer growth, litterfall and live-wood turnover.
+#include "phenology.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
 
-#include "pindor_routines.h"
+#include "phenology_internal.h"
 
 namespace {
 

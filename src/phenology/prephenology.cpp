@@ -1,7 +1,4 @@
-// The phenological calendar of the whole met record. Every phenological year
-// gets an onday and an offday (a fixed evergreen cycle, the user's days, or a
-// woody or non-woody model driven by the met data); each year's days become
-// five day-by-day counters of growth, leaf-out transfer and litterfall.
+// The phenological calendar of the whole met record.
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -9,7 +6,8 @@
 #include <new>
 #include <vector>
 
-#include "pindor_routines.h"
+#include "met.h"
+#include "phenology.h"
 
 namespace {
 

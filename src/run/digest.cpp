@@ -1,4 +1,4 @@
-#include "digest.h"
+#include "digest_internal.h"
 
 #include <openssl/evp.h>
 

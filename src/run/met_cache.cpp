@@ -1,5 +1,5 @@
 // The host's store of parsed met files, shared by runs in any threads.
-#include "pindor.h"
+#include "run.h"
 
 namespace pindor {
 

@@ -1,6 +1,6 @@
 // Named parameters on the texts of a run's files: finding a value line as
 // the readers do, reading and rewriting its value word.
-#include "parameter_text.h"
+#include "parameter_text_internal.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
-// Bare-soil evaporation: a Penman-Monteith potential for the soil surface,
-// reduced by a drying curve that follows the days since rain.
-#include "pindor_routines.h"
+// Bare-soil evaporation.
+#include "water.h"
+#include "water_internal.h"
 
 namespace {
 constexpr double kSoilBoundaryResistance = 107.0;  // s m-1 at 20 deg C and 101300 Pa

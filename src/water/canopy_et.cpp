@@ -1,9 +1,8 @@
-// Canopy evapotranspiration: leaf conductances of the sunlit and shaded
-// canopy, evaporation of the water intercepted today, and transpiration over
-// the daylight that evaporation leaves.
+// Canopy evapotranspiration.
 #include <cstdio>
 
-#include "pindor_routines.h"
+#include "water.h"
+#include "water_internal.h"
 
 namespace {
 constexpr double kPpfdHalfSat = 75.0;     // umol m-2 s-1, light for half the maximum conductance

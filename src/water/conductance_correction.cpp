@@ -1,8 +1,7 @@
-// Temperature and pressure correction of a leaf or soil-surface
-// conductance given at 20 deg C and 101300 Pa (diffusivity of vapour in air).
+// Temperature and pressure correction of a conductance.
 #include <cmath>
 
-#include "pindor_routines.h"
+#include "water_internal.h"
 
 namespace {
 constexpr double kInvReferenceTemp = 0.003411222923418046;  // K-1, 1 / 293.15 K

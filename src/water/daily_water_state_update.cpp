@@ -1,8 +1,7 @@
-// The day's water fluxes applied to the water pools and to the run-long
-// source and sinks, so that prcp_src - sinks - pools stays constant.
+// The day's water fluxes applied to the water pools.
 #include <cstdio>
 
-#include "pindor_routines.h"
+#include "water.h"
 
 int daily_water_state_update(wflux& wf, wstate& ws) {
   // Precipitation: onto the canopy, into the soil, onto the snowpack.

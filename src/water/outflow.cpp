@@ -1,6 +1,5 @@
-// Soil water outflow: water above saturation leaves at once, half of the
-// water above field capacity drains each day.
-#include "pindor_routines.h"
+// Soil water outflow.
+#include "water.h"
 
 int outflow(const siteconst& sitec, const wstate& ws, wflux& wf) {
   const double w = ws.soilwater;

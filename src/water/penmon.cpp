@@ -1,8 +1,7 @@
-// Penman-Monteith evaporation from a surface, with the resistance to
-// sensible heat in parallel with the resistance to radiative heat loss.
+// Penman-Monteith evaporation from a surface.
 #include <cmath>
 
-#include "pindor_routines.h"
+#include "water_internal.h"
 
 namespace {
 constexpr double kCpAir = 1010.0;                 // J kg-1 K-1, specific heat of air

@@ -1,6 +1,5 @@
-// Precipitation routing: snow on a freezing day, otherwise rain intercepted
-// by the canopy up to its capacity, the rest to the soil.
-#include "pindor_routines.h"
+// Precipitation routing: snow, interception and throughfall.
+#include "water.h"
 
 int prcp_route(const metvar& metv, double int_coef, double all_lai, wflux& wf) {
   const double prcp = metv.prcp;

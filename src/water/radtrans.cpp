@@ -1,10 +1,8 @@
-// Canopy radiation: leaf area of the sunlit and shaded canopy from the leaf
-// carbon, and the shortwave and PAR absorbed by each (Beer's law) or passed
-// through to the ground.
+// Canopy radiation: sunlit and shaded leaf area and the light they absorb.
 #include <cmath>
 #include <cstdio>
 
-#include "pindor_routines.h"
+#include "water.h"
 
 namespace {
 constexpr double kParAlbedoShare = 0.3333333333333333;  // PAR albedo : shortwave albedo

@@ -1,7 +1,7 @@
-// Soil water potential from the soil water content by the retention curve.
+// Soil water potential from the soil water content.
 #include <cmath>
 
-#include "pindor_routines.h"
+#include "water.h"
 
 int soilpsi(const siteconst& sitec, double soilwater, double* psi, double* vwc) {
   *vwc = soilwater / (1000.0 * sitec.soil_depth);

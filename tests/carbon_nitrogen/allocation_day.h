@@ -2,7 +2,7 @@
 // and the spinup allocation, with the allocation's arithmetic for checking.
 #pragma once
 
-#include "pindor_routines.h"
+#include "carbon_nitrogen.h"
 
 namespace allocation_test {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "allocation_day.h"
-#include "pindor_routines.h"
+#include "carbon_nitrogen.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "allocation_day.h"
-#include "pindor_routines.h"
+#include "carbon_nitrogen.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "pindor_routines.h"
+#include "carbon_nitrogen.h"
 #include "state_update_support.h"
 
 using pindor_test::gate;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "pindor_routines.h"
+#include "carbon_nitrogen.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "pindor_routines.h"
+#include "carbon_nitrogen.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <random>
 
-#include "pindor_routines.h"
+#include "carbon_nitrogen.h"
 
 namespace {
 

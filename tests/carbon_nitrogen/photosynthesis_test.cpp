@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "pindor_routines.h"
+#include "src/carbon_nitrogen/carbon_nitrogen_internal.h"
 
 namespace {
 

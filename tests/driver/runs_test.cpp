@@ -31,9 +31,10 @@ constexpr std::array<int, 12> kDaysInMonth = {31, 28, 31, 30, 31, 30, 31, 31, 30
 
 // Codes the runs read back.
 constexpr int kCodePrcp = 0, kCodeTmax = 1, kCodeTmin = 2, kCodeVpd = 7, kCodeSwavgfd = 8,
-              kCodeCo2 = 18, kCodeSoilwater = 20, kCodeNdepSrc = 311, kCodeProjLai = 509,
-              kCodeMaxLai = 545, kCodeNpp = 620, kCodeCumNpp = 628, kCodeVegc = 636,
-              kCodeLitrc = 637, kCodeSoilc = 638, kCodeTotalc = 639, kCodeLitfallc = 640;
+              kCodeCo2 = 18, kCodeSoilwater = 20, kCodeNdepSrc = 311,
+              kCodeLeafLitfallIncrement = 500, kCodeProjLai = 509, kCodeMaxLai = 545,
+              kCodeNpp = 620, kCodeCumNpp = 628, kCodeVegc = 636, kCodeLitrc = 637,
+              kCodeSoilc = 638, kCodeTotalc = 639, kCodeLitfallc = 640;
 
 // The annual codes of the bundled examples, and so of every long run here.
 const std::vector<int> kExampleAnnCodes = {kCodeVegc, kCodeLitrc, kCodeSoilc, kCodeTotalc,
@@ -191,15 +192,16 @@ const std::vector<int> kExampleDayCodes = {20, 509, 623, 620, 621, 626, 43, 307}
 }  // namespace
 
 // Evergreen needleleaf forest at Oak Ridge, 100 years on 11 met years:
-// maximum projected LAI 2 to 10 (temperate conifer stands 3 to 9), NPP 300
-// to 1500 gC m-2 yr-1 (temperate conifers 400 to 1200), soil carbon 5 to 20
+// maximum projected LAI 1 to 10 (the pine stand grows from the 1.6 of the
+// init file's leaves to about 2.5; southern pine stands 2 to 5), NPP 300 to
+// 1500 gC m-2 yr-1 (temperate conifers 400 to 1200), soil carbon 5 to 20
 // kgC m-2 (about 8 at the start), vegetation carbon below 60 kgC m-2. The
 // canopy keeps its leaves: the projected LAI never falls below 1 after the
 // first year.
 TEST(Runs, EvergreenForestExampleRunsACentury) {
   Site site = example("enf_oakridge.ini");
   expect_complete_run(site, "outputs/enf_oakridge", 100, 9, 5, progress_lines(1925, 100, 11));
-  expect_plausible(site, "outputs/enf_oakridge", 100, {2.0, 10.0, 300.0, 1500.0, 5.0, 20.0, 60.0});
+  expect_plausible(site, "outputs/enf_oakridge", 100, {1.0, 10.0, 300.0, 1500.0, 5.0, 20.0, 60.0});
   const auto day = site.floats("outputs/enf_oakridge.dayout");
   float least_lai = 100.0f;
   for (int d = kDays; d < 100 * kDays; ++d) least_lai = std::min(least_lai, at(day, 9, d, 1));
@@ -210,7 +212,7 @@ TEST(Runs, EvergreenForestExampleRunsACentury) {
 // (blocks of 99 years) to a steady state of soil carbon, then a transient run
 // 1975-2024 with rising CO2 from the spinup's restart record. The spinup ends
 // with a residual trend below 0.0005 kgC m-2 yr-1 after whole cycles of three
-// blocks; the transient run starts from the steady soil carbon, far above the
+// blocks; the transient run starts from the steady soil carbon, above the
 // 8.2 kgC m-2 of the init file's states, and its CO2 is the file's.
 TEST(Runs, EvergreenExampleSpinsUpThenRunsTransientlyFromTheRestartRecord) {
   Site site(PINDOR_EXAMPLES,
@@ -219,11 +221,11 @@ TEST(Runs, EvergreenExampleSpinsUpThenRunsTransientlyFromTheRestartRecord) {
   const auto spinup = site.run();
   ASSERT_EQ(spinup.status, 0) << spinup.output;
   EXPECT_EQ(spinup.output, std::string(kEpcSumLine) +
-                               "SPINUP: residual trend  = 0.000064\n"
-                               "SPINUP: number of years = 1782\n");
-  EXPECT_EQ(1782 % (3 * 99), 0);
+                               "SPINUP: residual trend  = 0.000000\n"
+                               "SPINUP: number of years = 1188\n");
+  EXPECT_EQ(1188 % (3 * 99), 0);
   const auto spun = site.floats("outputs/enf_oakridge_spinup.annout");
-  ASSERT_EQ(spun.size(), 1782u * 5);
+  ASSERT_EQ(spun.size(), 1188u * 5);
   EXPECT_EQ(site.contents("outputs/enf_oakridge_spinup.rst").size(), 584u);
 
   const auto transient = pindor_test::run_pindor("enf_oakridge_transient.ini", site.path(""));
@@ -231,8 +233,8 @@ TEST(Runs, EvergreenExampleSpinsUpThenRunsTransientlyFromTheRestartRecord) {
   EXPECT_EQ(transient.output, kEpcSumLine);
   const auto ann = site.floats("outputs/enf_oakridge_transient.annout");
   ASSERT_EQ(ann.size(), 50u * 5);
-  const float steady_soilc = spun[1781 * 5 + kAnnSoilc];
-  EXPECT_GT(steady_soilc, 12.0f);
+  const float steady_soilc = spun[1187 * 5 + kAnnSoilc];
+  EXPECT_GT(steady_soilc, 9.0f);
   EXPECT_NEAR(ann[kAnnSoilc], steady_soilc, 0.05);
 }
 
@@ -252,13 +254,15 @@ TEST(Runs, DeciduousForestExampleLeafsOutAndDropsItsLeavesEveryYear) {
   }
 }
 
-// C3 grassland at Hamilton, Victoria (latitude -37.6), 100 years on 5 met
-// years with an annual CO2 file rising from 300 to 399 ppm: maximum
+// C3 pasture grass at Hamilton, Victoria (latitude -37.6), 100 years on 5
+// met years with an annual CO2 file rising from 300 to 399 ppm: maximum
 // projected LAI 0.5 to 8 (productive pastures 1 to 6), NPP 100 to 1200 gC
 // m-2 yr-1, soil carbon 4 to 15 kgC m-2, and no wood: vegetation carbon
-// below 1.5 kgC m-2. The CO2 of every day is the value of its year. In the
-// southern hemisphere the leaves are off in the austral winter (June to
-// August) and out in the austral summer (December to February).
+// below 1.5 kgC m-2. The CO2 of every day is the value of its year. The
+// pasture is evergreen and stays green (LAI above 1) after its first year;
+// in the southern hemisphere its phenological year starts in July, so the
+// daily leaf litterfall of the coming year is set on day 182 (1 July), the
+// last litterfall day, and on no other day.
 TEST(Runs, SouthernHemisphereGrassWithAnnualCo2) {
   Site site = example("c3grass_hamilton.ini");
   constexpr int kYears = 100;
@@ -272,22 +276,23 @@ TEST(Runs, SouthernHemisphereGrassWithAnnualCo2) {
   site.set("(flag) for on-screen progress indicator", "0");
   std::vector<int> daily = kExampleDayCodes;
   daily.push_back(kCodeCo2);
+  daily.push_back(kCodeLeafLitfallIncrement);
   site.set_codes(daily, kExampleAnnCodes);
-  expect_complete_run(site, "outputs/c3grass_hamilton", kYears, 9, 5);
+  expect_complete_run(site, "outputs/c3grass_hamilton", kYears, 10, 5);
   expect_plausible(site, "outputs/c3grass_hamilton", kYears,
                    {0.5, 8.0, 100.0, 1200.0, 4.0, 15.0, 1.5});
   const auto day = site.floats("outputs/c3grass_hamilton.dayout");
   for (int y = 0; y < kYears; ++y) {
     for (int d = 0; d < kDays; ++d)
-      ASSERT_EQ(at(day, 9, y * kDays + d, 8), static_cast<float>(300.25 + y)) << y << " " << d;
+      ASSERT_EQ(at(day, 10, y * kDays + d, 8), static_cast<float>(300.25 + y)) << y << " " << d;
   }
-  double winter_lai = 0.0, summer_lai = 0.0;
-  for (int y = 1; y < kYears; ++y) {
-    for (int d = 152; d < 243; ++d) winter_lai += at(day, 9, y * kDays + d, 1);
-    for (int d : {0, 30, 59, 350}) summer_lai += at(day, 9, y * kDays + d, 1);
+  float least_lai = 100.0f;
+  for (int d = kDays; d < kYears * kDays; ++d) least_lai = std::min(least_lai, at(day, 10, d, 1));
+  EXPECT_GT(least_lai, 1.0f);
+  for (int d = 1; d < kYears * kDays; ++d) {
+    const bool set = at(day, 10, d, 9) != at(day, 10, d - 1, 9);
+    ASSERT_EQ(set, d % kDays == 182) << d / kDays << " " << d % kDays;
   }
-  EXPECT_EQ(winter_lai, 0.0);
-  EXPECT_GT(summer_lai / (4 * (kYears - 1)), 1.0);
 }
 
 // The evergreen fixture site on its one met year, 100 years with an annual

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "pindor_routines.h"
+#include "src/engine/engine_internal.h"
 
 namespace {
 void fill_pools(cstate& cs) {

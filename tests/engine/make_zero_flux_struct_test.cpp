@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "pindor_routines.h"
+#include "src/engine/engine_internal.h"
 
 namespace {
 template <typename Rec>

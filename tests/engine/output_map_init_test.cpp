@@ -3,7 +3,7 @@
 #include <set>
 
 #include "pindor_output_table.h"
-#include "pindor_routines.h"
+#include "src/engine/engine_internal.h"
 
 namespace {
 

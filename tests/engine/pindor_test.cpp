@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "engine.h"
 #include "engine/loop_outputs.h"
 #include "engine/output_files.h"
 #include "engine/stand_fixture.h"
-#include "pindor_routines.h"
 
 using pindor_test::LoopRun;
 using pindor_test::OutFile;
@@ -368,8 +368,16 @@ std::atomic<long> allocations{0};
 // Counting replaces the global allocation functions of the test binary, except
 // under AddressSanitizer, whose own ones check that every delete matches its
 // new. The replacements pair malloc with free; the compiler cannot see that
-// once it inlines them into code that uses new and delete.
-#if !defined(__SANITIZE_ADDRESS__)
+// once it inlines them into code that uses new and delete. GCC names
+// AddressSanitizer by a macro, clang by a feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define PINDOR_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PINDOR_UNDER_ASAN 1
+#endif
+#endif
+#if !defined(PINDOR_UNDER_ASAN)
 #define PINDOR_COUNTS_ALLOCATIONS 1
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine.h"
 #include "engine/loop_outputs.h"
 #include "engine/stand_fixture.h"
-#include "pindor_routines.h"
 
 using pindor_test::evergreen_stand;
 using pindor_test::LoopRun;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "block_reader_support.h"
-#include "pindor_routines.h"
+#include "init.h"
 #include "test_support.h"
 
 using block_test::read_block;

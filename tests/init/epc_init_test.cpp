@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "block_reader_support.h"
-#include "pindor_routines.h"
+#include "init.h"
 #include "test_support.h"
 
 using block_test::join;
@@ -416,9 +416,9 @@ TEST(EpcInit, ReadsTheBundledVegetationTypes) {
     int evergreen;
     double leaf_turnover;
   } cases[] = {
-      {"enf.epc", 1, 1, 0.28},
+      {"enf.epc", 1, 1, 0.5},
       {"dbf.epc", 1, 0, 1.0},
-      {"c3grass.epc", 0, 0, 1.0},
+      {"c3grass.epc", 0, 1, 1.0},
   };
   for (const Case& c : cases) {
     const std::string path = std::string(PINDOR_EXAMPLES) + "/epc/" + c.name;

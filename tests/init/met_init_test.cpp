@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "pindor_routines.h"
+#include "init.h"
 #include "reader_cases.h"
 #include "test_support.h"
 

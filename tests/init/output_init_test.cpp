@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "block_reader_support.h"
-#include "pindor_routines.h"
+#include "init.h"
 #include "test_support.h"
 
 using block_test::close_outputs;

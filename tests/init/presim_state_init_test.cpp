@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "pindor_routines.h"
+#include "init.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "pindor_routines.h"
+#include "init.h"
 #include "reader_cases.h"
 #include "test_support.h"
 

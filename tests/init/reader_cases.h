@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "block_reader_support.h"
-#include "pindor_routines.h"
+#include "pindor_records.h"
 #include "test_support.h"
 
 namespace pindor_test {

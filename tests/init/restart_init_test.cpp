@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "pindor_routines.h"
+#include "init.h"
 #include "reader_cases.h"
 #include "test_support.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "pindor_routines.h"
+#include "init.h"
 #include "reader_cases.h"
 #include "test_support.h"
 

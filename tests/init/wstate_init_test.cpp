@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "block_reader_support.h"
-#include "pindor_routines.h"
+#include "init.h"
 #include "test_support.h"
 
 using block_test::read_block;

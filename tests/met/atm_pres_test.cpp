@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "pindor_routines.h"
+#include "met.h"
 
 TEST(AtmPres, SeaLevelIsTheStandardPressureExactly) {
   double pa = -1.0;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "pindor_routines.h"
+#include "met.h"
 
 // Days summed in their order, then divided; days past the record's years are
 // not read.

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "pindor_routines.h"
+#include "met.h"
 
 TEST(SoilTemperatureCorrection, PullsHarderUnderSnow) {
   struct Case {

@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "pindor_routines.h"
+#include "met.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "pindor_routines.h"
+#include "phenology.h"
 
 namespace {
 

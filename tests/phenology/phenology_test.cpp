@@ -1,9 +1,10 @@
+#include "phenology.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "litter_constants.h"
-#include "pindor_routines.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "pindor_routines.h"
+#include "phenology.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "digest.h"
+#include "src/run/digest_internal.h"
 
 #include <gtest/gtest.h>
 

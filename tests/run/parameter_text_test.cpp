@@ -1,6 +1,6 @@
 // Named parameters on the texts of the driver fixture's init and epc files:
 // finding value lines as the readers do, rewriting them, and the refusals.
-#include "parameter_text.h"
+#include "src/run/parameter_text_internal.h"
 
 #include <gtest/gtest.h>
 

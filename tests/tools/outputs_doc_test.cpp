@@ -31,7 +31,8 @@ TEST(OutputsDoc, CommittedCatalogueMatchesTheOutputTable) {
 TEST(OutputsDoc, OneRowPerCodeUnderItsRecordHeading) {
   const std::string doc = outputs_doc_markdown();
   int rows = 0;
-  std::istringstream in(doc);
+  // The code rows of the record tables, before the section on NetCDF files.
+  std::istringstream in(doc.substr(0, doc.find("\n## In NetCDF files\n")));
   for (std::string line; std::getline(in, line);)
     if (line.size() > 2 && line[0] == '|' && line[2] >= '0' && line[2] <= '9' &&
         line.find("` | `") != std::string::npos)
@@ -54,6 +55,10 @@ TEST(OutputsDoc, OneRowPerCodeUnderItsRecordHeading) {
       {"## `summary`: carbon summary (codes 620 to 640)\n",
        "| 640 | `daily_litfallc` | `summary.daily_litfallc` | kgC m-2 d-1 |"},
       {"| `psn_sun` | 560 to 579 |", "## `metv`"},
+      {"## `summary`", "## In NetCDF files\n"},
+      {"## In NetCDF files\n", "| kgC m-2 d-1 | kg m-2 d-1 |\n| kgN m-2 | kg m-2 |\n"},
+      {"| Code | Variable | Standard name |\n",
+       "| 509 | `proj_lai` | `leaf_area_index` |\n| 516 | `vwc` |"},
   };
   for (const Case& c : cases) {
     const std::size_t at = doc.find(c.before);

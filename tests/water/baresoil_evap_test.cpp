@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "pindor_routines.h"
+#include "src/water/water_internal.h"
+#include "water.h"
 
 namespace {
 

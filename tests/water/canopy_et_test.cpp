@@ -3,7 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "pindor_routines.h"
+#include "src/water/water_internal.h"
+#include "water.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "pindor_routines.h"
+#include "src/water/water_internal.h"
 
 TEST(ConductanceCorrection, IsOneAtTheReferenceAir) {
   EXPECT_NEAR(conductance_correction(20.0, 101300.0), 1.0, 1e-15);

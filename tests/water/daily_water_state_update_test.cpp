@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "pindor_routines.h"
+#include "water.h"
 
 namespace {
 

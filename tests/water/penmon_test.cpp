@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "pindor_routines.h"
+#include "src/water/water_internal.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "pindor_routines.h"
+#include "water.h"
 
 namespace {
 

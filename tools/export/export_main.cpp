@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -20,12 +23,13 @@ namespace pindor_export {
 
 namespace {
 
-const char* const kUsage = "usage: pindor-export INIT [--format csv|netcdf] [--out DIR]\n";
+const char* const kUsage =
+    "usage: pindor-export INIT [--format csv|netcdf] [--out DIR] [--lon DEGREES_EAST]\n";
 
 const char* const kHelp =
     "pindor-export: writes the binary outputs of a finished pindor run as CSV and NetCDF files.\n"
     "\n"
-    "usage: pindor-export INIT [--format csv|netcdf] [--out DIR]\n"
+    "usage: pindor-export INIT [--format csv|netcdf] [--out DIR] [--lon DEGREES_EAST]\n"
     "\n"
     "  INIT             the initialization file of the run; run pindor-export from the\n"
     "                   directory pindor ran in, as the file names inside INIT are\n"
@@ -33,6 +37,9 @@ const char* const kHelp =
     "  --format csv     write the CSV files only\n"
     "  --format netcdf  write the NetCDF files only (default: both formats)\n"
     "  --out DIR        write into DIR (default: the directory of the output prefix)\n"
+    "  --lon DEGREES_EAST\n"
+    "                   the longitude of the site, -180 to 360 (default: the one on the\n"
+    "                   met file's first line, SITE: NAME (lat LAT lon LON), ...)\n"
     "  --help           show this text\n"
     "\n"
     "With the output prefix P of OUTPUT_CONTROL, each binary output that the run\n"
@@ -40,22 +47,37 @@ const char* const kHelp =
     "NAME.nc, NAME being its file name (e.g. P.dayout.csv). A CSV file has a header\n"
     "row of variable names: year, then yday (1-365) in daily and month (1-12) in\n"
     "monthly files, then one column per output code, named after its variable.\n"
-    "A NetCDF file has a time axis (days of a 365-day calendar), the year and day or\n"
-    "month of each record, and one variable per code with its units, long_name and\n"
-    "pindor_code. A file that does not hold exactly the records of the run (a run\n"
-    "that stopped early, another code list) is refused, and nothing is written.\n"
+    "A NetCDF file (CF conventions, the time series of one station) has a time axis\n"
+    "(days of a 365-day calendar), the site's lat, lon, alt and station_name, the\n"
+    "year and day or month of each record, and one variable per code with its\n"
+    "units (UDUNITS), standard_name where one exists, long_name and pindor_code.\n"
+    "Without a longitude the files have no lon, and a warning says so. A file that\n"
+    "does not hold exactly the records of the run (a run that stopped early,\n"
+    "another code list) is refused, and nothing is written.\n"
     "\n"
     "Examples:\n"
     "  cd examples && pindor-export enf_oakridge.ini\n"
-    "  pindor-export run.ini --format csv --out exports\n";
+    "  pindor-export run.ini --format csv --out exports\n"
+    "  pindor-export run.ini --format netcdf --lon 8.55\n";
 
 struct arguments {
   std::string init;
   bool csv = true;
   bool netcdf = true;
-  std::string out;  // empty: the directory of the output prefix
+  std::string out;            // empty: the directory of the output prefix
+  std::optional<double> lon;  // empty: from the met file
   bool help = false;
 };
+
+// The longitude that the whole of text writes, in degrees east from -180 to
+// 360; nullopt for anything else.
+std::optional<double> parse_longitude(const std::string& text) {
+  char* end = nullptr;
+  const double lon = std::strtod(text.c_str(), &end);
+  if (text.empty() || *end != '\0' || !std::isfinite(lon) || lon < -180.0 || lon > 360.0)
+    return std::nullopt;
+  return lon;
+}
 
 // 0 with the arguments read; 1 after printing the reason and the usage line.
 int parse_arguments(int argc, char** argv, arguments& a) {
@@ -65,7 +87,7 @@ int parse_arguments(int argc, char** argv, arguments& a) {
       a.help = true;
       return 0;
     }
-    if (arg == "--format" || arg == "--out") {
+    if (arg == "--format" || arg == "--out" || arg == "--lon") {
       if (i + 1 == argc) {
         std::printf("Error: %s needs a value\n%s", arg.c_str(), kUsage);
         return 1;
@@ -73,6 +95,13 @@ int parse_arguments(int argc, char** argv, arguments& a) {
       const std::string value = argv[++i];
       if (arg == "--out") {
         a.out = value;
+      } else if (arg == "--lon") {
+        a.lon = parse_longitude(value);
+        if (!a.lon) {
+          std::printf("Error: --lon takes a longitude in degrees east, -180 to 360, not %s\n%s",
+                      value.c_str(), kUsage);
+          return 1;
+        }
       } else if (value == "csv" || value == "netcdf") {
         a.csv = value == "csv";
         a.netcdf = value == "netcdf";
@@ -182,6 +211,7 @@ int run_export(const arguments& a, const std::string& history) {
   std::vector<output_series> series;
   if (load_outputs(run, series))
     return 1;
+  const station st = a.netcdf ? locate_station(run, a.lon) : station{};
 
   std::vector<pending> files;
   for (const output_series& s : series) {
@@ -197,7 +227,7 @@ int run_export(const arguments& a, const std::string& history) {
       }
       const pending p{name, name + ".partial"};
       files.push_back(p);
-      if (netcdf ? write_netcdf(s, run, history, p.temp_name) : write_csv(s, p.temp_name)) {
+      if (netcdf ? write_netcdf(s, run, st, history, p.temp_name) : write_csv(s, p.temp_name)) {
         remove_temporaries(files);
         std::printf("Error: nothing exported\n");
         return 1;

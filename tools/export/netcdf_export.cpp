@@ -1,18 +1,27 @@
-// A binary output of a run as a NetCDF file (classic format, CF conventions):
-// a time axis in days of a 365-day calendar, the year and day or month of
-// each record, one variable per output code with its units and meaning.
+// A binary output of a run as a NetCDF file that follows the CF conventions
+// for the time series of one station: a time axis in days of a 365-day
+// calendar, the station's position and name, the year and day or month of
+// each record, one variable per output code with its UDUNITS units,
+// standard name where there is one, and meaning.
 #include <netcdf.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
-#include "pindor_output_table.h"
+#include "pindor_output_attributes.h"
 #include "run_outputs.h"
 
 namespace pindor_export {
 
 namespace {
+
+// Records per chunk of a compressed variable: a hundred years of days.
+constexpr std::size_t kChunkRecords = 36500;
+constexpr int kDeflateLevel = 4;
 
 // Stops at the first failing library call and keeps its status.
 class nc_writer {
@@ -30,43 +39,99 @@ class nc_writer {
   void text(int var, const char* name, const std::string& value) {
     (*this)([&] { return nc_put_att_text(ncid, var, name, value.size(), value.c_str()); });
   }
+  // A text attribute that an empty value leaves out.
+  void text_if(int var, const char* name, const std::string& value) {
+    if (!value.empty())
+      text(var, name, value);
+  }
   void number(int var, const char* name, double value) {
     (*this)([&] { return nc_put_att_double(ncid, var, name, NC_DOUBLE, 1, &value); });
   }
   void integer(int var, const char* name, int value) {
     (*this)([&] { return nc_put_att_int(ncid, var, name, NC_INT, 1, &value); });
   }
+  // A variable; one along the time dimension (its first) is compressed
+  // when the file is NetCDF-4.
   int define(const char* name, nc_type type, std::vector<int> dims) {
     int var = -1;
     (*this)([&] {
       return nc_def_var(ncid, name, type, static_cast<int>(dims.size()), dims.data(), &var);
     });
+    if (compress && !dims.empty() && dims[0] == time_dim) {
+      std::vector<std::size_t> chunks(dims.size(), 0);
+      chunks[0] = std::min(records, kChunkRecords);
+      for (std::size_t d = 1; d < dims.size(); d++)
+        (*this)([&] { return nc_inq_dimlen(ncid, dims[d], &chunks[d]); });
+      (*this)([&] { return nc_def_var_chunking(ncid, var, NC_CHUNKED, chunks.data()); });
+      (*this)([&] { return nc_def_var_deflate(ncid, var, 1, 1, kDeflateLevel); });
+    }
     return var;
   }
 
   int ncid = -1;
+  int time_dim = -1;
+  std::size_t records = 0;
+  bool compress = false;
 
  private:
   int status_ = NC_NOERR;
 };
 
+// Creates the file: NetCDF-4 with the classic data model, or 64-bit offset
+// where the library was built without NetCDF-4.
+void create(nc_writer& nc, const std::string& path) {
+  nc([&] { return nc_create(path.c_str(), NC_CLOBBER | NC_NETCDF4 | NC_CLASSIC_MODEL, &nc.ncid); });
+  nc.compress = nc.ok();
+  if (nc.status() == NC_ENOTBUILT) {
+    std::fprintf(stderr,
+                 "Note: this NetCDF library writes no NetCDF-4 files: %s is written "
+                 "uncompressed in the 64-bit offset format\n",
+                 path.c_str());
+    nc = nc_writer{};
+    nc([&] { return nc_create(path.c_str(), NC_CLOBBER | NC_64BIT_OFFSET, &nc.ncid); });
+  }
+}
+
+// The names of the station's coordinates that the file holds, for the
+// coordinates attribute of its variables.
+std::string coordinates(const station& st) {
+  std::string names = "lat";
+  if (st.lon)
+    names += " lon";
+  names += " alt";
+  if (!st.name.empty())
+    names += " station_name";
+  return names;
+}
+
 }  // namespace
 
-int write_netcdf(const output_series& s, const run_setup& run, const std::string& history,
-                 const std::string& path) {
+int write_netcdf(const output_series& s, const run_setup& run, const station& st,
+                 const std::string& history, const std::string& path) {
+  // The NetCDF-4 library reports a file it cannot create with a reason of its
+  // own (a missing directory as a denied permission): the system's comes first.
+  if (std::FILE* probe = std::fopen(path.c_str(), "wb")) {
+    std::fclose(probe);
+  } else {
+    std::printf("Error writing %s: %s\n", path.c_str(), std::strerror(errno));
+    return 1;
+  }
   nc_writer nc;
-  nc([&] { return nc_create(path.c_str(), NC_CLOBBER | NC_64BIT_OFFSET, &nc.ncid); });
+  create(nc, path);
   const bool created = nc.ok();
 
-  int time_dim = -1;
-  int nv_dim = -1;
   const std::size_t nrec = static_cast<std::size_t>(s.records());
-  nc([&] { return nc_def_dim(nc.ncid, "time", NC_UNLIMITED, &time_dim); });
+  nc.records = nrec;
+  int nv_dim = -1;
+  int name_dim = -1;
+  nc([&] { return nc_def_dim(nc.ncid, "time", NC_UNLIMITED, &nc.time_dim); });
   nc([&] { return nc_def_dim(nc.ncid, "nv", 2, &nv_dim); });
+  if (!st.name.empty())
+    nc([&] { return nc_def_dim(nc.ncid, "name_strlen", st.name.size(), &name_dim); });
 
   char units[64];
   std::snprintf(units, sizeof units, "days since %04d-01-01 00:00:00", s.time_origin_year);
-  const int time_var = nc.define("time", NC_DOUBLE, {time_dim});
+  const int time_var = nc.define("time", NC_DOUBLE, {nc.time_dim});
   nc.text(time_var, "units", units);
   nc.text(time_var, "calendar", "noleap");
   nc.text(time_var, "long_name", "time");
@@ -77,28 +142,61 @@ int write_netcdf(const output_series& s, const run_setup& run, const std::string
     nc.text(time_var, "comment",
             "spinup run: its years count 0, 1, 2, ... through the whole spinup and carry no "
             "calendar date; spinup year 0 starts at 0001-01-01 of this axis");
-  const int bnds_var = nc.define("time_bnds", NC_DOUBLE, {time_dim, nv_dim});
+  const int bnds_var = nc.define("time_bnds", NC_DOUBLE, {nc.time_dim, nv_dim});
   nc.text(bnds_var, "long_name", "start and end of the period of each record");
 
-  const int year_var = nc.define("year", NC_INT, {time_dim});
+  // The station: scalar coordinates, which CDO reads as a grid of one point.
+  const int lat_var = nc.define("lat", NC_DOUBLE, {});
+  nc.text(lat_var, "units", "degrees_north");
+  nc.text(lat_var, "standard_name", "latitude");
+  nc.text(lat_var, "long_name", "latitude of the site");
+  int lon_var = -1;
+  if (st.lon) {
+    lon_var = nc.define("lon", NC_DOUBLE, {});
+    nc.text(lon_var, "units", "degrees_east");
+    nc.text(lon_var, "standard_name", "longitude");
+    nc.text(lon_var, "long_name", "longitude of the site");
+  }
+  const int alt_var = nc.define("alt", NC_DOUBLE, {});
+  nc.text(alt_var, "units", "m");
+  nc.text(alt_var, "standard_name", "altitude");
+  nc.text(alt_var, "long_name", "elevation of the site above sea level");
+  nc.text(alt_var, "positive", "up");
+  nc.text(alt_var, "axis", "Z");
+  int name_var = -1;
+  if (!st.name.empty()) {
+    name_var = nc.define("station_name", NC_CHAR, {name_dim});
+    nc.text(name_var, "long_name", "name of the site");
+    nc.text(name_var, "cf_role", "timeseries_id");
+    // So that netCDF4-python and xarray read it as text, not bytes.
+    nc.text(name_var, "_Encoding", "utf-8");
+  }
+  const std::string coords = coordinates(st);
+
+  const int year_var = nc.define("year", NC_INT, {nc.time_dim});
   nc.text(year_var, "long_name",
           s.spinup ? "year of the spinup, counted from 0" : "simulation year (calendar year)");
+  nc.text(year_var, "coordinates", coords);
   int period_var = -1;
   if (s.info->period_name != nullptr) {
-    period_var = nc.define(s.info->period_name, NC_INT, {time_dim});
+    period_var = nc.define(s.info->period_name, NC_INT, {nc.time_dim});
     nc.text(period_var, "long_name",
             s.info->kind == output_kind::daily ? "day of year (1-365)" : "month (1-12)");
+    nc.text(period_var, "coordinates", coords);
   }
 
   std::vector<int> vars;
   for (std::size_t i = 0; i < s.codes.size(); i++) {
-    const output_var* v = find_output_var(s.codes[i]);
-    const int var = nc.define(s.names[i].c_str(), NC_FLOAT, {time_dim});
-    nc.text(var, "units", v != nullptr ? v->units : "");
-    nc.text(var, "long_name", v != nullptr ? v->meaning : "");
+    const int var = nc.define(s.names[i].c_str(), NC_FLOAT, {nc.time_dim});
+    if (const auto a = output_var_attributes(s.codes[i], s.info->kind)) {
+      nc.text(var, "units", a->units);
+      nc.text_if(var, "standard_name", a->standard_name);
+      nc.text(var, "long_name", a->long_name);
+      nc.text_if(var, "cell_methods", a->cell_methods);
+      nc.text_if(var, "comment", a->comment);
+    }
+    nc.text(var, "coordinates", coords);
     nc.integer(var, "pindor_code", s.codes[i]);
-    if (s.info->kind == output_kind::monthly_average || s.info->kind == output_kind::annual_average)
-      nc.text(var, "cell_methods", "time: mean");
     vars.push_back(var);
   }
 
@@ -106,13 +204,24 @@ int write_netcdf(const output_series& s, const run_setup& run, const std::string
   nc.text(NC_GLOBAL, "source", "Pindor");
   nc.text(NC_GLOBAL, "init_file", run.init_name);
   nc.text(NC_GLOBAL, "binary_output", s.source);
-  nc.number(NC_GLOBAL, "site_latitude", run.sitec.lat);
+  nc.text_if(NC_GLOBAL, "site", st.description);
+  nc.number(NC_GLOBAL, "site_latitude", st.lat);
   nc.text(NC_GLOBAL, "site_latitude_units", "degrees_north");
-  nc.number(NC_GLOBAL, "site_elevation", run.sitec.elev);
+  nc.number(NC_GLOBAL, "site_elevation", st.elev);
   nc.text(NC_GLOBAL, "site_elevation_units", "m");
+  // A station's time series needs both horizontal coordinates.
+  if (st.lon)
+    nc.text(NC_GLOBAL, "featureType", "timeSeries");
   nc.text(NC_GLOBAL, "Conventions", "CF-1.8");
   nc.text(NC_GLOBAL, "history", history);
   nc([&] { return nc_enddef(nc.ncid); });
+
+  nc([&] { return nc_put_var_double(nc.ncid, lat_var, &st.lat); });
+  if (st.lon)
+    nc([&] { return nc_put_var_double(nc.ncid, lon_var, &*st.lon); });
+  nc([&] { return nc_put_var_double(nc.ncid, alt_var, &st.elev); });
+  if (name_var >= 0)
+    nc([&] { return nc_put_var_text(nc.ncid, name_var, st.name.data()); });
 
   std::vector<double> time(nrec), bounds(2 * nrec);
   std::vector<int> year(nrec), period(nrec);

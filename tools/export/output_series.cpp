@@ -54,9 +54,10 @@ record_time time_of_record(const output_series& s, std::int64_t r) {
     case output_kind::annual_average:
       break;
     case output_kind::annual:
-      // The values of the end of the year's last day.
-      t.time = t.end;
-      return t;
+      // The values of the end of the year's last day, stamped on that day so
+      // that tools which group by calendar year put them in their own year.
+      t.start = t.end - 1.0;
+      break;
   }
   t.time = (t.start + t.end) / 2.0;
   return t;

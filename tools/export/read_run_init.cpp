@@ -3,8 +3,9 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <string>
 
-#include "pindor_routines.h"
+#include "init.h"
 #include "run_outputs.h"
 
 namespace pindor_export {
@@ -19,6 +20,18 @@ struct init_records {
   climchange scc;
   simin in;
 };
+
+// The first line of an open file, without its line end and at most 4096
+// characters long; "" when there is none.
+std::string first_line(const file& f) {
+  std::string line;
+  std::rewind(f.ptr);
+  for (int c; line.size() < 4096 && (c = std::fgetc(f.ptr)) != EOF && c != '\n';)
+    line += static_cast<char>(c);
+  if (!line.empty() && line.back() == '\r')
+    line.pop_back();
+  return line;
+}
 
 void close_file(file& f) {
   if (f.ptr != nullptr)
@@ -72,6 +85,9 @@ int read_run_init(const std::string& init_name, run_setup& run) {
   }
   run.ctrl = r->in.ctrl;
   run.sitec = r->in.sitec;
+  run.met_name = r->point.metf.name;
+  if (status == 0)
+    run.met_first_line = first_line(r->point.metf);
   close_file(r->init);
   close_file(r->point.metf);
   return status;

@@ -4,15 +4,17 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "pindor_output_attributes.h"
 #include "pindor_records.h"
 
 namespace pindor_export {
 
 // The four binary outputs of a run.
-enum class output_kind { daily, monthly_average, annual_average, annual };
+using output_kind = output_file_kind;
 
 struct output_kind_info {
   output_kind kind;
@@ -31,10 +33,12 @@ extern const output_kind_info kOutputKinds[4];
 
 // What the export needs from the initialization file of a run.
 struct run_setup {
-  std::string init_name;  // the initialization file, as given
-  control ctrl;           // simyears, simstartyear, spinup (the rest unused)
-  siteconst sitec;        // elevation (m) and latitude (degrees north)
-  outputctrl output;      // prefix, switches, code lists, file names; no file open
+  std::string init_name;       // the initialization file, as given
+  control ctrl;                // simyears, simstartyear, spinup (the rest unused)
+  siteconst sitec;             // elevation (m) and latitude (degrees north)
+  outputctrl output;           // prefix, switches, code lists, file names; no file open
+  std::string met_name;        // the met file
+  std::string met_first_line;  // its first line, without the line end
 };
 
 // Reads the whole initialization file with the run's own block readers, in
@@ -44,6 +48,35 @@ struct run_setup {
 //   init_name  in: the initialization file, as pindor is given it
 //   run        out: the set-up
 int read_run_init(const std::string& init_name, run_setup& run);
+
+// What the first line of a met file says of its site when it reads
+// "SITE: NAME (lat LAT lon LON), years ...", as the bundled met files and
+// pindor-met write it.
+struct met_site {
+  std::string name;           // NAME
+  std::string description;    // everything after "SITE: "
+  std::optional<double> lat;  // degrees north
+  std::optional<double> lon;  // degrees east
+};
+
+// The site of a met file's first line; nullopt when the line names none.
+// Coordinates outside -90..90 and -180..360 are left out.
+std::optional<met_site> parse_site_line(const std::string& line);
+
+// The run's site as the NetCDF files locate it.
+struct station {
+  double lat = 0;             // degrees north, as the run used it
+  double elev = 0;            // m above sea level, as the run used it
+  std::optional<double> lon;  // degrees east; empty when unknown
+  std::string name;           // the met file's site name; "" when it has none
+  std::string description;    // the met file's description of the site, or ""
+};
+
+// The station of a run: latitude and elevation from its initialization
+// file, name and description from its met file, and the longitude given
+// (lon), else the met file's, unless that file places the site at another
+// latitude. Warns on standard error when the longitude stays unknown.
+station locate_station(const run_setup& run, std::optional<double> lon);
 
 // One binary output file of a run, checked against the run.
 struct output_series {
@@ -90,13 +123,17 @@ int load_output_series(const run_setup& run, const output_kind_info& info, outpu
 // same float.
 int write_csv(const output_series& s, const std::string& path);
 
-// Writes a series as a classic-format NetCDF file: dimension time, the time
-// coordinate (CF units, noleap calendar) with its bounds, year (and yday or
-// month), one float variable per code with units, long_name and pindor_code,
-// and global attributes naming the run.
+// Writes a series as a NetCDF file (NetCDF-4 classic model, compressed,
+// where the library writes NetCDF-4; 64-bit offset otherwise) that follows
+// the CF conventions for one station's time series: the time coordinate
+// (noleap calendar) with its bounds, the station's lat, lon, alt and name,
+// year (and yday or month), one float variable per code with the
+// attributes of output_var_attributes and pindor_code, and global
+// attributes naming the run.
+//   st       in: the station
 //   history  in: the line of the history attribute
-int write_netcdf(const output_series& s, const run_setup& run, const std::string& history,
-                 const std::string& path);
+int write_netcdf(const output_series& s, const run_setup& run, const station& st,
+                 const std::string& history, const std::string& path);
 
 // The pindor-export program: argument list as main receives it; returns the
 // exit status.

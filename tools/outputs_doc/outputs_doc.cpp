@@ -1,5 +1,8 @@
 #include "outputs_doc.h"
 
+#include <set>
+#include <string_view>
+
 #include "pindor_output_table.h"
 
 namespace {
@@ -77,6 +80,39 @@ std::string code_range(std::size_t first) {
          std::to_string(output_vars[last_of_record(first)].code);
 }
 
+constexpr const char* kNetcdfIntroduction =
+    "\n## In NetCDF files\n"
+    "\n"
+    "`pindor-export` writes the units as UDUNITS-2 reads them and the CF conventions\n"
+    "write them. A mass of carbon or nitrogen is a mass there, and the variable's\n"
+    "`long_name` names the element; these units change:\n"
+    "\n"
+    "| Units | In NetCDF files |\n|---|---|\n";
+
+constexpr const char* kStandardNames =
+    "\n"
+    "The variables that a CF standard name describes carry it as `standard_name`;\n"
+    "the others have none:\n"
+    "\n"
+    "| Code | Variable | Standard name |\n|---|---|---|\n";
+
+// The units that the NetCDF files write otherwise, and the standard names.
+std::string netcdf_section() {
+  std::string doc = kNetcdfIntroduction;
+  std::set<std::string_view> listed;
+  for (const output_var& v : output_vars) {
+    const std::string_view cf = output_cf_units(v.units);
+    if (cf != v.units && listed.insert(v.units).second)
+      doc += "| " + std::string(v.units) + " | " + std::string(cf) + " |\n";
+  }
+  doc += kStandardNames;
+  for (const output_var& v : output_vars)
+    if (*v.standard_name != '\0')
+      doc += "| " + std::to_string(v.code) + " | `" + output_var_label(v) + "` | `" +
+             v.standard_name + "` |\n";
+  return doc;
+}
+
 }  // namespace
 
 std::string outputs_doc_markdown() {
@@ -100,7 +136,7 @@ std::string outputs_doc_markdown() {
     doc += "| " + std::to_string(v.code) + " | `" + output_var_label(v) + "` | `" + record + "." +
            v.name + "` | " + v.units + " | " + v.meaning + " |\n";
   }
-  return doc;
+  return doc + netcdf_section();
 }
 
 const char* outputs_doc_usage() {

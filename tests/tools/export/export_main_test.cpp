@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <netcdf.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -21,7 +22,8 @@ using pindor_test::Site;
 
 namespace {
 
-const char* const kUsage = "usage: pindor-export INIT [--format csv|netcdf] [--out DIR]\n";
+const char* const kUsage =
+    "usage: pindor-export INIT [--format csv|netcdf] [--out DIR] [--lon DEGREES_EAST]\n";
 
 // What every export of the driver site prints when it succeeds.
 std::string wrote(const std::string& dir, bool csv, bool netcdf) {
@@ -202,6 +204,10 @@ TEST(ExportMain, SkipsAMissingOutput) {
 }
 
 TEST(ExportMain, BadArgumentsPrintTheUsageLine) {
+  const auto not_a_longitude = [](const std::string& value) {
+    return "Error: --lon takes a longitude in degrees east, -180 to 360, not " + value + "\n" +
+           kUsage;
+  };
   struct Case {
     const char* args;
     std::string output;
@@ -213,6 +219,12 @@ TEST(ExportMain, BadArgumentsPrintTheUsageLine) {
       {"run.ini --verbose", std::string("Error: unknown option --verbose\n") + kUsage},
       {"a.ini b.ini",
        std::string("Error: one initialization file only (a.ini and b.ini)\n") + kUsage},
+      {"run.ini --lon", std::string("Error: --lon needs a value\n") + kUsage},
+      {"run.ini --lon east", not_a_longitude("east")},
+      {"run.ini --lon 8.5E", not_a_longitude("8.5E")},
+      {"run.ini --lon -180.5", not_a_longitude("-180.5")},
+      {"run.ini --lon 360.01", not_a_longitude("360.01")},
+      {"run.ini --lon nan", not_a_longitude("nan")},
   };
   pindor_test::TempDir dir;
   for (const Case& c : cases) {
@@ -233,6 +245,80 @@ TEST(ExportMain, HelpShowsUsageAndExamples) {
     EXPECT_NE(r.output.find("Examples:\n  cd examples && pindor-export enf_oakridge.ini\n"),
               std::string::npos);
   }
+}
+
+// The station comes from the met file's first line; --lon places a site
+// whose met file does not say where it is, and an unplaced site is exported
+// with a warning on standard error, never on standard output.
+TEST(ExportMain, TheSiteIsPlacedFromTheMetFileOrLon) {
+  struct Case {
+    const char* what;
+    const char* first_line;  // of the met file; nullptr: as the fixture has it
+    const char* args;
+    double lon;  // NAN: no lon
+    const char* name;
+    bool warned;
+  } cases[] = {
+      {"from the met file", nullptr, "run.ini", -84.2625, "Oak Ridge, Tennessee, USA", false},
+      {"--lon first", nullptr, "run.ini --lon 275.7375", 275.7375, "Oak Ridge, Tennessee, USA",
+       false},
+      {"no site line", "made by hand", "run.ini", NAN, nullptr, true},
+      {"no site line, --lon", "made by hand", "run.ini --lon -84.2625", -84.2625, nullptr, false},
+      {"a site without coordinates", "SITE: Walker Branch, years 2006-2006", "run.ini", NAN,
+       "Walker Branch", true},
+  };
+  for (const Case& c : cases) {
+    FinishedRun run;
+    if (c.first_line != nullptr) {
+      std::string met = run.site.contents("met_1yr.mtc");
+      met.replace(0, met.find('\n'), c.first_line);
+      run.site.write("met_1yr.mtc", met);
+    }
+    const RunResult r = run_export(std::string(c.args) + " 2>err.txt", run.site.path(""));
+    EXPECT_EQ(r.status, 0) << c.what;
+    EXPECT_EQ(r.output, wrote("out", true, true)) << c.what;
+    const std::string err = run.site.contents("err.txt");
+    EXPECT_EQ(err.starts_with("Warning: the longitude of the site is unknown"), c.warned)
+        << c.what << ": " << err;
+    if (!c.warned) {
+      EXPECT_EQ(err, "") << c.what;
+    }
+    int nc = -1;
+    ASSERT_EQ(nc_open(run.site.path("out/run.annout.nc").c_str(), NC_NOWRITE, &nc), NC_NOERR);
+    int lon = -1;
+    const bool has_lon = nc_inq_varid(nc, "lon", &lon) == NC_NOERR;
+    EXPECT_EQ(has_lon, !std::isnan(c.lon)) << c.what;
+    double value = NAN;
+    if (has_lon && nc_get_var_double(nc, lon, &value) == NC_NOERR) {
+      EXPECT_EQ(value, c.lon) << c.what;
+    }
+    EXPECT_EQ(text_attribute(nc, nullptr, "featureType"), has_lon ? "timeSeries" : "<none>")
+        << c.what;
+    int name = -1;
+    EXPECT_EQ(nc_inq_varid(nc, "station_name", &name) == NC_NOERR, c.name != nullptr) << c.what;
+    nc_close(nc);
+  }
+}
+
+// A met file that places the site elsewhere than the initialization file
+// does gives no longitude.
+TEST(ExportMain, AMetFileOfAnotherLatitudeGivesNoLongitude) {
+  FinishedRun run;
+  std::string met = run.site.contents("met_1yr.mtc");
+  met.replace(0, met.find('\n'), "SITE: Elsewhere (lat 46.0 lon 7.0), years 2006-2006");
+  run.site.write("met_1yr.mtc", met);
+  const RunResult r = run_export("run.ini --format netcdf 2>err.txt", run.site.path(""));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(run.site.contents("err.txt"),
+            "Warning: the first line of met_1yr.mtc places the site at latitude 46, the "
+            "initialization file at 36.0133: its longitude is not used\n"
+            "Warning: the longitude of the site is unknown, so the NetCDF files have no lon "
+            "coordinate and tools that need one (CDO) cannot place them: give it with --lon "
+            "DEGREES_EAST, or in the met file's first line as \"SITE: NAME (lat LAT lon LON), "
+            "...\"\n");
+  // The CSV files need no site: nothing is said.
+  EXPECT_EQ(run_export("run.ini --format csv 2>err.txt", run.site.path("")).status, 0);
+  EXPECT_EQ(run.site.contents("err.txt"), "");
 }
 
 // Every refusal prints its reason, exits with status 1, writes no file and

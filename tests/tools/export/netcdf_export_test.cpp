@@ -4,13 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "pindor_output_table.h"
+#include "pindor_output_attributes.h"
 #include "run_outputs.h"
 #include "test_support.h"
 
 using pindor_export::kOutputKinds;
 using pindor_export::output_series;
 using pindor_export::run_setup;
+using pindor_export::station;
 using pindor_test::TempDir;
 
 namespace {
@@ -37,6 +38,17 @@ run_setup site() {
   return run;
 }
 
+// The site with all that a met file can tell of it.
+station oak_ridge() {
+  station st;
+  st.lat = 36.0133;
+  st.elev = 279.0;
+  st.lon = -84.2625;
+  st.name = "Oak Ridge, Tennessee, USA";
+  st.description = "Oak Ridge, Tennessee, USA (lat 36.0133 lon -84.2625), years 2000-2010";
+  return st;
+}
+
 // A NetCDF file open for reading, closed at the end of the test.
 struct NcFile {
   int id = -1;
@@ -51,6 +63,10 @@ struct NcFile {
     int v = -1;
     EXPECT_EQ(nc_inq_varid(id, name, &v), NC_NOERR) << name;
     return v;
+  }
+  bool has(const char* name) const {
+    int v = -1;
+    return nc_inq_varid(id, name, &v) == NC_NOERR;
   }
   std::string text(int var, const char* att) const {
     std::size_t len = 0;
@@ -84,11 +100,14 @@ TEST(NetcdfExport, VariablesCarryTheirTableEntryAndValues) {
   TempDir dir;
   const std::string path = (dir.path() / "run.monavgout.nc").string();
   const output_series s = monthly(false);
-  ASSERT_EQ(pindor_export::write_netcdf(s, site(), "made by a test", path), 0);
+  ASSERT_EQ(pindor_export::write_netcdf(s, site(), oak_ridge(), "made by a test", path), 0);
   NcFile nc(path);
-  int ndims = 0, nvars = 0;
+  int ndims = 0, nvars = 0, format = -1;
   ASSERT_EQ(nc_inq(nc.id, &ndims, &nvars, nullptr, nullptr), NC_NOERR);
-  EXPECT_EQ(nvars, 4 + 3);  // time, time_bnds, year, month and the codes
+  // time, time_bnds, lat, lon, alt, station_name, year, month and the codes
+  EXPECT_EQ(nvars, 8 + 3);
+  ASSERT_EQ(nc_inq_format(nc.id, &format), NC_NOERR);
+  EXPECT_EQ(format, NC_FORMAT_NETCDF4_CLASSIC);
   int time_dim = -1;
   std::size_t nrec = 0;
   ASSERT_EQ(nc_inq_dimid(nc.id, "time", &time_dim), NC_NOERR);
@@ -96,11 +115,18 @@ TEST(NetcdfExport, VariablesCarryTheirTableEntryAndValues) {
   EXPECT_EQ(nrec, 24u);
 
   for (std::size_t i = 0; i < s.codes.size(); i++) {
-    const output_var* v = find_output_var(s.codes[i]);
+    const output_attributes a =
+        *output_var_attributes(s.codes[i], output_file_kind::monthly_average);
     const int var = nc.var(s.names[i].c_str());
-    EXPECT_EQ(nc.text(var, "units"), v->units);
-    EXPECT_EQ(nc.text(var, "long_name"), v->meaning);
+    EXPECT_EQ(nc.text(var, "units"), a.units);
+    EXPECT_EQ(nc.text(var, "standard_name"), a.standard_name);
+    EXPECT_EQ(nc.text(var, "long_name"), a.long_name);
     EXPECT_EQ(nc.text(var, "cell_methods"), "time: mean");
+    EXPECT_EQ(nc.text(var, "comment"), "<none>");
+    EXPECT_EQ(nc.text(var, "coordinates"), "lat lon alt station_name");
+    int shuffle = 0, deflate = 0, level = 0;
+    ASSERT_EQ(nc_inq_var_deflate(nc.id, var, &shuffle, &deflate, &level), NC_NOERR);
+    EXPECT_EQ(deflate, 1);
     int code = -1;
     EXPECT_EQ(nc_get_att_int(nc.id, var, "pindor_code", &code), NC_NOERR);
     EXPECT_EQ(code, s.codes[i]);
@@ -115,7 +141,8 @@ TEST(NetcdfExport, VariablesCarryTheirTableEntryAndValues) {
 TEST(NetcdfExport, TimeAxisAndGlobalAttributes) {
   TempDir dir;
   const std::string path = (dir.path() / "run.monavgout.nc").string();
-  ASSERT_EQ(pindor_export::write_netcdf(monthly(false), site(), "made by a test", path), 0);
+  ASSERT_EQ(
+      pindor_export::write_netcdf(monthly(false), site(), oak_ridge(), "made by a test", path), 0);
   NcFile nc(path);
   const int time = nc.var("time");
   EXPECT_EQ(nc.text(time, "units"), "days since 1925-01-01 00:00:00");
@@ -141,6 +168,8 @@ TEST(NetcdfExport, TimeAxisAndGlobalAttributes) {
                {"init_file", "sites/run.ini"},
                {"Conventions", "CF-1.8"},
                {"history", "made by a test"},
+               {"featureType", "timeSeries"},
+               {"site", oak_ridge().description},
                {"site_latitude_units", "degrees_north"},
                {"site_elevation_units", "m"}};
   for (const auto& a : texts) EXPECT_EQ(nc.text(NC_GLOBAL, a.name), a.value) << a.name;
@@ -152,7 +181,7 @@ TEST(NetcdfExport, TimeAxisAndGlobalAttributes) {
 TEST(NetcdfExport, SpinupAxisStartsAtYearOneAndSaysSo) {
   TempDir dir;
   const std::string path = (dir.path() / "spin.monavgout.nc").string();
-  ASSERT_EQ(pindor_export::write_netcdf(monthly(true), site(), "h", path), 0);
+  ASSERT_EQ(pindor_export::write_netcdf(monthly(true), site(), oak_ridge(), "h", path), 0);
   NcFile nc(path);
   const int time = nc.var("time");
   EXPECT_EQ(nc.text(time, "units"), "days since 0001-01-01 00:00:00");
@@ -167,7 +196,59 @@ TEST(NetcdfExport, AFileThatCannotBeCreatedFails) {
   TempDir dir;
   const std::string path = (dir.path() / "no" / "r.nc").string();
   testing::internal::CaptureStdout();
-  EXPECT_EQ(pindor_export::write_netcdf(monthly(false), site(), "h", path), 1);
+  EXPECT_EQ(pindor_export::write_netcdf(monthly(false), site(), oak_ridge(), "h", path), 1);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "Error writing " + path + ": No such file or directory\n");
+}
+
+// The station is a point: scalar lat, lon and alt, which CDO reads as a grid
+// of one point, and its name as the id of the time series.
+TEST(NetcdfExport, TheStationIsAPointWithItsName) {
+  TempDir dir;
+  const std::string path = (dir.path() / "run.monavgout.nc").string();
+  ASSERT_EQ(pindor_export::write_netcdf(monthly(false), site(), oak_ridge(), "h", path), 0);
+  NcFile nc(path);
+  struct {
+    const char* name;
+    double value;
+    const char* units;
+    const char* standard_name;
+  } coordinates[] = {{"lat", 36.0133, "degrees_north", "latitude"},
+                     {"lon", -84.2625, "degrees_east", "longitude"},
+                     {"alt", 279.0, "m", "altitude"}};
+  for (const auto& c : coordinates) {
+    const int var = nc.var(c.name);
+    int ndims = -1;
+    ASSERT_EQ(nc_inq_varndims(nc.id, var, &ndims), NC_NOERR);
+    EXPECT_EQ(ndims, 0) << c.name;
+    EXPECT_EQ(nc.values<double>(c.name, 1)[0], c.value) << c.name;
+    EXPECT_EQ(nc.text(var, "units"), c.units) << c.name;
+    EXPECT_EQ(nc.text(var, "standard_name"), c.standard_name) << c.name;
+  }
+  const int name = nc.var("station_name");
+  EXPECT_EQ(nc.text(name, "cf_role"), "timeseries_id");
+  std::string text(oak_ridge().name.size(), '?');
+  ASSERT_EQ(nc_get_var_text(nc.id, name, text.data()), NC_NOERR);
+  EXPECT_EQ(text, oak_ridge().name);
+  // year and month sit at the station too, so that every variable has one grid.
+  EXPECT_EQ(nc.text(nc.var("year"), "coordinates"), "lat lon alt station_name");
+  EXPECT_EQ(nc.text(nc.var("month"), "coordinates"), "lat lon alt station_name");
+}
+
+// Without a longitude the file has no lon and is no station time series;
+// without a site name it has no station_name.
+TEST(NetcdfExport, AnUnknownLongitudeOrNameIsLeftOut) {
+  TempDir dir;
+  const std::string path = (dir.path() / "run.monavgout.nc").string();
+  station st;
+  st.lat = 36.0133;
+  st.elev = 279.0;
+  ASSERT_EQ(pindor_export::write_netcdf(monthly(false), site(), st, "h", path), 0);
+  NcFile nc(path);
+  EXPECT_FALSE(nc.has("lon"));
+  EXPECT_FALSE(nc.has("station_name"));
+  EXPECT_EQ(nc.values<double>("lat", 1)[0], 36.0133);
+  EXPECT_EQ(nc.text(nc.var("proj_lai"), "coordinates"), "lat alt");
+  EXPECT_EQ(nc.text(NC_GLOBAL, "featureType"), "<none>");
+  EXPECT_EQ(nc.text(NC_GLOBAL, "site"), "<none>");
 }

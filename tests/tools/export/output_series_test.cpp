@@ -51,7 +51,8 @@ void write_floats(const std::string& path, std::size_t count) {
 
 // Daily records are days 1-365 centred on their day, months keep the
 // 365-day calendar (February is days 31 to 59), annual averages are centred
-// on their year, and annual values are those of the end of the year.
+// on their year, and annual values are those of the year's last day, which
+// they are stamped on.
 TEST(OutputSeries, EachRecordHasItsYearPeriodAndTime) {
   struct Case {
     int kind;
@@ -65,8 +66,8 @@ TEST(OutputSeries, EachRecordHasItsYearPeriodAndTime) {
       {1, false, 1, {1990, 2, 45.0, 31.0, 59.0}},
       {1, false, 23, {1991, 12, 714.5, 699.0, 730.0}},
       {2, false, 1, {1991, 0, 547.5, 365.0, 730.0}},
-      {3, false, 0, {1990, 0, 365.0, 0.0, 365.0}},
-      {3, true, 2, {2, 0, 1095.0, 730.0, 1095.0}},
+      {3, false, 0, {1990, 0, 364.5, 364.0, 365.0}},
+      {3, true, 2, {2, 0, 1094.5, 1094.0, 1095.0}},
       {0, true, 365, {1, 1, 365.5, 365.0, 366.0}},
   };
   for (const Case& c : cases) {

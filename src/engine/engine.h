@@ -1,0 +1,27 @@
+// The two daily loops of the model: the normal run and the spinup. Each runs
+// every process of the day in its fixed order, checks the three mass balances,
+// feeds the output files and fills the restart record; the working records
+// live inside the loop, so runs in many threads at once share nothing.
+#pragma once
+
+#include "pindor_records.h"
+
+// The normal run: ctrl.simyears years of 365 days on the cycled met record,
+// every process of the day in its fixed order, the three balance checks, the
+// carbon summary and the output files; the restart record when asked.
+//   simin   in: every input record (its initial states copied into the loop's working records)
+//   simout  out: restart record; writes through its open output files
+int pindor(const simin& simin, simout& simout);
+
+// The spinup run: the daily loop of the normal run with its years run in
+// blocks tied to the met record (spinup_nblock) until the soil carbon is
+// steady. Each cycle of three blocks runs one block with the N supplement
+// (while it applies), then two measured blocks whose mean soil carbon gives
+// the steady-state test; the spinup stops when a test passes while an earlier
+// pass still holds, or, past ctrl.maxspinyears years, at the end of a cycle.
+// The N deposition is the site constant and the annual CO2 values are those
+// of the year within the block.
+//   simin   in: the run's inputs, read in place
+//   simout  out: spinup_years, spinup_resid_trend (kgC m-2 yr-1), restart;
+//           the output files are written through its streams
+int spinup_pindor(const simin& simin, simout& simout);

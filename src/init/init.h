@@ -1,0 +1,131 @@
+// The readers of the initialization file, one per block, and of the files its
+// blocks name (the constants file, the annual CO2 and N-deposition files);
+// the file opener and the free-format number scanner that the met reader
+// shares. Each block reader consumes its own lines of the open init file, in
+// the order the driver calls them.
+#pragma once
+
+#include "pindor_records.h"
+
+// Opens target.name in mode 'r' (binary read), 'i' (text read), 'w' (binary
+// write, created or truncated) or 'o' (text write, created or truncated).
+//   target  in-out: name in, ptr out
+//   mode    one of r, i, w, o; any other opens nothing
+int file_open(file& target, char mode);
+
+// Reads the next number of a free-format stream of numbers (line ends are
+// white space, as in the met file and the annual files) without skipping the
+// rest of its line, and prints nothing. type 'i': value is an int* (an
+// optionally signed decimal integer that fits an int); 'd': a double* (finite
+// numbers only). Fails at the end of the file and on a field that is not such
+// a number.
+int scan_number(const file& f, void* value, char type);
+
+// Initial-state records before any block is read: every pool, source and
+// sink of the four records set to 0.0.
+//   ws     out: water state, kg m-2
+//   cs     out: carbon state, kgC m-2
+//   ns     out: nitrogen state, kgN m-2
+//   cinit  out: first-year maximum leaf and stem carbon, kgC m-2
+int presim_state_init(wstate& ws, cstate& cs, nstate& ns, cinit& cinit);
+
+// "MET_INPUT": opens the met data file named in init for text reading and
+// skips its header lines (one word each, so blank lines do not count).
+//   init   in: the open initialization file
+//   point  out: metf, open and standing at the first day line
+int met_init(const file& init, point& point);
+
+// "RESTART": restart flags and files. The input restart file is opened for
+// binary reading only when read_restart is set, the output one created or
+// emptied only when write_restart is set; an output file that is the input
+// file is refused (opening it would empty the record before it is read).
+// After a failure the two file-name lines are still read, as discarded words,
+// so that every problem of the block is reported.
+//   init        in: the open initialization file
+//   restart     out: flags, the file names the flags ask for and, when
+//               open_files is set, those files open
+//   open_files  in: false reads the block only and opens no file (the
+//               output restart file is then not emptied)
+int restart_init(const file& init, restartctrl& restart, bool open_files = true);
+
+// "TIME_DEFINE": metyears, simyears, simstartyear, spinup and maxspinyears
+// (ints, years; none is range-checked here, the readers that use them do).
+//   init  in: the open initialization file
+//   ctrl  out: the first five fields
+int time_init(const file& init, control& ctrl);
+
+// "CLIM_CHANGE": s_tmax and s_tmin (deg C, added) and the multipliers
+// s_prcp, s_vpd and s_swavgfd, each of which must not be negative; applied
+// once to the whole met record by metarr_init.
+//   init  in: the open initialization file
+//   scc   out: the five scalars
+int scc_init(const file& init, climchange& scc);
+
+// "CO2_CONTROL": the variable-CO2 flag, the constant CO2 (ppm, not negative)
+// and, when the flag is set, one CO2 value (ppm) per simulated year from the
+// annual file of year-value pairs, which is closed again.
+//   init      in: the open initialization file
+//   co2       out: varco2, co2ppm and co2ppm_array (simyears values)
+//   simyears  years, in: number of simulated years
+int co2_init(const file& init, co2control& co2, int simyears);
+
+// "SITE": soil depth (m), sand, silt and clay (percent, summing to exactly
+// 100), elevation (m), latitude, albedo, N deposition and fixation
+// (kgN m-2 yr-1); derives soil_b, vwc_sat, psi_sat (MPa), vwc_fc (at
+// -0.015 MPa), soilw_fc and soilw_sat (kg m-2) by Cosby et al. (1984).
+//   init   in: the open initialization file
+//   sitec  out: every field
+int sitec_init(const file& init, siteconst& sitec);
+
+// "RAMP_NDEP": the ramp flag, the industrial reference year and N deposition
+// (kgN m-2 yr-1) and, when the flag is 1, one N deposition value
+// (kgN m-2 yr-1) per simulated year from the annual file, closed again.
+//   init      in: the open initialization file
+//   ndepctrl  out: doramp, ind_year, ind_ndep and ndep_array
+//   simyears  years, in: number of simulated years
+int ramp_ndep_init(const file& init, ndepcontrol& ndepctrl, int simyears);
+
+// Ecophysiological constants: reads the "EPC_FILE" block (the epc file name)
+// and the "ECOPHYS" file it names, converts annual mortality to daily rates
+// (x 1/365), forces deciduous leaf turnover to 1.0 and splits litter
+// cellulose by the lignin:cellulose ratio; refuses inconsistent C:N ratios,
+// litter fractions and fixed phenology days. The epc file is closed inside.
+//   init  in: the open initialization file
+//   epc   out: every field of the ecophysiological constants
+int epc_init(const file& init, epconst& epc);
+
+// Initial water state from the "W_STATE" block: the snowpack as given, the
+// soil water from its proportion p of saturation,
+// soilwater = ((vwc_sat * soil_depth) * p) * 1000 (0 <= p <= 1).
+//   init   in: the open initialization file
+//   sitec  in: vwc_sat (m3 m-3) and soil_depth (m)
+//   ws     out: snowpack and soilwater, kg m-2
+int wstate_init(const file& init, const siteconst& sitec, wstate& ws);
+
+// Initial litter and soil state from the "C_STATE" and "N_STATE" blocks. The
+// nitrogen of coarse woody debris follows from its carbon by the dead wood
+// C:N, that of the cellulose and lignin litter by the leaf litter C:N and
+// that of the soil pools by C:N 12 (soil1, soil2) and 10 (soil3, soil4), each
+// as soon as its carbon is read; labile litter N and mineral N are read.
+//   init   in: the open initialization file
+//   epc    in: deadwood_cn and leaflitr_cn, kgC kgN-1
+//   cs     out: cwdc, litr1c to litr4c, soil1c to soil4c, kgC m-2
+//   cinit  out: first-year maximum leaf and stem carbon, kgC m-2
+//   ns     out: cwdn, litr1n to litr4n, soil1n to soil4n, sminn, kgN m-2
+int cnstate_init(const file& init, const epconst& epc, cstate& cs, cinit& cinit, nstate& ns);
+
+// Output control: reads "OUTPUT_CONTROL" (prefix and switches), creates the
+// binary output files the switches ask for and the annual text file with
+// its nine header lines, then reads the "DAILY_OUTPUT" and "ANNUAL_OUTPUT"
+// code lists; every code must name an output variable.
+//   init        in: the open initialization file
+//   output      out: switches, code lists, the names of the output files
+//               the switches ask for and, when open_files is set, those
+//               files open
+//   open_files  in: false reads the blocks only and creates or empties no
+//               file (for tools that read the outputs of a finished run)
+int output_init(const file& init, outputctrl& output, bool open_files = true);
+
+// Checks that the initialization file ends with the "END_INIT" keyword.
+//   init  in: the open initialization file
+int end_init(const file& init);
