@@ -45,6 +45,16 @@ struct parameter_setting {
   std::string value;
 };
 
+// A double as the shortest text that reads back to the same double, as
+// run_inputs::set writes it.
+std::string format_real(double v);
+
+// A text file of a run held in memory.
+struct input_text {
+  std::string name;     // the file's name as the run writes it in messages
+  std::string content;  // the whole file
+};
+
 // A host-owned store of parsed met files, shared by many runs (in any
 // threads) so that a met file is parsed once. A file is known by its path,
 // its header line count, the number of days read, and its identity, size and
@@ -122,14 +132,12 @@ class run_inputs {
                                         const std::filesystem::path&, run_inputs&);
   friend struct run_access;
 
-  struct text {
-    std::string name;     // as the run names it
-    std::string content;  // what the reader reads
-    bool present = false;
-    std::string sha256;   // of the file as read from disk, "" when built in memory
+  struct text : input_text {
+    bool present = false;  // content holds the file (or the text built for it)
+    std::string sha256;    // of the file as read from disk, "" when built in memory
   };
-  std::string load_epc();
-  std::string serve(const char* file_parameter, std::string content);
+  void load_epc();
+  std::string serve(const char* file_parameter, const char* flag, std::string content);
 
   std::filesystem::path base_dir_;
   text init_;
@@ -148,7 +156,8 @@ class run_inputs {
 // are given), a value of the wrong type, a line the files lack, and a line the
 // run does not read (co2.file while co2.varco2 is 0, ndep.file while
 // ndep.doramp is not 1, a restart file while its flag is 0).
-std::string read_inputs(const std::string& init_name, const std::vector<parameter_setting>& settings,
+std::string read_inputs(const std::string& init_name,
+                        const std::vector<parameter_setting>& settings,
                         const std::filesystem::path& base_dir, run_inputs& inputs);
 
 // Inputs from parameter values alone, every parameter of the table by name
@@ -189,9 +198,9 @@ struct run_result {
   std::string annual_text;            // the header lines and one line per year
   std::vector<std::uint8_t> restart;  // the 584-byte restart record, when written
   bool spinup = false;
-  int spinup_years = 0;      // years the spinup ran
+  int spinup_years = 0;       // years the spinup ran
   double spinup_trend = 0.0;  // residual trend at which it stopped
-  std::string run_record;    // the JSON run record, as written beside the outputs
+  std::string run_record;     // the JSON run record, as written beside the outputs
 };
 
 // Runs the inputs: a normal or a spinup run as TIME_DEFINE says.

@@ -65,3 +65,16 @@ class capture_sink final : public message_sink {
   std::string messages;  // the model's messages, in order
   std::string warnings;  // warnings and explanations, in order
 };
+
+// The sink of a program on the command line: the model's messages on
+// standard output exactly as they are, warnings on standard error. For the
+// programs only; the core never writes to either.
+class stdio_sink final : public message_sink {
+ public:
+  void write_message(std::string_view text) override {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+  }
+  void write_warning(std::string_view text) override {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+  }
+};

@@ -16,9 +16,18 @@
 #include <string>
 #include <vector>
 
+#include "pindor_context.h"
+#include "pindor_messages.h"
 #include "pindor_records.h"
 
 namespace pindor_test {
+
+// A run's context with its messages kept, for the tests of routines that
+// print: sink.messages holds everything they printed, in order.
+struct Captured {
+  capture_sink sink;
+  run_context ctx{sink};
+};
 
 // The nine header lines of every annual text file.
 inline const char* const kAnnualTextHeader =

@@ -1,11 +1,11 @@
-#include "digest_internal.h"
-
 #include <openssl/evp.h>
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+
+#include "digest_internal.h"
 
 namespace pindor {
 

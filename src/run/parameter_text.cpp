@@ -1,7 +1,5 @@
 // Named parameters on the texts of a run's files: finding a value line as
 // the readers do, reading and rewriting its value word.
-#include "parameter_text_internal.h"
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -10,6 +8,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "parameter_text_internal.h"
 #include "pindor_output_table.h"
 
 namespace pindor {
@@ -99,7 +98,7 @@ bool has_white(std::string_view v) {
   return std::any_of(v.begin(), v.end(), is_white);
 }
 
-std::string quoted(std::string_view v) {
+std::string in_quotes(std::string_view v) {
   return "\"" + std::string(v) + "\"";
 }
 
@@ -151,7 +150,7 @@ std::string parse_codes(const parameter& p, std::string_view value, std::vector<
     const std::optional<int> code = whole_int(item);
     if (!code)
       return std::string(p.name) +
-             " takes output codes separated by commas (e.g. 20,509,623), not " + quoted(value);
+             " takes output codes separated by commas (e.g. 20,509,623), not " + in_quotes(value);
     if (!output_code_valid(*code))
       return std::string(p.name) + ": code " + std::to_string(*code) +
              " names no output variable (docs/outputs.md lists them)";
@@ -194,7 +193,7 @@ const parameter* lookup_parameter(std::string_view name, std::string& error) {
   if (const parameter* p = find_parameter(name))
     return p;
   const std::vector<std::string> near = closest_parameter_names(name);
-  error = "unknown parameter " + quoted(name) + "; the closest names are ";
+  error = "unknown parameter " + in_quotes(name) + "; the closest names are ";
   for (std::size_t i = 0; i < near.size(); ++i)
     error += (i == 0 ? "" : i + 1 == near.size() ? " and " : ", ") + near[i];
   return nullptr;
@@ -213,7 +212,7 @@ std::string locate_value(const input_text& text, const parameter& p, value_place
     if (!cursor.next(begin, end, line))
       return cannot + ": the file ends before the keyword " + block.keyword;
     if (word() != block.keyword)
-      return cannot + ": line " + std::to_string(line) + " holds " + quoted(word()) +
+      return cannot + ": line " + std::to_string(line) + " holds " + in_quotes(word()) +
              " where the keyword " + block.keyword + " is expected";
     for (const parameter& q : parameters) {
       if (q.file != p.file || std::string_view(q.block) != block.keyword)
@@ -227,7 +226,7 @@ std::string locate_value(const input_text& text, const parameter& p, value_place
         const std::optional<int> count = leading_int(word());
         if (!count || *count < 0)
           return cannot + ": the count of " + block.keyword + " at line " + std::to_string(line) +
-                 " is " + quoted(word()) + ", not a number of codes";
+                 " is " + in_quotes(word()) + ", not a number of codes";
         place.codes_begin = place.codes_end = cursor.line_end();
         for (int i = 0; i < *count; ++i) {
           if (!cursor.next(begin, end, line))
@@ -236,7 +235,7 @@ std::string locate_value(const input_text& text, const parameter& p, value_place
           const std::optional<int> code = leading_int(word());
           if (!code && &q == &p)
             return std::string(p.name) + ": line " + std::to_string(line) + " of " + text.name +
-                   " holds " + quoted(word()) + ", not an output code";
+                   " holds " + in_quotes(word()) + ", not an output code";
           place.codes.push_back(code.value_or(0));
           place.codes_end = cursor.line_end();
         }
@@ -280,8 +279,8 @@ std::string read_number(const input_text& text, const parameter& p, double& valu
     value = *v;
     return "";
   }
-  return std::string(p.name) + ": the " + file_of(p) + " " + text.name + " holds " + quoted(word) +
-         ", not a number";
+  return std::string(p.name) + ": the " + file_of(p) + " " + text.name + " holds " +
+         in_quotes(word) + ", not a number";
 }
 
 std::string check_value(const parameter& p, std::string_view value) {
@@ -294,20 +293,20 @@ std::string check_value(const parameter& p, std::string_view value) {
     case parameter_type::integer:
     case parameter_type::flag:
       if (!whole_int(value))
-        return name + " takes a whole number that fits an int, not " + quoted(value);
+        return name + " takes a whole number that fits an int, not " + in_quotes(value);
       return "";
     case parameter_type::real: {
       const std::string v(value);
       char* rest = nullptr;
       const double d = std::strtod(v.c_str(), &rest);
       if (v.empty() || has_white(v) || *rest != '\0' || !std::isfinite(d))
-        return name + " takes a finite number (" + p.unit + "), not " + quoted(value);
+        return name + " takes a finite number (" + p.unit + "), not " + in_quotes(value);
       return "";
     }
     case parameter_type::word:
     case parameter_type::file_name:
       if (value.empty() || has_white(value))
-        return name + " takes one word without white space, not " + quoted(value);
+        return name + " takes one word without white space, not " + in_quotes(value);
       return "";
   }
   return name + ": unknown type";

@@ -15,21 +15,10 @@
 #include <string_view>
 #include <vector>
 
+#include "pindor.h"
 #include "pindor_parameter_table.h"
 
 namespace pindor {
-
-// A text file of a run held in memory.
-struct input_text {
-  std::string name;     // the file's name as the run writes it in messages
-  std::string content;  // the whole file
-};
-
-// A named value for a parameter, as given on a command line or by a host.
-struct parameter_setting {
-  std::string name;
-  std::string value;
-};
 
 // Where a parameter's value sits in its text.
 struct value_place {
@@ -85,8 +74,5 @@ std::string apply_settings(input_text& text, parameter_file file,
 // Checks every setting's name and value and, on the init text as set, that
 // the run reads every set line; "" when all of them can be applied.
 std::string check_settings(const input_text& init, const std::vector<parameter_setting>& settings);
-
-// A double as the shortest text that reads back to the same double.
-std::string format_real(double v);
 
 }  // namespace pindor

@@ -50,9 +50,9 @@ struct Read {
 Read read_met(const TempDir& dir, const std::string& text, const climchange& scc, int metyears) {
   OpenText metf(dir.write("site.mtc", text));
   Read r;
-  testing::internal::CaptureStdout();
-  r.status = metarr_init(metf.f, r.arrays, scc, metyears);
-  r.output = testing::internal::GetCapturedStdout();
+  pindor_test::Captured cap;
+  r.status = metarr_init(cap.sink, metf.f, r.arrays, scc, metyears);
+  r.output = cap.sink.messages;
   return r;
 }
 

@@ -1,9 +1,8 @@
-#include "src/run/digest_internal.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "src/run/digest_internal.h"
 #include "test_support.h"
 
 TEST(Digest, KnownDigestsOfTextsAndFiles) {

@@ -1,7 +1,5 @@
 // Named parameters on the texts of the driver fixture's init and epc files:
 // finding value lines as the readers do, rewriting them, and the refusals.
-#include "src/run/parameter_text_internal.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "src/run/parameter_text_internal.h"
 #include "test_support.h"
 
 namespace {
