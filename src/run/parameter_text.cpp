@@ -200,7 +200,7 @@ const parameter* lookup_parameter(std::string_view name, std::string& error) {
 }
 
 std::string locate_value(const input_text& text, const parameter& p, value_place& place) {
-  const std::string cannot =
+  std::string cannot =
       std::string(p.name) + ": its line cannot be found in the " + file_of(p) + " " + text.name;
   line_cursor cursor(text.content, p.file);
   std::size_t begin = 0, end = 0;

@@ -314,6 +314,26 @@ TEST(RunApi, AMetCacheParsesEachMetFileOnceAndAgainWhenItChanges) {
   EXPECT_NE(result_difference(plain, edited), "");
 }
 
+TEST(RunApi, OutputsKeptInMemoryAndWrittenToFilesAreTheSameBytes) {
+  FixtureDir site;
+  capture_sink host;
+  pindor::run_options both;
+  both.keep_outputs = true;
+  both.sink = &host;
+  const pindor::run_result r = pindor::run(inputs_of(site, {{"restart.write_restart", "1"}}), both);
+  ASSERT_EQ(r.status, 0) << r.messages;
+  EXPECT_EQ(bytes_of(r.daily), read_file(site.path("out/run.dayout")));
+  EXPECT_EQ(bytes_of(r.monthly_average), read_file(site.path("out/run.monavgout")));
+  EXPECT_EQ(bytes_of(r.annual_average), read_file(site.path("out/run.annavgout")));
+  EXPECT_EQ(bytes_of(r.annual), read_file(site.path("out/run.annout")));
+  EXPECT_EQ(r.annual_text, read_file(site.path("out/run_ann.txt")));
+  EXPECT_EQ(std::string(r.restart.begin(), r.restart.end()),
+            read_file(site.path("out/run_out.rst")));
+  EXPECT_EQ(r.run_record, read_file(site.path("out/run.run.json")));
+  EXPECT_EQ(host.messages, r.messages);
+  EXPECT_EQ(r.messages, "sum 1.0000000000\n");
+}
+
 TEST(RunRecord, ACompleteRunAndAFailedOneSayWhatTheyReadAndWrote) {
   FixtureDir site;
   const auto ok = pindor_test::run_pindor("run.ini --set output.annual_codes=545,636", site.path());
