@@ -2,7 +2,7 @@
 // blocks name (the constants file, the annual CO2 and N-deposition files);
 // the file opener and the free-format number scanner that the met reader
 // shares. Each block reader consumes its own lines of the open init file, in
-// the order the driver calls them.
+// the order the run calls them.
 //
 // Every reader takes the run's context first (ctx: its files and messages) or
 // its message sink (msg), and prints its messages there, never on a stream.

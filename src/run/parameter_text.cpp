@@ -352,40 +352,6 @@ std::string check_line_read(const input_text& init, const parameter& p) {
   return why;
 }
 
-std::string apply_settings(input_text& text, parameter_file file,
-                           const std::vector<parameter_setting>& settings) {
-  for (const parameter_setting& s : settings) {
-    std::string error;
-    const parameter* p = lookup_parameter(s.name, error);
-    if (p == nullptr)
-      return error;
-    if (p->file != file)
-      continue;
-    if (error = write_value(text, *p, s.value); !error.empty())
-      return error;
-  }
-  return "";
-}
-
-std::string check_settings(const input_text& init, const std::vector<parameter_setting>& settings) {
-  for (const parameter_setting& s : settings) {
-    std::string error;
-    const parameter* p = lookup_parameter(s.name, error);
-    if (p == nullptr)
-      return error;
-    if (error = check_value(*p, s.value); !error.empty())
-      return error;
-  }
-  input_text set = init;
-  if (std::string error = apply_settings(set, parameter_file::init, settings); !error.empty())
-    return error;
-  for (const parameter_setting& s : settings) {
-    if (std::string error = check_line_read(set, *find_parameter(s.name)); !error.empty())
-      return error;
-  }
-  return "";
-}
-
 std::string format_real(double v) {
   char buf[64];
   const auto r = std::to_chars(buf, buf + sizeof buf, v);

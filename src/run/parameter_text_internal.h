@@ -66,13 +66,4 @@ std::string write_value(input_text& text, const parameter& p, std::string_view v
 // only with its flag nonzero); otherwise why not.
 std::string check_line_read(const input_text& init, const parameter& p);
 
-// Applies the settings of one file to its text, in order; each name must be
-// in the table (settings of the other file are skipped).
-std::string apply_settings(input_text& text, parameter_file file,
-                           const std::vector<parameter_setting>& settings);
-
-// Checks every setting's name and value and, on the init text as set, that
-// the run reads every set line; "" when all of them can be applied.
-std::string check_settings(const input_text& init, const std::vector<parameter_setting>& settings);
-
 }  // namespace pindor

@@ -330,9 +330,10 @@ TEST(ParameterText, SettingsAreRefusedWithTheirReason) {
       {{{"restart.output_file", "b.rst"}},
        "restart.output_file is not read while restart.write_restart is 0"},
   };
-  const input_text init = fixture_init();
+  pindor::run_inputs in;
   for (const Case& c : cases)
-    EXPECT_EQ(pindor::check_settings(init, c.settings), c.error) << c.settings[0].name;
+    EXPECT_EQ(pindor::read_inputs("run.ini", c.settings, kFixtures, in), c.error)
+        << c.settings[0].name;
 
   // A file line is read once its flag is set, before or after it.
   const std::vector<std::vector<parameter_setting>> accepted = {
@@ -346,20 +347,24 @@ TEST(ParameterText, SettingsAreRefusedWithTheirReason) {
       {{"time.simyears", "-3"}, {"epc.leaf_cn", "3.5e1"}, {"output.daily_codes", ""}},
   };
   for (const auto& settings : accepted)
-    EXPECT_EQ(pindor::check_settings(init, settings), "") << settings[0].name;
+    EXPECT_EQ(pindor::read_inputs("run.ini", settings, kFixtures, in), "") << settings[0].name;
 }
 
 TEST(ParameterText, SettingsApplyToTheirOwnFileInOrder) {
-  input_text init = fixture_init();
-  input_text epc = fixture_epc();
-  const std::vector<parameter_setting> settings = {
-      {"epc.leaf_cn", "30"}, {"site.lat", "10"}, {"epc.leaf_cn", "31"}, {"epc.file", "x.epc"}};
-  ASSERT_EQ(pindor::apply_settings(init, parameter_file::init, settings), "");
-  ASSERT_EQ(pindor::apply_settings(epc, parameter_file::epc, settings), "");
-  EXPECT_EQ(value_of(init, "site.lat"), "10");
-  EXPECT_EQ(value_of(init, "epc.file"), "x.epc");
-  EXPECT_EQ(value_of(epc, "epc.leaf_cn"), "31");
-  EXPECT_EQ(changed_lines(fixture_epc().content, epc.content).size(), 1u);
+  pindor::run_inputs in;
+  ASSERT_EQ(pindor::read_inputs("run.ini",
+                                {{"epc.leaf_cn", "30"}, {"site.lat", "10"}, {"epc.leaf_cn", "31"}},
+                                kFixtures, in),
+            "");
+  std::string v;
+  EXPECT_EQ(in.get("site.lat", v), "");
+  EXPECT_EQ(v, "10");
+  EXPECT_EQ(in.get("epc.leaf_cn", v), "");
+  EXPECT_EQ(v, "31");
+  // Naming another epc file reads it; a file that cannot be read takes no value.
+  EXPECT_EQ(
+      pindor::read_inputs("run.ini", {{"epc.file", "x.epc"}, {"epc.leaf_cn", "31"}}, kFixtures, in),
+      "epc.leaf_cn: the epc file x.epc cannot be read, so it cannot take a value");
 }
 
 TEST(ParameterText, RealsAreWrittenSoThatTheyReadBackExactly) {
