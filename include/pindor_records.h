@@ -28,6 +28,7 @@ struct file {
 struct point {
   char header[100] = {};  // first line of the init file, at most 99 characters
   file metf;              // met data file, opened by met_init
+  int header_lines = 0;   // header lines of the met file, skipped by met_init
 };
 
 // Run control: time frame, spinup settings, output switches and restart flags.
@@ -179,6 +180,21 @@ struct outputctrl {
 // ---------------------------------------------------------------------------
 // Met input
 // ---------------------------------------------------------------------------
+
+// The days of a met file as read, before the climate-change scalars: one
+// entry per day in file order.
+struct met_days {
+  std::vector<int> year;        // year field (read and not otherwise used)
+  std::vector<int> yday;        // yearday field (read and not otherwise used)
+  std::vector<double> tmax;     // deg C, daily maximum air temperature
+  std::vector<double> tmin;     // deg C, daily minimum air temperature
+  std::vector<double> tday;     // deg C, daylight mean air temperature (not used)
+  std::vector<double> prcp;     // cm, daily precipitation
+  std::vector<double> vpd;      // Pa, daylight mean vapour pressure deficit
+  std::vector<double> swavgfd;  // W m-2, daylight mean shortwave flux density
+  std::vector<double> dayl;     // s, day length
+  std::size_t size() const { return tmax.size(); }
+};
 
 // Per-day met arrays of the whole met record (metyears x 365 days).
 struct metarr {
@@ -894,6 +910,9 @@ struct simout {
   double spinup_resid_trend = 0.0;  // residual trend at which the spinup stopped
   int spinup_years = 0;             // number of spinup years run
 };
+
+// The model version, as the header of the annual text file shows it.
+constexpr const char* kModelVersion = "4.1.1";
 
 // One day as a fraction of the model's 365-day year, for daily shares of
 // annual amounts.

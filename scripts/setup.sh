@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what Pindor needs to build and test, when it is missing:
 # a C++20 compiler, CMake, GoogleTest and Google Benchmark, the NetCDF C
-# library and ncdump for the export tool, Debian's Python 3 with numpy and
+# library and ncdump for the export tool, nlohmann-json and OpenSSL's
+# libcrypto for the run record, Debian's Python 3 with numpy and
 # matplotlib for the plot tool, the clients that the tests read exported
 # NetCDF files with: UDUNITS-2 (library and udunits2), CDO, NCO, and xarray
 # with netCDF4 and cftime, Slurm with munge for the test cluster of
@@ -26,6 +27,9 @@ command -v clang-format >/dev/null 2>&1 || need+=(clang-format)
 [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
 command -v python3 >/dev/null 2>&1 || need+=(python3)
 [ -f /usr/include/netcdf.h ] || need+=(libnetcdf-dev)
+# The run record beside a run's outputs: JSON, with SHA-256 digests of its inputs.
+[ -f /usr/include/nlohmann/json.hpp ] || need+=(nlohmann-json3-dev)
+[ -f /usr/include/openssl/evp.h ] || need+=(libssl-dev)
 command -v ncdump >/dev/null 2>&1 || need+=(netcdf-bin)
 # The plot tool runs with Debian's own interpreter, whatever python3 is first on PATH.
 /usr/bin/python3 -c 'import numpy' >/dev/null 2>&1 || need+=(python3-numpy)

@@ -34,8 +34,9 @@ void clear_leaf_class(psn& leaf) {
 
 }  // namespace
 
-int canopy_photosynthesis(const epconst& epc, const metvar& metv, const phenvar& phen,
-                          const cstate& cs, epvar& epv, cflux& cf, psn& psn_sun, psn& psn_shade) {
+int canopy_photosynthesis(message_sink& msg, const epconst& epc, const metvar& metv,
+                          const phenvar& phen, const cstate& cs, epvar& epv, cflux& cf,
+                          psn& psn_sun, psn& psn_shade) {
   if (cs.leafc == 0.0 || phen.remdays_curgrowth == 0.0 || metv.dayl == 0.0) {
     epv.assim_sun = 0.0;
     epv.assim_shade = 0.0;
@@ -47,14 +48,14 @@ int canopy_photosynthesis(const epconst& epc, const metvar& metv, const phenvar&
   }
   fill_leaf_class(epc, metv, epv.sun_proj_sla, metv.ppfd_per_plaisun, epv.gl_t_wv_sun,
                   epv.dlmr_area_sun, psn_sun);
-  if (photosynthesis(psn_sun))
+  if (photosynthesis(msg, psn_sun))
     return 1;
   epv.assim_sun = psn_sun.a;
   cf.psnsun_to_cpool = (psn_sun.a + epv.dlmr_area_sun) * epv.plaisun * metv.dayl * kUmolToKgC;
 
   fill_leaf_class(epc, metv, epv.shade_proj_sla, metv.ppfd_per_plaishade, epv.gl_t_wv_shade,
                   epv.dlmr_area_shade, psn_shade);
-  if (photosynthesis(psn_shade))
+  if (photosynthesis(msg, psn_shade))
     return 1;
   epv.assim_shade = psn_shade.a;
   cf.psnshade_to_cpool =

@@ -2,8 +2,12 @@
 // maintenance and growth respiration, decomposition, allocation under
 // nitrogen limitation, the annual turnover rates, the carbon and nitrogen
 // state updates, nitrogen leaching and mortality.
+//
+// A routine that prints takes the run's message sink first (msg) and prints
+// its messages there, never on a stream.
 #pragma once
 
+#include "pindor_messages.h"
 #include "pindor_records.h"
 
 // Photosynthesis of the sunlit then the shaded leaves, on a day with leaf
@@ -16,8 +20,9 @@
 //   epv                  in-out: assim_sun, assim_shade (umol m-2 s-1)
 //   cf                   out: psnsun_to_cpool, psnshade_to_cpool (kgC m-2 d-1)
 //   psn_sun, psn_shade   in-out: the two photosynthesis records
-int canopy_photosynthesis(const epconst& epc, const metvar& metv, const phenvar& phen,
-                          const cstate& cs, epvar& epv, cflux& cf, psn& psn_sun, psn& psn_shade);
+int canopy_photosynthesis(message_sink& msg, const epconst& epc, const metvar& metv,
+                          const phenvar& phen, const cstate& cs, epvar& epv, cflux& cf,
+                          psn& psn_sun, psn& psn_shade);
 
 // Maintenance respiration from tissue N: 0.218 kgC kgN-1 d-1 x N x
 // 2^((T - 20) / 10), leaves split by daylength at tday and tnight, fine roots

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 
+#include "pindor_messages.h"
 #include "pindor_records.h"
 
 // Leaf photosynthesis of one canopy class: the smaller of the carboxylation-
@@ -15,7 +16,7 @@
 //      of leaf), flnr (1), ppfd (umol m-2 s-1), g (umol m-2 s-1 Pa-1), dlmr
 //      (umol m-2 s-1); outputs ci, o2, ca, gamma, kc, ko (Pa), vmax, jmax, j,
 //      av, aj, a (umol m-2 s-1)
-int photosynthesis(psn& p);
+int photosynthesis(message_sink& msg, psn& p);
 
 // ---------------------------------------------------------------------------
 // Flux routes of the daily state updates and of mortality: each flux of the

@@ -18,10 +18,10 @@ constexpr double kInverseCurvature = 0.7142857142857143;      // 1 / (2 x 0.7)
 
 // The root (sqrt(disc) - b) / (2a) of a quadratic with a < 0, reporting a
 // negative discriminant.
-double assimilation_root(double a, double b, double c, int* status) {
+double assimilation_root(message_sink& msg, double a, double b, double c, int* status) {
   const double disc = b * b - 4.0 * a * c;
   if (disc < 0.0) {
-    std::printf("negative root error in psn routine\n");
+    msg.print("negative root error in psn routine\n");
     *status = 1;
   }
   return (std::sqrt(disc) - b) / (2.0 * a);
@@ -29,7 +29,7 @@ double assimilation_root(double a, double b, double c, int* status) {
 
 }  // namespace
 
-int photosynthesis(psn& p) {
+int photosynthesis(message_sink& msg, psn& p) {
   int status = 0;
 
   // Ambient partial pressures; C4 leaves concentrate CO2 and need more photons.
@@ -71,14 +71,14 @@ int photosynthesis(psn& p) {
     const double a = -1.0 / p.g;
     const double b = p.ca + k + (p.vmax - rd) / p.g;
     const double c = p.vmax * (p.gamma - p.ca) + rd * (k + p.ca);
-    p.av = assimilation_root(a, b, c, &status);
+    p.av = assimilation_root(msg, a, b, c, &status);
   }
   // Electron transport limited: A = J (Ci - gamma) / (4.5 Ci + 10.5 gamma) - Rd.
   {
     const double a = -4.5 / p.g;
     const double b = 4.5 * p.ca + 10.5 * p.gamma + p.j / p.g - 4.5 * rd / p.g;
     const double c = p.j * (p.gamma - p.ca) + rd * (4.5 * p.ca + 10.5 * p.gamma);
-    p.aj = assimilation_root(a, b, c, &status);
+    p.aj = assimilation_root(msg, a, b, c, &status);
   }
 
   p.a = p.av < p.aj ? p.av : p.aj;

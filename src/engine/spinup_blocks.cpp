@@ -1,6 +1,7 @@
 // The blocks of a spinup: their length, the steady-state test and the block end.
 #include <cmath>
 
+#include "engine.h"
 #include "engine_internal.h"
 
 namespace {

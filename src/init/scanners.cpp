@@ -98,26 +98,26 @@ int scan_number(const file& f, void* value, char type) {
   return 1;
 }
 
-int scan_value(const file& f, void* value, char type) {
+int scan_value(message_sink& msg, const file& f, void* value, char type) {
   bool ok = false;
   switch (type) {
     case 'd':
       ok = scan_number(f, value, 'd') == 0;
       if (!ok)
-        std::printf("Error reading double value from %s... exiting\n", f.name.c_str());
+        msg.print("Error reading double value from %s... exiting\n", f.name.c_str());
       break;
     case 'i':
       ok = scan_number(f, value, 'i') == 0;
       if (!ok)
-        std::printf("Error reading int value from %s ... exiting\n", f.name.c_str());
+        msg.print("Error reading int value from %s ... exiting\n", f.name.c_str());
       break;
     case 's':
       ok = read_word(f.ptr, *static_cast<std::string*>(value));
       if (!ok)
-        std::printf("Error reading string value from %s... exiting\n", f.name.c_str());
+        msg.print("Error reading string value from %s... exiting\n", f.name.c_str());
       break;
     default:
-      std::printf("Invalid type specifier for scan_value ... Exiting\n");
+      msg.print("Invalid type specifier for scan_value ... Exiting\n");
       return 1;
   }
   if (!ok)
@@ -126,32 +126,33 @@ int scan_value(const file& f, void* value, char type) {
   return 0;
 }
 
-int scan_open_file(const file& init, file& target, char mode) {
-  if (scan_value(init, &target.name, 's')) {
-    std::printf("Error reading filename from %s... Exiting\n", init.name.c_str());
+int scan_open_file(run_context& ctx, const file& init, file& target, char mode) {
+  message_sink& msg = ctx.messages;
+  if (scan_value(msg, init, &target.name, 's')) {
+    msg.print("Error reading filename from %s... Exiting\n", init.name.c_str());
     return 1;
   }
-  return file_open(target, mode);
+  return file_open(ctx, target, mode);
 }
 
-int scan_keyword(const file& f, const char* keyword, const char* read_error,
+int scan_keyword(message_sink& msg, const file& f, const char* keyword, const char* read_error,
                  const char* mismatch_format) {
   std::string word;
-  if (scan_value(f, &word, 's')) {
-    std::printf("%s", read_error);
+  if (scan_value(msg, f, &word, 's')) {
+    msg.print("%s", read_error);
     return 1;
   }
   if (word != keyword) {
-    std::printf(mismatch_format, keyword, f.name.c_str());
+    msg.print(mismatch_format, keyword, f.name.c_str());
     return 1;
   }
   return 0;
 }
 
-int scan_lines(const file& f, std::initializer_list<value_line> lines) {
+int scan_lines(message_sink& msg, const file& f, std::initializer_list<value_line> lines) {
   for (const value_line& line : lines) {
-    if (scan_value(f, line.value, line.type)) {
-      std::printf("%s", line.error);
+    if (scan_value(msg, f, line.value, line.type)) {
+      msg.print("%s", line.error);
       return 1;
     }
   }
@@ -160,11 +161,11 @@ int scan_lines(const file& f, std::initializer_list<value_line> lines) {
 
 namespace pindor_init {
 
-int discard_word(const file& init, const char* error) {
+int discard_word(message_sink& msg, const file& init, const char* error) {
   std::string word;
-  if (scan_value(init, &word, 's') == 0)
+  if (scan_value(msg, init, &word, 's') == 0)
     return 0;
-  std::printf("%s", error);
+  msg.print("%s", error);
   return 1;
 }
 

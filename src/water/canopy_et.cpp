@@ -23,7 +23,8 @@ int pm_rate(const metvar& metv, double irad, double rv, double rh, double* rate)
 }
 }  // namespace
 
-int canopy_et(const metvar& metv, const epconst& epc, epvar& epv, wflux& wf, int store) {
+int canopy_et(message_sink& msg, const metvar& metv, const epconst& epc, epvar& epv, wflux& wf,
+              int store) {
   int failed = 0;
 
   const double c = conductance_correction(metv.tday, metv.pa);
@@ -87,7 +88,7 @@ int canopy_et(const metvar& metv, const epconst& epc, epvar& epv, wflux& wf, int
   if (wf.prcp_to_canopyw != 0.0) {
     double e = 0.0;
     if (pm_rate(metv, metv.swabs, 1.0 / gce, 1.0 / gce, &e) != 0) {
-      std::printf("Error: penmon() for canopy evap... \n");
+      msg.print("Error: penmon() for canopy evap... \n");
       failed = 1;
     }
     const double t = wf.prcp_to_canopyw / e;
@@ -104,11 +105,11 @@ int canopy_et(const metvar& metv, const epconst& epc, epvar& epv, wflux& wf, int
     double r_sun = 0.0;
     double r_shade = 0.0;
     if (pm_rate(metv, metv.swabs_per_plaisun, 1.0 / gt_sun, 1.0 / gbl, &r_sun) != 0) {
-      std::printf("Error: penmon() for adjusted transpiration... \n");
+      msg.print("Error: penmon() for adjusted transpiration... \n");
       failed = 1;
     }
     if (pm_rate(metv, metv.swabs_per_plaishade, 1.0 / gt_shade, 1.0 / gbl, &r_shade) != 0) {
-      std::printf("Error: penmon() for adjusted transpiration... \n");
+      msg.print("Error: penmon() for adjusted transpiration... \n");
       failed = 1;
     }
     wf.soilw_trans = r_sun * epv.plaisun * trans_time + r_shade * epv.plaishade * trans_time;

@@ -69,9 +69,13 @@ class Site {
 
   std::string& ini() { return ini_; }
 
-  RunResult run() {
+  RunResult run() { return run(""); }
+
+  // The run with more arguments after the init file's name (a shell command
+  // line, e.g. "--set site.lat=10 2>err.txt").
+  RunResult run(const std::string& more) {
     dir_.write(ini_name_, ini_);
-    return run_pindor(ini_name_, dir_.path().string());
+    return run_pindor(ini_name_ + (more.empty() ? "" : " " + more), dir_.path().string());
   }
 
   bool exists(const std::string& name) const { return std::filesystem::exists(dir_.path() / name); }

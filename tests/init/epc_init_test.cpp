@@ -101,7 +101,7 @@ Result run_epc(const std::string& epc_text, const std::string& init_text = "") {
   const size_t fds = open_descriptors();
   const block_test::Outcome o = block_test::read_block(
       dir, init_text.empty() ? "EPC_FILE\n" + epc_path + "  constants\n" : init_text,
-      [&](const file& init) { return epc_init(init, r.epc); });
+      [&](run_context& ctx, const file& init) { return epc_init(ctx, init, r.epc); });
   EXPECT_EQ(open_descriptors(), fds) << "the epc file is left open";
   r.status = o.status;
   r.output = block_test::replace_all(o.output, epc_path, "@epc");

@@ -31,9 +31,9 @@ TEST(FileOpen, OpensInEachModeOrSaysWhy) {
   for (const Case& c : cases) {
     file f;
     f.name = c.name;
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(file_open(f, c.mode), c.status) << c.mode;
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.output) << c.mode;
+    pindor_test::Captured cap;
+    EXPECT_EQ(file_open(cap.ctx, f, c.mode), c.status) << c.mode;
+    EXPECT_EQ(cap.sink.messages, c.output) << c.mode;
     EXPECT_EQ(f.ptr != nullptr, c.status == 0) << c.mode;
     if (f.ptr)
       std::fclose(f.ptr);

@@ -22,14 +22,14 @@ struct ValueCase {
   const char* output;  // with @ standing for the file name
 };
 
-std::string read_as_text(const file& f, char type, int* status) {
+std::string read_as_text(message_sink& msg, const file& f, char type, int* status) {
   double d = 0.0;
   int i = 0;
   std::string s;
   void* target = type == 'd'   ? static_cast<void*>(&d)
                  : type == 'i' ? static_cast<void*>(&i)
                                : static_cast<void*>(&s);
-  *status = scan_value(f, target, type);
+  *status = scan_value(msg, f, target, type);
   char buf[64];
   if (type == 'd')
     std::snprintf(buf, sizeof buf, "%.17g", d);
@@ -74,9 +74,9 @@ TEST(ScanNumber, ReadsNumbersAcrossLineEnds) {
     OpenText in(dir.write("numbers.txt", c.content));
     int i = 0;
     double d = 0.0;
-    testing::internal::CaptureStdout();
+    pindor_test::Captured cap;
     const int status = scan_number(in.f, c.type == 'd' ? static_cast<void*>(&d) : &i, c.type);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.content;
+    EXPECT_EQ(cap.sink.messages, "") << c.content;
     EXPECT_EQ(status, c.status) << c.content;
     char buf[64];
     if (c.type == 'd')
@@ -113,10 +113,10 @@ TEST(ScanValue, ReadsOneValuePerLine) {
   TempDir dir;
   for (const ValueCase& c : cases) {
     OpenText in(dir.write("values.txt", c.content));
-    testing::internal::CaptureStdout();
+    pindor_test::Captured cap;
     int status = -1;
-    const std::string value = read_as_text(in.f, c.type, &status);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string value = read_as_text(cap.sink, in.f, c.type, &status);
+    const std::string out = cap.sink.messages;
     EXPECT_EQ(status, c.status) << c.content;
     EXPECT_EQ(value, c.value) << c.content;
     EXPECT_EQ(out, block_test::replace_all(c.output, "@", in.f.name)) << c.content;
@@ -124,61 +124,61 @@ TEST(ScanValue, ReadsOneValuePerLine) {
 }
 
 TEST(ScanValue, SkipsTheRestOfTheLineAndBlankLines) {
+  pindor_test::Captured cap;
   TempDir dir;
   OpenText in(dir.write("v.txt", "1 first comment\n\n\n2.5 second\nword third\n"));
   int i = 0;
   double d = 0.0;
   std::string s;
-  ASSERT_EQ(scan_value(in.f, &i, 'i'), 0);
-  ASSERT_EQ(scan_value(in.f, &d, 'd'), 0);
-  ASSERT_EQ(scan_value(in.f, &s, 's'), 0);
+  ASSERT_EQ(scan_value(cap.sink, in.f, &i, 'i'), 0);
+  ASSERT_EQ(scan_value(cap.sink, in.f, &d, 'd'), 0);
+  ASSERT_EQ(scan_value(cap.sink, in.f, &s, 's'), 0);
   EXPECT_EQ(i, 1);
   EXPECT_EQ(d, 2.5);
   EXPECT_EQ(s, "word");
 }
 
 TEST(ScanValue, ReadsLongWordsWholeAndRefusesUnknownTypes) {
+  pindor_test::Captured cap;
   TempDir dir;
   const std::string longword(300, 'a');
   OpenText in(dir.write("v.txt", longword + " comment\n"));
   std::string s;
-  ASSERT_EQ(scan_value(in.f, &s, 's'), 0);
+  ASSERT_EQ(scan_value(cap.sink, in.f, &s, 's'), 0);
   EXPECT_EQ(s, longword);
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(scan_value(in.f, &s, 'x'), 1);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "Invalid type specifier for scan_value ... Exiting\n");
+  cap.sink.messages.clear();
+  EXPECT_EQ(scan_value(cap.sink, in.f, &s, 'x'), 1);
+  EXPECT_EQ(cap.sink.messages, "Invalid type specifier for scan_value ... Exiting\n");
 }
 
 TEST(ScanOpenFile, ReadsTheNameThenOpens) {
+  pindor_test::Captured cap;
   TempDir dir;
   const std::string target_path = dir.write("target.txt", "content\n");
   OpenText init(dir.write("init.txt", target_path + "  the target\n"));
   file target;
-  ASSERT_EQ(scan_open_file(init.f, target, 'i'), 0);
+  ASSERT_EQ(scan_open_file(cap.ctx, init.f, target, 'i'), 0);
   EXPECT_EQ(target.name, target_path);
   std::fclose(target.ptr);
 
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(scan_open_file(init.f, target, 'i'), 1);  // end of file: no name left
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "Error reading string value from " + init.f.name + "... exiting\n" +
-                "Error reading filename from " + init.f.name + "... Exiting\n");
+  cap.sink.messages.clear();
+  EXPECT_EQ(scan_open_file(cap.ctx, init.f, target, 'i'), 1);  // end of file: no name left
+  EXPECT_EQ(cap.sink.messages, "Error reading string value from " + init.f.name + "... exiting\n" +
+                                   "Error reading filename from " + init.f.name + "... Exiting\n");
 }
 
 TEST(ScanKeyword, MatchesWholeWordsCaseSensitively) {
   TempDir dir;
   OpenText in(dir.write("k.txt", "MET_INPUT\nmet_input\nMET_INPUTS\n"));
   const char* form = "Expecting keyword --> %s in file %s\n";
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(scan_keyword(in.f, "MET_INPUT", "read error\n", form), 0);
-  EXPECT_EQ(scan_keyword(in.f, "MET_INPUT", "read error\n", form), 1);
-  EXPECT_EQ(scan_keyword(in.f, "MET_INPUT", "read error\n", form), 1);
-  EXPECT_EQ(scan_keyword(in.f, "MET_INPUT", "read error\n", form), 1);
+  pindor_test::Captured cap;
+  EXPECT_EQ(scan_keyword(cap.sink, in.f, "MET_INPUT", "read error\n", form), 0);
+  EXPECT_EQ(scan_keyword(cap.sink, in.f, "MET_INPUT", "read error\n", form), 1);
+  EXPECT_EQ(scan_keyword(cap.sink, in.f, "MET_INPUT", "read error\n", form), 1);
+  EXPECT_EQ(scan_keyword(cap.sink, in.f, "MET_INPUT", "read error\n", form), 1);
   const std::string mismatch = "Expecting keyword --> MET_INPUT in file " + in.f.name + "\n";
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), mismatch + mismatch +
-                                                        "Error reading string value from " +
-                                                        in.f.name + "... exiting\nread error\n");
+  EXPECT_EQ(cap.sink.messages, mismatch + mismatch + "Error reading string value from " +
+                                   in.f.name + "... exiting\nread error\n");
 }
 
 TEST(ScanLines, ReadsInOrderAndStopsAtTheFirstFailure) {
@@ -186,9 +186,11 @@ TEST(ScanLines, ReadsInOrderAndStopsAtTheFirstFailure) {
   int n = 0;
   double x = 0.0;
   std::string word;
-  const auto ok = read_block(dir, "3 count\n2.5 value\nname rest\n", [&](const file& f) {
-    return scan_lines(f, {{&n, 'i', "n\n"}, {&x, 'd', "x\n"}, {&word, 's', "word\n"}});
-  });
+  const auto ok =
+      read_block(dir, "3 count\n2.5 value\nname rest\n", [&](run_context& ctx, const file& f) {
+        return scan_lines(ctx.messages, f,
+                          {{&n, 'i', "n\n"}, {&x, 'd', "x\n"}, {&word, 's', "word\n"}});
+      });
   EXPECT_EQ(ok.status, 0);
   EXPECT_EQ(ok.output, "");
   EXPECT_EQ(n, 3);
@@ -196,8 +198,9 @@ TEST(ScanLines, ReadsInOrderAndStopsAtTheFirstFailure) {
   EXPECT_EQ(word, "name");
 
   double after = -1.0;
-  const auto bad = read_block(dir, "4\nbad\n7.0\n", [&](const file& f) {
-    return scan_lines(f, {{&n, 'i', "n\n"}, {&x, 'd', "no x\n"}, {&after, 'd', "after\n"}});
+  const auto bad = read_block(dir, "4\nbad\n7.0\n", [&](run_context& ctx, const file& f) {
+    return scan_lines(ctx.messages, f,
+                      {{&n, 'i', "n\n"}, {&x, 'd', "no x\n"}, {&after, 'd', "after\n"}});
   });
   EXPECT_EQ(bad.status, 1);
   EXPECT_EQ(bad.output, "Error reading double value from @init... exiting\nno x\n");

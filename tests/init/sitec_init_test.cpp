@@ -26,9 +26,9 @@ TEST(SitecInit, PedotransferConstantsForSand30Silt40Clay30) {
   TempDir dir;
   pindor_test::OpenText in(dir.write("init.txt", site_block("1.0", "30", "40", "30")));
   siteconst sitec;
-  testing::internal::CaptureStdout();
-  ASSERT_EQ(sitec_init(in.f, sitec), 0);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  pindor_test::Captured cap;
+  ASSERT_EQ(sitec_init(cap.sink, in.f, sitec), 0);
+  EXPECT_EQ(cap.sink.messages, "");
   EXPECT_NEAR(sitec.soil_b, -7.72, 1e-12);
   EXPECT_NEAR(sitec.vwc_sat, 0.4513, 1e-12);
   EXPECT_NEAR(sitec.psi_sat, -3.15e-3, 0.005e-3);
@@ -92,8 +92,8 @@ TEST(SitecInit, FailureRows) {
                      std::string("Error reading double value from @... exiting\n") + errors[line],
                      1, "bad"});
   }
-  expect_reader_cases(dir, cases, [](const file& init) {
+  expect_reader_cases(dir, cases, [](run_context& ctx, const file& init) {
     siteconst sitec;
-    return sitec_init(init, sitec);
+    return sitec_init(ctx.messages, init, sitec);
   });
 }

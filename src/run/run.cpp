@@ -1,0 +1,591 @@
+// The life of one run: the initialization file read block by block, the met
+// record loaded, one daily loop run, the restart record written when asked,
+// and the outputs and messages handed back. Everything the run opens goes
+// through its own context, so that runs in several threads never meet.
+#include "run.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "digest_internal.h"
+#include "init.h"
+#include "loops_internal.h"
+#include "met.h"
+#include "parameter_text_internal.h"
+#include "pindor_context.h"
+#include "run_internal.h"
+
+namespace pindor {
+
+const char* project_version() {
+  return PINDOR_PROJECT_VERSION;
+}
+
+const char* model_version() {
+  return kModelVersion;
+}
+
+namespace {
+
+// Every record of one run.
+struct run_records {
+  file init;
+  struct point point;
+  restartctrl restart;
+  climchange scc;
+  outputctrl output;
+  simin in;
+  simout out;
+};
+
+// The run's messages, kept for its result and passed on to the host's sink
+// as they come.
+class tee_sink final : public message_sink {
+ public:
+  tee_sink(capture_sink& keep, message_sink* also) : keep_(keep), also_(also) {}
+  void write_message(std::string_view text) override {
+    keep_.write_message(text);
+    if (also_ != nullptr)
+      also_->write_message(text);
+  }
+  void write_warning(std::string_view text) override {
+    keep_.write_warning(text);
+    if (also_ != nullptr)
+      also_->write_warning(text);
+  }
+
+ private:
+  capture_sink& keep_;
+  message_sink* also_;
+};
+
+// Closes a stream; 1 when buffered output could not be written out.
+int close_file(file& f) {
+  if (f.ptr == nullptr)
+    return 0;
+  const int failed = std::fclose(f.ptr) != 0;
+  f.ptr = nullptr;
+  return failed;
+}
+
+// Closes every stream the run still holds, in the order of the run's end:
+// restart files, then the binary outputs, then the annual text file. The
+// streams held in simout are copies and are closed through their owners.
+// An output file whose last buffered records cannot be written is reported,
+// so a full disk never passes for a complete run.
+int close_all(message_sink& msg, run_records& r) {
+  close_file(r.init);
+  close_file(r.point.metf);
+  close_file(r.restart.in_restart);
+  int status = 0;
+  for (file* f : {&r.restart.out_restart, &r.output.dayout, &r.output.monavgout,
+                  &r.output.annavgout, &r.output.annout, &r.output.anntext}) {
+    const std::string name = f->name;
+    if (close_file(*f)) {
+      msg.print("Error closing %s: its last records could not be written\n", name.c_str());
+      status = 1;
+    }
+  }
+  return status;
+}
+
+// The lines of the annual text file's header (its eighth line ends with an
+// empty one); the lines after them are one per year.
+constexpr std::int64_t kAnnualTextHeaderLines = 10;
+
+// The run record of a run that writes files: started once the output files
+// exist, completed at the end.
+class record_keeper {
+ public:
+  record_keeper(run_context& ctx, const run_inputs& inputs, const run_options& options,
+                met_cache* cache)
+      : ctx_(ctx), inputs_(inputs), cache_(cache), active_(options.write_files) {}
+
+  // Starts the record after the output files were created; "" or the reason
+  // it cannot be written.
+  std::string start(const run_records& r) {
+    if (!active_)
+      return "";
+    path_ = ctx_.resolve(r.output.outprefix + ".run.json");
+    record_.init_name = inputs_.init_name();
+    record_.init_sha256 = run_access::init_sha256(inputs_);
+    record_.overrides = inputs_.settings();
+    record_.simstartyear = r.in.ctrl.simstartyear;
+    record_.simyears = r.in.ctrl.simyears;
+    record_.spinup = r.in.ctrl.spinup != 0;
+    record_.daily_codes = r.output.daycodes;
+    record_.annual_codes = r.output.anncodes;
+    list_inputs(r);
+    list_outputs(r);
+    started_ = true;
+    return write();
+  }
+
+  // Completes the record with the run's end; "" or the reason it cannot be
+  // written.
+  std::string finish(const run_records& r, int status) {
+    if (!started_)
+      return "";
+    record_.exit_status = status;
+    record_.complete = status == 0;
+    record_.spinup_years = r.out.spinup_years;
+    record_.spinup_trend = r.out.spinup_resid_trend;
+    for (run_record::output& o : record_.outputs) {
+      struct stat st {};
+      const std::int64_t bytes = stat(o.path.c_str(), &st) == 0 ? st.st_size : 0;
+      if (o.record_bytes > 0)
+        o.records = bytes / o.record_bytes;
+      else
+        o.records = std::max<std::int64_t>(0, count_lines(o.path) - kAnnualTextHeaderLines);
+    }
+    return write();
+  }
+
+  const std::string& json() const { return json_; }
+
+ private:
+  // The lines of a regular file (a device may never end).
+  static std::int64_t count_lines(const std::string& path) {
+    std::int64_t lines = 0;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+      return 0;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+      for (int c; (c = std::getc(f)) != EOF;) lines += c == '\n';
+      std::fclose(f);
+    }
+    return lines;
+  }
+
+  std::string digest(const opened_input& in) {
+    if (in.content)
+      return sha256_hex(*in.content);
+    struct stat st {};
+    met_cache::key key;
+    if (cache_ != nullptr && stat(in.path.c_str(), &st) == 0) {
+      key = {std::filesystem::absolute(in.path).lexically_normal().string(),
+             -1,
+             -1,
+             st.st_dev,
+             st.st_ino,
+             static_cast<std::uintmax_t>(st.st_size),
+             st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
+      if (std::string hex = cache_->find_digest(key); !hex.empty())
+        return hex;
+    }
+    std::string hex;
+    if (!sha256_file(in.path, hex))
+      return "";
+    if (cache_ != nullptr && !key.path.empty())
+      cache_->insert_digest(key, hex);
+    return hex;
+  }
+
+  void list_inputs(const run_records& r) {
+    const input_text* init = run_access::init(inputs_);
+    auto value = [&](const char* name) {
+      std::string v;
+      if (init != nullptr)
+        read_value(*init, *find_parameter(name), v);
+      return v;
+    };
+    const struct {
+      const char* role;
+      std::string name;
+    } roles[] = {
+        {"met", r.point.metf.name}, {"restart", r.restart.in_restart.name},
+        {"co2", value("co2.file")}, {"ndep", value("ndep.file")},
+        {"epc", value("epc.file")},
+    };
+    for (const opened_input& in : ctx_.inputs) {
+      if (&in == &ctx_.inputs.front())
+        continue;  // the initialization file, recorded on its own
+      for (const auto& role : roles) {
+        if (in.name != role.name)
+          continue;
+        // The epc file is read from the text of the file as it was read, with
+        // the settings applied (recorded as overrides).
+        const bool epc = std::strcmp(role.role, "epc") == 0 && in.content != nullptr;
+        const std::string& epc_sha = run_access::epc_sha256(inputs_);
+        record_.inputs.push_back({role.role, in.name, epc ? epc_sha : digest(in),
+                                  epc ? epc_sha.empty() : in.content != nullptr});
+        break;
+      }
+    }
+    if (ctx_.met != nullptr)
+      record_.inputs.push_back({"met", r.point.metf.name, "", true});
+  }
+
+  void list_outputs(const run_records& r) {
+    const int day_bytes = static_cast<int>(sizeof(float)) * r.output.ndayout;
+    const int ann_bytes = static_cast<int>(sizeof(float)) * r.output.nannout;
+    const struct {
+      const char* kind;
+      const file& f;
+      int record_bytes;
+    } outputs[] = {
+        {"daily", r.output.dayout, day_bytes},
+        {"monthly_average", r.output.monavgout, day_bytes},
+        {"annual_average", r.output.annavgout, day_bytes},
+        {"annual", r.output.annout, ann_bytes},
+        {"annual_text", r.output.anntext, 0},
+        {"restart", r.restart.out_restart, static_cast<int>(sizeof(restart_data))},
+    };
+    for (const auto& o : outputs) {
+      if (o.f.ptr != nullptr && (o.record_bytes > 0 || std::strcmp(o.kind, "annual_text") == 0))
+        record_.outputs.push_back({o.kind, o.f.name, ctx_.resolve(o.f.name), o.record_bytes, 0});
+    }
+  }
+
+  std::string write() {
+    json_ = run_record_json(record_);
+    return write_whole_file(path_, json_);
+  }
+
+  run_context& ctx_;
+  const run_inputs& inputs_;
+  met_cache* cache_;
+  bool active_;
+  bool started_ = false;
+  std::string path_;
+  run_record record_;
+  std::string json_;
+};
+
+// Reads the blocks of the initialization file in their fixed order; each
+// failure names the reader that failed. The run record starts as soon as
+// the output files exist.
+int read_init_blocks(run_context& ctx, run_records& r, record_keeper& record) {
+  message_sink& msg = ctx.messages;
+  simin& in = r.in;
+  const struct {
+    std::function<int()> read;
+    const char* failure;
+  } blocks[] = {
+      {[&] { return met_init(ctx, r.init, r.point); },
+       "Error in call to met_init() from pointpindor... Exiting\n"},
+      {[&] { return restart_init(ctx, r.init, r.restart); },
+       "Error in call to restart_init() from pointpindor... Exiting\n"},
+      {[&] { return time_init(msg, r.init, in.ctrl); },
+       "Error in call to time_init() from pointpindor... Exiting\n"},
+      {[&] { return scc_init(msg, r.init, r.scc); },
+       "Error in call to scc_init() from pointpindor... Exiting\n"},
+      {[&] { return co2_init(ctx, r.init, in.co2, in.ctrl.simyears); },
+       "Error in call to co2_init() from pointpindor... Exiting\n"},
+      {[&] { return sitec_init(msg, r.init, in.sitec); },
+       "Error in call to sitec_init() from pointpindor... Exiting\n"},
+      {[&] { return ramp_ndep_init(ctx, r.init, in.ndepctrl, in.ctrl.simyears); },
+       "Error in call to ramp_ndep_init() from pointpindor... Exiting\n"},
+      {[&] { return epc_init(ctx, r.init, in.epc); },
+       "Error in call to epc_init() from pointpindor... Exiting\n"},
+      {[&] { return wstate_init(msg, r.init, in.sitec, in.ws); },
+       "Error in call to wstate_init() from pointpindor... Exiting\n"},
+      {[&] { return cnstate_init(msg, r.init, in.epc, in.cs, in.cinit, in.ns); },
+       "Error in call to cstate_init() from pointpindor... Exiting\n"},
+      {[&] {
+         if (output_init(ctx, r.init, r.output))
+           return 1;
+         if (const std::string error = record.start(r); !error.empty()) {
+           msg.warn("Error: %s\n", error.c_str());
+           return 1;
+         }
+         return 0;
+       },
+       "Error in call to output_init() from pointpindor... Exiting\n"},
+      {[&] { return end_init(msg, r.init); },
+       "Error in call to end_init() from pointpindor... exiting\n"},
+  };
+  for (const auto& block : blocks) {
+    if (block.read()) {
+      msg.print("%s", block.failure);
+      return 1;
+    }
+  }
+  return 0;
+}
+
+// The met arrays: from the days the host gave, from the days of the same
+// met file parsed by an earlier run (the host's cache), or from the file.
+int load_met(run_context& ctx, run_records& r, met_cache* cache) {
+  message_sink& msg = ctx.messages;
+  simin& in = r.in;
+  if (ctx.met != nullptr)
+    return metarr_from_days(msg, *ctx.met, in.metarr, r.scc, in.ctrl.metyears);
+  const opened_input* opened = nullptr;
+  for (const opened_input& o : ctx.inputs)
+    if (o.name == r.point.metf.name)
+      opened = &o;
+  struct stat st {};
+  if (cache == nullptr || opened == nullptr || opened->content != nullptr ||
+      stat(opened->path.c_str(), &st) != 0 || in.ctrl.metyears < 0 ||
+      in.ctrl.metyears > std::numeric_limits<int>::max() / 365)
+    return metarr_init(msg, r.point.metf, in.metarr, r.scc, in.ctrl.metyears);
+  const met_cache::key key{std::filesystem::absolute(opened->path).lexically_normal().string(),
+                           r.point.header_lines,
+                           in.ctrl.metyears * 365,
+                           st.st_dev,
+                           st.st_ino,
+                           static_cast<std::uintmax_t>(st.st_size),
+                           st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
+  if (const std::shared_ptr<const met_days> days = cache->find(key))
+    return metarr_from_days(msg, *days, in.metarr, r.scc, in.ctrl.metyears);
+  auto days = std::make_shared<met_days>();
+  if (metarr_init(msg, r.point.metf, in.metarr, r.scc, in.ctrl.metyears, days.get()))
+    return 1;
+  cache->insert(key, std::move(days));
+  return 0;
+}
+
+// Copies the output switches and code lists and the restart flags into ctrl,
+// and hands the open output streams to simout.
+void complete_control(run_records& r) {
+  control& ctrl = r.in.ctrl;
+  const outputctrl& output = r.output;
+  ctrl.ndayout = output.ndayout;
+  ctrl.nannout = output.nannout;
+  ctrl.daycodes = output.daycodes.data();
+  ctrl.anncodes = output.anncodes.data();
+  ctrl.onscreen = output.onscreen;
+  ctrl.read_restart = r.restart.read_restart;
+  ctrl.write_restart = r.restart.write_restart;
+  ctrl.keep_metyr = r.restart.keep_metyr;
+  ctrl.dodaily = output.dodaily;
+  ctrl.domonavg = output.domonavg;
+  ctrl.doannavg = output.doannavg;
+  ctrl.doannual = output.doannual;
+
+  if (ctrl.dodaily)
+    r.out.dayout = output.dayout;
+  if (ctrl.domonavg)
+    r.out.monavgout = output.monavgout;
+  if (ctrl.doannavg)
+    r.out.annavgout = output.annavgout;
+  if (ctrl.doannual)
+    r.out.annout = output.annout;
+  r.out.anntext = output.anntext;
+}
+
+// Reads the one record of the input restart file. A file shorter than one
+// record would leave the state undefined, and a met year outside the met
+// record would index past the met arrays, so both are refused.
+int read_restart_record(message_sink& msg, run_records& r) {
+  const file& f = r.restart.in_restart;
+  restart_data& rec = r.in.restart;
+  if (std::fread(&rec, sizeof rec, 1, f.ptr) != 1) {
+    msg.print(
+        "Error reading restart record from %s: the file holds less than one %zu-byte record\n",
+        f.name.c_str(), sizeof rec);
+    return 1;
+  }
+  const control& ctrl = r.in.ctrl;
+  if (ctrl.keep_metyr && (rec.metyr < 0 || rec.metyr > ctrl.metyears)) {
+    msg.print("Error in restart record from %s: met year %d is outside 0 to %d\n", f.name.c_str(),
+              rec.metyr, ctrl.metyears);
+    return 1;
+  }
+  return 0;
+}
+
+// The memory the outputs kept in memory will take, reserved once so that the
+// daily loop never grows them: a normal run's records are known; a spinup
+// runs whole cycles of three blocks until it passes maxspinyears. Past a
+// generous size a buffer is left to grow on its own.
+void reserve_outputs(run_context& ctx, const run_records& r) {
+  constexpr std::int64_t kMostReserved = 256LL << 20;  // bytes per output
+  const control& ctrl = r.in.ctrl;
+  std::int64_t years = std::max(ctrl.simyears, 0);
+  if (ctrl.spinup && ctrl.metyears > 0) {
+    const std::int64_t cycle = 3LL * pindor_loops::spinup_block_years(ctrl.metyears);
+    years = std::max<std::int64_t>(1, (std::max(ctrl.maxspinyears, 0) + cycle - 1) / cycle) * cycle;
+  }
+  const std::int64_t day = 4LL * std::max(r.output.ndayout, 0);
+  const struct {
+    const file& f;
+    std::int64_t bytes;
+  } sizes[] = {
+      {r.output.dayout, years * 365 * day},
+      {r.output.monavgout, years * 12 * day},
+      {r.output.annavgout, years * day},
+      {r.output.annout, years * 4LL * std::max(r.output.nannout, 0)},
+      {r.output.anntext, 1024 + years * 77},
+      {r.restart.out_restart, static_cast<std::int64_t>(sizeof(restart_data))},
+  };
+  for (const auto& s : sizes) {
+    for (const auto& o : ctx.outputs) {
+      if (o->keep && o->name == s.f.name && !s.f.name.empty())
+        o->memory.reserve(static_cast<std::size_t>(std::min(s.bytes, kMostReserved)));
+    }
+  }
+}
+
+// The daily loop and the restart record.
+int run_loop(message_sink& msg, run_records& r) {
+  simin& in = r.in;
+  if (in.ctrl.spinup) {
+    if (pindor_loops::spinup_run(msg, in, r.out)) {
+      msg.print("Error in call to pindor()\n");
+      return 1;
+    }
+    msg.print("SPINUP: residual trend  = %.6lf\n", r.out.spinup_resid_trend);
+    msg.print("SPINUP: number of years = %d\n", r.out.spinup_years);
+  } else if (pindor_loops::normal_run(msg, in, r.out)) {
+    msg.print("Error in call to pindor()\n");
+    return 1;
+  }
+  if (in.ctrl.write_restart) {
+    const file& f = r.restart.out_restart;
+    if (std::fwrite(&r.out.restart, sizeof r.out.restart, 1, f.ptr) != 1 ||
+        std::fflush(f.ptr) != 0) {
+      msg.print("Error writing restart record to %s\n", f.name.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int run_steps(run_context& ctx, run_records& r, const run_inputs& inputs,
+              const run_options& options, record_keeper& record) {
+  message_sink& msg = ctx.messages;
+  simin& in = r.in;
+  // A value set for a line the run would not read is refused before anything
+  // is opened.
+  if (const input_text* init = run_access::init(inputs)) {
+    for (const parameter_setting& s : inputs.settings()) {
+      if (const std::string why = check_line_read(*init, *find_parameter(s.name)); !why.empty()) {
+        msg.warn("Error: %s\n", why.c_str());
+        return 1;
+      }
+    }
+  }
+  if (presim_state_init(in.ws, in.cs, in.ns, in.cinit)) {
+    msg.print("Error in call to presim_state_init() from pointpindor()\n");
+    return 1;
+  }
+  r.init.name = inputs.init_name();
+  if (file_open(ctx, r.init, 'i')) {
+    msg.print("Error opening init file, pointpindor\n");
+    return 1;
+  }
+  if (std::fgets(r.point.header, sizeof r.point.header, r.init.ptr) == nullptr) {
+    msg.print("Error reading header string: pointpindor\n");
+    return 1;
+  }
+  if (read_init_blocks(ctx, r, record))
+    return 1;
+  close_file(r.init);
+
+  if (load_met(ctx, r, options.cache)) {
+    msg.print("Error in call to metarr_init() from pointpindor... Exiting\n");
+    return 1;
+  }
+  close_file(r.point.metf);
+
+  complete_control(r);
+  if (in.ctrl.read_restart && read_restart_record(msg, r))
+    return 1;
+  reserve_outputs(ctx, r);
+  return run_loop(msg, r);
+}
+
+// The floats an output holds, from the bytes kept in memory.
+binary_output binary_from(const run_context& ctx, const file& f, bool wanted,
+                          const std::vector<int>& codes) {
+  binary_output out;
+  const output_target* t = wanted ? ctx.output(f.name) : nullptr;
+  if (t == nullptr || !t->keep)
+    return out;
+  out.written = true;
+  out.codes = codes;
+  out.values.resize(t->memory.size() / sizeof(float));
+  if (!out.values.empty())
+    std::memcpy(out.values.data(), t->memory.data(), out.values.size() * sizeof(float));
+  return out;
+}
+
+void keep_outputs(const run_context& ctx, const run_records& r, run_result& result) {
+  const outputctrl& o = r.output;
+  result.daily = binary_from(ctx, o.dayout, o.dodaily != 0, o.daycodes);
+  result.monthly_average = binary_from(ctx, o.monavgout, o.domonavg != 0, o.daycodes);
+  result.annual_average = binary_from(ctx, o.annavgout, o.doannavg != 0, o.daycodes);
+  result.annual = binary_from(ctx, o.annout, o.doannual != 0, o.anncodes);
+  if (const output_target* t = ctx.output(o.anntext.name); t != nullptr && t->keep)
+    result.annual_text = t->memory;
+}
+
+}  // namespace
+
+namespace {
+
+run_result run_guarded(const run_inputs& inputs, const run_options& options) {
+  run_result result;
+  capture_sink kept;
+  tee_sink sink(kept, options.sink);
+  run_context ctx(sink);
+  ctx.base_dir = inputs.base_dir();
+  ctx.write_files = options.write_files;
+  ctx.keep_outputs = options.keep_outputs;
+  ctx.met = inputs.met();
+  ctx.served = run_access::served(inputs);
+  if (const input_text* init = run_access::init(inputs))
+    ctx.served[init->name] = std::make_shared<const std::string>(init->content);
+  if (const input_text* epc = run_access::epc(inputs))
+    ctx.served[epc->name] = std::make_shared<const std::string>(epc->content);
+
+  // The records of a run are large; they live on the heap, not the stack.
+  std::unique_ptr<run_records> r;
+  record_keeper record(ctx, inputs, options, options.cache);
+  int status = 1;
+  try {
+    r = std::make_unique<run_records>();
+    status = run_steps(ctx, *r, inputs, options, record);
+  } catch (const std::bad_alloc&) {
+    sink.print("Error: out of memory\n");
+  } catch (const std::exception& e) {
+    sink.print("Error: %s\n", e.what());
+  }
+  if (r != nullptr) {
+    if (close_all(sink, *r))
+      status = 1;
+    if (const std::string error = record.finish(*r, status); !error.empty()) {
+      sink.warn("Error: %s\n", error.c_str());
+      status = 1;
+    }
+    if (options.keep_outputs)
+      keep_outputs(ctx, *r, result);
+    if (status == 0 && r->in.ctrl.write_restart) {
+      const auto* bytes = reinterpret_cast<const std::uint8_t*>(&r->out.restart);
+      result.restart.assign(bytes, bytes + sizeof r->out.restart);
+    }
+    result.spinup = r->in.ctrl.spinup != 0;
+    result.spinup_years = r->out.spinup_years;
+    result.spinup_trend = r->out.spinup_resid_trend;
+  }
+  result.run_record = record.json();
+  result.status = status;
+  result.messages = std::move(kept.messages);
+  result.warnings = std::move(kept.warnings);
+  return result;
+}
+
+}  // namespace
+
+run_result run(const run_inputs& inputs, const run_options& options) {
+  // Whatever fails is the result's status, never an exception of the host's.
+  try {
+    return run_guarded(inputs, options);
+  } catch (...) {
+    run_result failed;
+    failed.messages = "Error: out of memory\n";
+    return failed;
+  }
+}
+
+}  // namespace pindor
