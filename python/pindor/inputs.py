@@ -19,9 +19,10 @@ from .errors import ParameterError, RunError, refused
 _met_cache = _pindor.MetCache()
 
 # The met days of files that Python code reads (run.met, a run sent to
-# another process), by the file's identity, so that runs share them too.
-_met_days = {}
-_met_days_lock = threading.Lock()
+# another process), by path with the file's identity, so that runs share
+# them too.
+_parsed_met_files = {}
+_parsed_met_files_lock = threading.Lock()
 
 MET_COLUMNS = ("year", "yday", "tmax", "tmin", "tday", "prcp", "vpd", "swavgfd", "dayl")
 MET_UNITS = {
@@ -258,23 +259,24 @@ def _first_line(path):
 
 
 def _file_days(path, header_lines, metyears):
-    """The met days of a file, parsed once per identity of the file."""
+    """The met days of a file, parsed once for as long as the file is the
+    same (the same inode, size and modification time)."""
+    key = (os.path.abspath(path), header_lines, metyears)
     try:
         st = os.stat(path)
-        key = (os.path.abspath(path), header_lines, metyears, st.st_dev, st.st_ino, st.st_size,
-               st.st_mtime_ns)
+        identity = (st.st_dev, st.st_ino, st.st_size, st.st_mtime_ns)
     except OSError:
-        key = None
-    with _met_days_lock:
-        days = _met_days.get(key)
-    if days is not None:
-        return days
+        identity = None
+    with _parsed_met_files_lock:
+        known = _parsed_met_files.get(key)
+    if identity is not None and known is not None and known[0] == identity:
+        return known[1]
     error, days = _pindor.read_met_days(path, header_lines, metyears)
     if error:
         raise RunError(error)
-    if key is not None:
-        with _met_days_lock:
-            _met_days[key] = days
+    if identity is not None:
+        with _parsed_met_files_lock:
+            _parsed_met_files[key] = (identity, days)
     return days
 
 

@@ -15,9 +15,9 @@ from support import EXAMPLES, ExamplesDir
 
 def example(name):
     path = os.path.join(EXAMPLES, "python", name + ".py")
-    spec = importlib.util.spec_from_file_location(name, path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location(name, path)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 

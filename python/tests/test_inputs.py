@@ -114,6 +114,20 @@ class Weather(OutputsTestCase):
             self.assertEqual(status, 0, stdout)
             self.assertOutputsEqualFiles(two.run(), "outputs/two")
 
+    def test_an_edited_met_file_is_read_again(self):
+        with ExamplesDir():
+            name = "met/oakridge_2000_2010.mtc"
+            first = pindor.read("enf_oakridge.ini").met["tmax"][0]
+            with open(name) as f:
+                lines = f.read().splitlines(keepends=True)
+            fields = lines[4].split()
+            fields[2] = "33.25"  # the first day's tmax
+            lines[4] = " ".join(fields) + "\n"
+            with open(name, "w") as f:
+                f.writelines(lines)
+            again = pindor.read("enf_oakridge.ini").met["tmax"][0]
+        self.assertEqual((first != 33.25, again), (True, 33.25))
+
     def test_a_met_day_the_model_refuses_fails_as_in_a_file(self):
         with ExamplesDir():
             with open("met/oakridge_2000_2010.mtc") as f:
