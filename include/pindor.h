@@ -86,6 +86,24 @@ class met_cache {
   std::map<key, std::string> digests_;
 };
 
+// What run_inputs holds besides its met days, as plain values: a host keeps
+// inputs or sends them to another process with it (run_inputs::state), and
+// makes the same inputs from it (inputs_from_state).
+struct run_inputs_state {
+  std::string base_dir;
+  input_text init;            // the initialization file's name and text
+  bool init_present = false;  // init.content holds the file (false: it could not be read)
+  std::string init_sha256;    // of the file as read from disk, "" when built in memory
+  input_text epc;             // the epc file's name and text
+  bool epc_present = false;
+  std::string epc_sha256;
+  std::vector<parameter_setting> settings;  // the settings made, in order
+  // Contents read in place of the files of these names (series, restart
+  // records); a host may add files of its own, e.g. to send a run together
+  // with the annual files it reads.
+  std::vector<input_text> served;
+};
+
 // The inputs of one run, a value: the initialization file's text (with the
 // settings applied), the epc file's text when it could be read, and what the
 // host gave instead of files (met days, CO2 and N-deposition series, a
@@ -124,12 +142,17 @@ class run_inputs {
   // of the input restart file; sets restart.read_restart to 1.
   std::string set_restart(const std::vector<std::uint8_t>& record);
 
+  // Everything but the met days, as plain values.
+  run_inputs_state state() const;
+
  private:
   friend std::string read_inputs(const std::string&, const std::vector<parameter_setting>&,
                                  const std::filesystem::path&, run_inputs&);
   friend std::string inputs_from_values(const std::vector<parameter_setting>&,
                                         std::shared_ptr<const met_days>,
                                         const std::filesystem::path&, run_inputs&);
+  friend std::string inputs_from_state(const run_inputs_state&, std::shared_ptr<const met_days>,
+                                       run_inputs&);
   friend struct run_access;
 
   struct text : input_text {
@@ -167,6 +190,11 @@ std::string read_inputs(const std::string& init_name,
 std::string inputs_from_values(const std::vector<parameter_setting>& values,
                                std::shared_ptr<const met_days> met,
                                const std::filesystem::path& base_dir, run_inputs& inputs);
+
+// The inputs that state describes, with the met days given (null: the met
+// file is read). Refused: a name served twice.
+std::string inputs_from_state(const run_inputs_state& state, std::shared_ptr<const met_days> met,
+                              run_inputs& inputs);
 
 // Reads a met file's days as a run would (the header lines skipped, then
 // metyears x 365 day lines), for hosts that share or edit the weather.

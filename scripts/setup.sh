@@ -3,7 +3,8 @@
 # a C++20 compiler, CMake, GoogleTest and Google Benchmark, the NetCDF C
 # library and ncdump for the export tool, nlohmann-json and OpenSSL's
 # libcrypto for the run record, Debian's Python 3 with numpy and
-# matplotlib for the plot tool, the clients that the tests read exported
+# matplotlib for the plot tool, pybind11, pandas, SciPy and Dask for the
+# Python package, the clients that the tests read exported
 # NetCDF files with: UDUNITS-2 (library and udunits2), CDO, NCO, and xarray
 # with netCDF4 and cftime, Slurm with munge for the test cluster of
 # tests/slurm, and for the checks of scripts/test.sh git, clang with its
@@ -41,6 +42,17 @@ command -v ncks >/dev/null 2>&1 || need+=(nco)
 /usr/bin/python3 -c 'import xarray' >/dev/null 2>&1 || need+=(python3-xarray)
 /usr/bin/python3 -c 'import netCDF4' >/dev/null 2>&1 || need+=(python3-netcdf4)
 /usr/bin/python3 -c 'import cftime' >/dev/null 2>&1 || need+=(python3-cftime)
+# The Python package: pybind11 and the headers of Debian's Python 3, and the
+# libraries of its tests and examples (pandas, SciPy, Dask and distributed).
+[ -f /usr/include/pybind11/pybind11.h ] || need+=(pybind11-dev)
+/usr/bin/python3 -c 'import pybind11' >/dev/null 2>&1 || need+=(python3-pybind11)
+py_include=$(/usr/bin/python3 -c 'import sysconfig; print(sysconfig.get_paths()["include"])' \
+  2>/dev/null || true)
+[ -n "$py_include" ] && [ -f "$py_include/Python.h" ] || need+=(python3-dev)
+/usr/bin/python3 -c 'import pandas' >/dev/null 2>&1 || need+=(python3-pandas)
+/usr/bin/python3 -c 'import scipy' >/dev/null 2>&1 || need+=(python3-scipy)
+/usr/bin/python3 -c 'import dask' >/dev/null 2>&1 || need+=(python3-dask)
+/usr/bin/python3 -c 'import distributed' >/dev/null 2>&1 || need+=(python3-distributed)
 # The Slurm test cluster: slurmctld, slurmd and the client commands, and munge.
 # Only the basic plugins are needed, so none of their recommended extras.
 lean=()

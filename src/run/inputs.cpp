@@ -240,6 +240,36 @@ std::string inputs_from_values(const std::vector<parameter_setting>& values,
   return "";
 }
 
+run_inputs_state run_inputs::state() const {
+  run_inputs_state s;
+  s.base_dir = base_dir_.string();
+  s.init = init_;
+  s.init_present = init_.present;
+  s.init_sha256 = init_.sha256;
+  s.epc = epc_;
+  s.epc_present = epc_.present;
+  s.epc_sha256 = epc_.sha256;
+  s.settings = settings_;
+  for (const auto& [name, content] : served_) s.served.push_back({name, *content});
+  return s;
+}
+
+std::string inputs_from_state(const run_inputs_state& state, std::shared_ptr<const met_days> met,
+                              run_inputs& inputs) {
+  std::map<std::string, std::shared_ptr<const std::string>> served;
+  for (const input_text& t : state.served)
+    if (!served.emplace(t.name, std::make_shared<const std::string>(t.content)).second)
+      return "the file " + t.name + " is served twice";
+  inputs = run_inputs{};
+  inputs.base_dir_ = state.base_dir;
+  inputs.init_ = {state.init, state.init_present, state.init_sha256};
+  inputs.epc_ = {state.epc, state.epc_present, state.epc_sha256};
+  inputs.settings_ = state.settings;
+  inputs.served_ = std::move(served);
+  inputs.met_ = std::move(met);
+  return "";
+}
+
 std::string read_met_days(const std::filesystem::path& path, int header_lines, int metyears,
                           std::shared_ptr<const met_days>& days) {
   // The met file is opened and its header skipped by the run's own reader.

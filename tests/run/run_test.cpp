@@ -1,7 +1,8 @@
 // The run API: runs through it equal the command line's, byte for byte;
 // runs in many threads at once equal the same runs alone and print nothing
 // on the process's streams; a run built from parameter values alone reads no
-// file; restart records, series and met days pass in memory.
+// file; restart records, series and met days pass in memory, and inputs
+// travel as their state.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -246,6 +247,41 @@ TEST(RunApi, AChainInMemoryEqualsTheCommandLinesChainOfFiles) {
   EXPECT_TRUE(fs::is_empty(memory.path("out")));
 
   EXPECT_EQ(next.set_restart({1, 2, 3}), "a restart record holds 584 bytes, not 3");
+}
+
+TEST(RunApi, InputsMadeAgainFromTheirStateElsewhereRunTheSame) {
+  FixtureDir site;
+  std::ofstream(site.path("co2.txt")) << "1925 300.5\n1926 301.25\n";
+  const pindor::run_result spun = pindor::run(
+      inputs_of(site,
+                {{"time.spinup", "1"}, {"time.maxspinyears", "1"}, {"restart.write_restart", "1"}}),
+      in_memory());
+  ASSERT_EQ(spun.status, 0) << spun.messages;
+  pindor::run_inputs in =
+      inputs_of(site, {{"epc.leaf_cn", "35"}, {"co2.varco2", "1"}, {"co2.file", "co2.txt"}});
+  ASSERT_EQ(in.set_restart(spun.restart), "");
+  const pindor::run_result here = pindor::run(in, in_memory());
+  ASSERT_EQ(here.status, 0) << here.messages;
+
+  // In an empty directory, with the files the run reads served by name.
+  TempDir empty;
+  pindor::run_inputs_state state = in.state();
+  EXPECT_EQ(state.init.name, "run.ini");
+  EXPECT_EQ(state.init_sha256, pindor::sha256_hex(read_file(site.path("run.ini"))));
+  EXPECT_EQ(state.settings.size(), 4u);  // the three above and the restart flag
+  state.base_dir = empty.path().string();
+  for (const char* name : {"co2.txt", "met_1yr.mtc"})
+    state.served.push_back({name, read_file(site.path(name))});
+  pindor::run_inputs again;
+  ASSERT_EQ(pindor::inputs_from_state(state, nullptr, again), "");
+  EXPECT_EQ(again.base_dir(), empty.path());
+  EXPECT_EQ(again.state().settings.size(), in.settings().size());
+  const pindor::run_result there = pindor::run(again, in_memory());
+  EXPECT_EQ(result_difference(here, there), "");
+  EXPECT_TRUE(fs::is_empty(empty.path()));
+
+  state.served.push_back({"co2.txt", ""});
+  EXPECT_EQ(pindor::inputs_from_state(state, nullptr, again), "the file co2.txt is served twice");
 }
 
 TEST(RunApi, ParametersSetByNameAndMetDaysFromArrays) {
