@@ -228,12 +228,12 @@ pid_t start_batch(const std::vector<std::string>& args) {
 TEST(PindorBatch, ResumeAfterAKillCompletesTheRestAndRecordsEveryRunOnce) {
   Workplace w;
   std::vector<Row> rows;
-  for (int i = 0; i < 24; ++i)
+  for (int i = 0; i < 30; ++i)
     rows.push_back({"k" + std::to_string(10 + i),
                     {{"epc.leaf_cn", std::to_string(30 + i)},
                      {"met.file", "met_3yr.mtc"},
                      {"time.metyears", "3"},
-                     {"time.simyears", "20"}}});
+                     {"time.simyears", "6"}}});
   w.write("m.csv", manifest({"epc.leaf_cn", "met.file", "time.metyears", "time.simyears"}, rows));
 
   // Killed once the first runs have their lines.
@@ -251,7 +251,7 @@ TEST(PindorBatch, ResumeAfterAKillCompletesTheRestAndRecordsEveryRunOnce) {
 
   const pindor_test::RunResult r = w.batch("m.csv --jobs 2 --resume --out out");
   EXPECT_EQ(r.status, 0) << w.err;
-  EXPECT_NE(w.err.find("pindor-batch: 24 runs: "), std::string::npos) << w.err;
+  EXPECT_NE(w.err.find("pindor-batch: 30 runs: "), std::string::npos) << w.err;
   EXPECT_NE(w.err.find(" complete already, "), std::string::npos) << w.err;
 
   // Every run exactly once in the table, ok, with outputs as an unbroken batch writes them.
@@ -261,7 +261,7 @@ TEST(PindorBatch, ResumeAfterAKillCompletesTheRestAndRecordsEveryRunOnce) {
     EXPECT_EQ(lines.size(), 1U) << id;
     EXPECT_EQ(lines.at(0)[1], "ok") << id;
   }
-  ASSERT_EQ(w.batch("m.csv --jobs 4 --out whole").status, 0) << w.err;
+  ASSERT_EQ(w.batch("m.csv --jobs 2 --out whole").status, 0) << w.err;
   for (const Row& row : rows) {
     for (const char* file : {"run.dayout", "run.monavgout", "run.annavgout", "run.annout",
                              "run_ann.txt", "run.stdout"})
