@@ -234,4 +234,9 @@ struct run_result {
 // Runs the inputs: a normal or a spinup run as TIME_DEFINE says.
 run_result run(const run_inputs& inputs, const run_options& options = {});
 
+// Writes text to path whole or not at all, as a run writes its run record:
+// to a new file beside it, then renamed over it, so that a reader never sees
+// a part of it. "" on success, otherwise the reason.
+std::string write_whole_file(const std::string& path, const std::string& text);
+
 }  // namespace pindor

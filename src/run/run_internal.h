@@ -61,8 +61,4 @@ struct run_record {
 // The record as JSON text (two-space indented, ending with a line end).
 std::string run_record_json(const run_record& record);
 
-// Writes text to path whole or not at all: to a temporary file beside it,
-// then renamed over it. "" on success, otherwise the reason.
-std::string write_whole_file(const std::string& path, const std::string& text);
-
 }  // namespace pindor

@@ -418,3 +418,17 @@ TEST(RunRecord, ACompleteRunAndAFailedOneSayWhatTheyReadAndWrote) {
   EXPECT_EQ(names, (std::vector<std::string>{"run.annavgout", "run.annout", "run.dayout",
                                              "run.monavgout", "run.run.json", "run_ann.txt"}));
 }
+
+TEST(WriteWholeFile, ReplacesAFileWholeAndLeavesNothingElse) {
+  TempDir d;
+  const std::string path = (d.path() / "table.csv").string();
+  EXPECT_EQ(pindor::write_whole_file(path, "a,b\n1,2\n"), "");
+  EXPECT_EQ(pindor::write_whole_file(path, "a,b\n3,4\n"), "");
+  EXPECT_EQ(read_file(path), "a,b\n3,4\n");
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(d.path())) names.push_back(e.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"table.csv"});
+  const std::string lost = (d.path() / "no/such/dir/table.csv").string();
+  EXPECT_EQ(pindor::write_whole_file(lost, "x"),
+            "cannot create a file beside " + lost + ": No such file or directory");
+}
