@@ -51,12 +51,16 @@ void scan_lines(const std::string& text, std::string& error, std::string& last) 
   }
 }
 
-// The line of a run's messages that says most: its first error, otherwise
-// its last message (or warning).
+// The line of a run's messages that says most: for a failed run its first
+// error, otherwise its last message (or warning); for a run that ended well
+// its last warning, if it has one (its ordinary messages say nothing a study
+// needs, and the spinup's figures have columns of their own).
 std::string telling_line(const pindor::run_result& r) {
   std::string error, last_message, last_warning;
   scan_lines(r.messages, error, last_message);
   scan_lines(r.warnings, error, last_warning);
+  if (r.status == 0)
+    return last_warning;
   return !error.empty() ? error : !last_message.empty() ? last_message : last_warning;
 }
 

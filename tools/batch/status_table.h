@@ -4,10 +4,11 @@
 // torn, which readers pass over with a warning).
 //
 //   id,status,exit_status,message,wall_seconds,spinup_years,spinup_trend
-//   r001,ok,0,"Year:   2024",0.071,,
+//   r001,ok,0,"",0.071,,
 //
 // status is ok or failed, exit_status what pindor would have exited with,
-// message the run's first error line (or its last message line), quoted;
+// message for a failed run its first error line (or its last message line),
+// for a run that ended well its last warning or nothing; always quoted;
 // the spinup columns are empty for a normal run.
 #pragma once
 
