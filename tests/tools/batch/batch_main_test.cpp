@@ -119,8 +119,8 @@ TEST(PindorBatch, OutputsEqualSingleRunsOfPindor) {
     const std::vector<std::string>& s = status.at(row.id).front();
     EXPECT_EQ(s[1], "ok");
     EXPECT_EQ(s[2], "0");
-    EXPECT_EQ(s[3], "");  // a run that ended well without a warning says nothing
-    EXPECT_EQ(s[5] + s[6], "");           // no spinup
+    EXPECT_EQ(s[3], "");         // a run that ended well without a warning says nothing
+    EXPECT_EQ(s[5] + s[6], "");  // no spinup
   }
   expect_equal_to_single_runs(w, columns, rows, "out");
 
