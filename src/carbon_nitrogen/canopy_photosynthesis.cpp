@@ -46,16 +46,18 @@ int canopy_photosynthesis(message_sink& msg, const epconst& epc, const metvar& m
     clear_leaf_class(psn_shade);
     return 0;
   }
+  // Both leaf classes are at the day's air temperature.
+  const leaf_temperature_terms terms = leaf_temperature_response(metv.tday);
   fill_leaf_class(epc, metv, epv.sun_proj_sla, metv.ppfd_per_plaisun, epv.gl_t_wv_sun,
                   epv.dlmr_area_sun, psn_sun);
-  if (photosynthesis(msg, psn_sun))
+  if (photosynthesis(msg, psn_sun, terms))
     return 1;
   epv.assim_sun = psn_sun.a;
   cf.psnsun_to_cpool = (psn_sun.a + epv.dlmr_area_sun) * epv.plaisun * metv.dayl * kUmolToKgC;
 
   fill_leaf_class(epc, metv, epv.shade_proj_sla, metv.ppfd_per_plaishade, epv.gl_t_wv_shade,
                   epv.dlmr_area_shade, psn_shade);
-  if (photosynthesis(msg, psn_shade))
+  if (photosynthesis(msg, psn_shade, terms))
     return 1;
   epv.assim_shade = psn_shade.a;
   cf.psnshade_to_cpool =

@@ -55,6 +55,16 @@ int m_resp(const cstate& cs, const nstate& ns, const epconst& epc, const metvar&
 int decomp(double tsoil, const epconst& epc, epvar& epv, const siteconst& sitec, const cstate& cs,
            cflux& cf, const nstate& ns, nflux& nf, decomp_potentials& pot);
 
+// The same, with the denominator of the water scalar, ln(-10 MPa / psi_sat),
+// given: it is constant for a site, and the daily loop computes it once
+// (decomp_log_dry_over_sat).
+int decomp(double tsoil, const epconst& epc, epvar& epv, const siteconst& sitec, const cstate& cs,
+           cflux& cf, const nstate& ns, nflux& nf, decomp_potentials& pot, double log_dry_over_sat);
+
+// The denominator of the soil water scalar of decomp, ln(-10 MPa / psi_sat).
+//   sitec  MPa  in: psi_sat
+double decomp_log_dry_over_sat(const siteconst& sitec);
+
 // Daily allocation under nitrogen limitation: carbon for growth is
 // photosynthesis - maintenance respiration (after a cpool deficit); plant
 // demand avail_c * n_allometry / c_allometry and potential immobilization

@@ -21,6 +21,22 @@
 //      av, aj, a (umol m-2 s-1)
 int photosynthesis(message_sink& msg, psn& p);
 
+// The temperature responses of photosynthesis at one leaf temperature t
+// (deg C), shared by the leaf classes at that temperature: ko = 248 x
+// 1.2^((t - 25) / 10) x 100 Pa; above 15 deg C Kc' = 404 x 2.1^((t - 25) / 10)
+// Pa and act = 3.6 x 2.4^((t - 25) / 10) umol mg-1 min-1, at or below it the
+// same with 1.8 times the sensitivity from 15 deg C.
+struct leaf_temperature_terms {
+  double ko = 0.0;     // Pa; Michaelis-Menten constant for oxygenation
+  double kc_pa = 0.0;  // Pa; Kc', ten times the Michaelis-Menten constant for carboxylation
+  double act = 0.0;    // umol mg-1 min-1; Rubisco activity
+};
+leaf_temperature_terms leaf_temperature_response(double t);
+
+// photosynthesis with the temperature responses of p.t given, computed once
+// for both leaf classes of a day.
+int photosynthesis(message_sink& msg, psn& p, const leaf_temperature_terms& terms);
+
 // ---------------------------------------------------------------------------
 // Flux routes of the daily state updates and of mortality: each flux of the
 // day's flux record moves between two fields of the state record, and the

@@ -38,15 +38,17 @@ int m_resp(const cstate& cs, const nstate& ns, const epconst& epc, const metvar&
     epv.dlmr_area_shade = 0.0;
   }
 
+  // Fine roots and live coarse roots respire at the soil temperature.
+  const double q_soil = cs.frootc != 0.0 || epc.woody != 0 ? q10_response(metv.tsoil) : 0.0;
   if (cs.frootc != 0.0)
-    cf.froot_mr = q10_response(metv.tsoil) * ns.frootn * kBaseRate;
+    cf.froot_mr = q_soil * ns.frootn * kBaseRate;
   else
     cf.froot_mr = 0.0;
 
   // Live wood; dead wood and the storage and transfer pools respire nothing.
   if (epc.woody != 0) {
     cf.livestem_mr = q10_response(metv.tavg) * ns.livestemn * kBaseRate;
-    cf.livecroot_mr = q10_response(metv.tsoil) * ns.livecrootn * kBaseRate;
+    cf.livecroot_mr = q_soil * ns.livecrootn * kBaseRate;
   }
   return 0;
 }

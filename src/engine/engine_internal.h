@@ -50,6 +50,10 @@ struct loop_records {
   double tair_avg = 0.0;    // deg C, mean air temperature of the met record
   double daily_ndep = 0.0;  // kgN m-2 d-1, N deposition of the current year
   double daily_nfix = 0.0;  // kgN m-2 d-1, N fixation
+
+  // Constant for the run: ln(-10 MPa / psi_sat), the denominator of the
+  // site's decomposition water scalar.
+  double log_dry_over_sat = 0.0;
 };
 
 // The N supplement of a spinup day: whether allocation adds it, and its weight.

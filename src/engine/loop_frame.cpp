@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <new>
 
+#include "carbon_nitrogen.h"
 #include "engine_internal.h"
 #include "met.h"
 #include "phenology.h"
@@ -58,8 +59,9 @@ int loop_setup(message_sink& msg, const simin& simin, loop_records& r) {
   if (r.ok && zero_srcsnk(r.cs, r.ns, r.ws, r.summary))
     fail_step(msg, r.ok, "Error in call to zero_srcsnk(), from pindor()\n");
 
-  // The N fixation never changes during a run.
+  // The N fixation and the soil's water potential range never change during a run.
   r.daily_nfix = simin.sitec.nfix * kDaysPerYearInv;
+  r.log_dry_over_sat = decomp_log_dry_over_sat(simin.sitec);
   r.first_balance = 1;
   r.yday = 0;
   return r.ok;

@@ -55,13 +55,15 @@ void simulate_day(message_sink& msg, const simin& simin, const simout& simout, l
     fail_step(msg, ok, "Error in prcp_route() from pindor()\n");
   if (ok && ws.snowpack != 0.0 && snowmelt(metv, wf, ws.snowpack))
     fail_step(msg, ok, "Error in snowmelt() from pindor()\n");
-  if (ok && ws.snowpack == 0.0 && baresoil_evap(metv, wf, &epv.dsr))
+  // The evaporation routines share the terms of the day's air.
+  const day_air air = day_air_terms(metv);
+  if (ok && ws.snowpack == 0.0 && baresoil_evap(metv, air, wf, &epv.dsr))
     fail_step(msg, ok, "Error in baresoil_evap() from pindor()\n");
   if (ok && soilpsi(sitec, ws.soilwater, &epv.psi, &epv.vwc))
     fail_step(msg, ok, "Error in soilpsi() from pindor()\n");
   if (ok && m_resp(cs, ns, epc, metv, cf, epv))
     fail_step(msg, ok, "Error in m_resp() from pindor()\n");
-  if (ok && cs.leafc != 0.0 && metv.dayl != 0.0 && canopy_et(msg, metv, epc, epv, wf, 1))
+  if (ok && cs.leafc != 0.0 && metv.dayl != 0.0 && canopy_et(msg, metv, air, epc, epv, wf, 1))
     fail_step(msg, ok, "Error in canopy_et() from pindor()\n");
   if (ok && canopy_photosynthesis(msg, epc, metv, r.phen, cs, epv, cf, r.psn_sun, r.psn_shade))
     fail_step(msg, ok, "Error in photosynthesis() from pindor()\n");
@@ -69,7 +71,7 @@ void simulate_day(message_sink& msg, const simin& simin, const simout& simout, l
   nf.nfix_to_sminn = r.daily_nfix;
   if (ok && outflow(sitec, ws, wf))
     fail_step(msg, ok, "Error in outflow() from pindor\n");
-  if (ok && decomp(metv.tsoil, epc, epv, sitec, cs, cf, ns, nf, r.pot))
+  if (ok && decomp(metv.tsoil, epc, epv, sitec, cs, cf, ns, nf, r.pot, r.log_dry_over_sat))
     fail_step(msg, ok, "Error in decomp() from pindor\n");
   if (ok && (supply.apply ? daily_allocation_spinup(cf, cs, nf, ns, epc, epv, r.pot, supply.weight)
                           : daily_allocation(cf, cs, nf, ns, epc, epv, r.pot)))
