@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "carbon_nitrogen.h"
 #include "pindor_messages.h"
 #include "pindor_records.h"
 
@@ -22,15 +23,8 @@
 int photosynthesis(message_sink& msg, psn& p);
 
 // The temperature responses of photosynthesis at one leaf temperature t
-// (deg C), shared by the leaf classes at that temperature: ko = 248 x
-// 1.2^((t - 25) / 10) x 100 Pa; above 15 deg C Kc' = 404 x 2.1^((t - 25) / 10)
-// Pa and act = 3.6 x 2.4^((t - 25) / 10) umol mg-1 min-1, at or below it the
-// same with 1.8 times the sensitivity from 15 deg C.
-struct leaf_temperature_terms {
-  double ko = 0.0;     // Pa; Michaelis-Menten constant for oxygenation
-  double kc_pa = 0.0;  // Pa; Kc', ten times the Michaelis-Menten constant for carboxylation
-  double act = 0.0;    // umol mg-1 min-1; Rubisco activity
-};
+// (deg C), shared by the leaf classes at that temperature
+// (leaf_temperature_terms).
 leaf_temperature_terms leaf_temperature_response(double t);
 
 // photosynthesis with the temperature responses of p.t given, computed once
