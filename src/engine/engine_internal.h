@@ -7,13 +7,27 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
+#include "carbon_nitrogen.h"
 #include "pindor_messages.h"
 #include "pindor_records.h"
+#include "water.h"
 
 // ---------------------------------------------------------------------------
 // The working records of a daily loop
 // ---------------------------------------------------------------------------
+
+// The terms of a met day that follow from its weather alone: the air terms of
+// evaporation and the temperature responses of photosynthesis and
+// respiration. The met record repeats every metyears years, so the loop
+// computes them on a met day's first visit and takes them from its table
+// afterwards.
+struct met_day_terms {
+  day_air air;
+  day_temperature_terms temperature;
+  bool known = false;  // computed for this met day
+};
 
 // The working records of a daily loop, shared by the normal run and the
 // spinup: the state, the day's fluxes and variables, the output map and
@@ -50,6 +64,11 @@ struct loop_records {
   double tair_avg = 0.0;    // deg C, mean air temperature of the met record
   double daily_ndep = 0.0;  // kgN m-2 d-1, N deposition of the current year
   double daily_nfix = 0.0;  // kgN m-2 d-1, N fixation
+
+  // Constant for the run: ln(-10 MPa / psi_sat), the denominator of the
+  // site's decomposition water scalar, and the terms of each met day.
+  double log_dry_over_sat = 0.0;
+  std::vector<met_day_terms> met_terms;  // metyears x 365 days
 };
 
 // The N supplement of a spinup day: whether allocation adds it, and its weight.

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <new>
 
+#include "carbon_nitrogen.h"
 #include "engine_internal.h"
 #include "met.h"
 #include "phenology.h"
@@ -13,6 +14,16 @@ std::unique_ptr<float[]> float_buffer(int n) {
   if (n < 0)
     return nullptr;
   return std::unique_ptr<float[]>(new (std::nothrow) float[static_cast<std::size_t>(n)]());
+}
+
+// The table of the met days' terms, none known yet.
+bool met_terms_table(std::vector<met_day_terms>& table, int metyears) {
+  try {
+    table.assign(static_cast<std::size_t>(metyears) * 365, met_day_terms{});
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -58,8 +69,12 @@ int loop_setup(message_sink& msg, const simin& simin, loop_records& r) {
   if (r.ok && zero_srcsnk(r.cs, r.ns, r.ws, r.summary))
     fail_step(msg, r.ok, "Error in call to zero_srcsnk(), from pindor()\n");
 
-  // The N fixation never changes during a run.
+  // The N fixation, the soil's water potential range and the terms of each
+  // met day never change during a run.
   r.daily_nfix = simin.sitec.nfix * kDaysPerYearInv;
+  r.log_dry_over_sat = decomp_log_dry_over_sat(simin.sitec);
+  if (r.ok && !met_terms_table(r.met_terms, ctrl.metyears))
+    fail_step(msg, r.ok, "Error allocating for the met day terms in pindor()\n");
   r.first_balance = 1;
   r.yday = 0;
   return r.ok;

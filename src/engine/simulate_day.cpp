@@ -15,6 +15,18 @@ void fail_on_day(message_sink& msg, int& ok, const char* message, int metday) {
   msg.print("%d\n", metday);
 }
 
+// The terms of the day's weather: computed on the met day's first visit,
+// then taken from the table.
+const met_day_terms& weather_terms(loop_records& r) {
+  met_day_terms& terms = r.met_terms[static_cast<std::size_t>(r.metday)];
+  if (!terms.known) {
+    terms.air = day_air_terms(r.metv);
+    terms.temperature = day_temperature_response(r.metv);
+    terms.known = true;
+  }
+  return terms;
+}
+
 }  // namespace
 
 void simulate_day(message_sink& msg, const simin& simin, const simout& simout, loop_records& r,
@@ -40,6 +52,10 @@ void simulate_day(message_sink& msg, const simin& simin, const simout& simout, l
   nf = r.zero_nflux;
   if (ok && wxfill(simin.metarr, metv, r.metday))
     fail_step(msg, ok, "Error in wxfill() from pindor()\n");
+  // The terms of the day's weather that the evaporation, respiration and
+  // photosynthesis routines share.
+  const met_day_terms none{};
+  const met_day_terms& weather = ok ? weather_terms(r) : none;
   if (ok)
     metv.tsoil = soil_temperature_correction(metv.tsoil, r.tair_avg, ws.snowpack);
   if (ok && dayphen(msg, r.phenarr, r.phen, r.metday))
@@ -55,21 +71,23 @@ void simulate_day(message_sink& msg, const simin& simin, const simout& simout, l
     fail_step(msg, ok, "Error in prcp_route() from pindor()\n");
   if (ok && ws.snowpack != 0.0 && snowmelt(metv, wf, ws.snowpack))
     fail_step(msg, ok, "Error in snowmelt() from pindor()\n");
-  if (ok && ws.snowpack == 0.0 && baresoil_evap(metv, wf, &epv.dsr))
+  if (ok && ws.snowpack == 0.0 && baresoil_evap(metv, weather.air, wf, &epv.dsr))
     fail_step(msg, ok, "Error in baresoil_evap() from pindor()\n");
   if (ok && soilpsi(sitec, ws.soilwater, &epv.psi, &epv.vwc))
     fail_step(msg, ok, "Error in soilpsi() from pindor()\n");
-  if (ok && m_resp(cs, ns, epc, metv, cf, epv))
+  if (ok && m_resp(cs, ns, epc, metv, cf, epv, weather.temperature))
     fail_step(msg, ok, "Error in m_resp() from pindor()\n");
-  if (ok && cs.leafc != 0.0 && metv.dayl != 0.0 && canopy_et(msg, metv, epc, epv, wf, 1))
+  if (ok && cs.leafc != 0.0 && metv.dayl != 0.0 &&
+      canopy_et(msg, metv, weather.air, epc, epv, wf, 1))
     fail_step(msg, ok, "Error in canopy_et() from pindor()\n");
-  if (ok && canopy_photosynthesis(msg, epc, metv, r.phen, cs, epv, cf, r.psn_sun, r.psn_shade))
+  if (ok && canopy_photosynthesis(msg, epc, metv, r.phen, cs, epv, cf, r.psn_sun, r.psn_shade,
+                                  weather.temperature))
     fail_step(msg, ok, "Error in photosynthesis() from pindor()\n");
   nf.ndep_to_sminn = r.daily_ndep;
   nf.nfix_to_sminn = r.daily_nfix;
   if (ok && outflow(sitec, ws, wf))
     fail_step(msg, ok, "Error in outflow() from pindor\n");
-  if (ok && decomp(metv.tsoil, epc, epv, sitec, cs, cf, ns, nf, r.pot))
+  if (ok && decomp(metv.tsoil, epc, epv, sitec, cs, cf, ns, nf, r.pot, r.log_dry_over_sat))
     fail_step(msg, ok, "Error in decomp() from pindor\n");
   if (ok && (supply.apply ? daily_allocation_spinup(cf, cs, nf, ns, epc, epv, r.pot, supply.weight)
                           : daily_allocation(cf, cs, nf, ns, epc, epv, r.pot)))

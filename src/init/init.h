@@ -25,6 +25,17 @@ int file_open(run_context& ctx, file& target, char mode);
 // a number.
 int scan_number(const file& f, void* value, char type);
 
+// A read position in text held in memory: next is the first unread
+// character, end is one past the last.
+struct text_cursor {
+  const char* next = nullptr;
+  const char* end = nullptr;
+};
+
+// scan_number on text in memory, with the same fields, values and failures as
+// on a stream; text.next moves past what was read.
+int scan_number(text_cursor& text, void* value, char type);
+
 // Soil water constants from the texture by the pedotransfer relations of
 // Cosby et al. (1984): soil_b = -(3.1 + 0.157 clay - 0.003 sand),
 // vwc_sat = (50.5 - 0.142 sand - 0.037 clay) 0.01,

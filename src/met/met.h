@@ -15,7 +15,8 @@
 // before a line that cannot be read are checked before that line's failure is
 // reported, in file order.
 //   msg       the run's messages
-//   metf      in: the met file, standing at its first day line (left open)
+//   metf      in: the met file, standing at its first day line (read to its
+//             end, left open)
 //   metarr    out: tmax, tmin (deg C), prcp (cm), vpd (Pa), swavgfd, par
 //             (W m-2), dayl (s), tavg, tavg_ra (deg C)
 //   scc       in: the climate-change scalars
@@ -32,10 +33,11 @@ int metarr_init(message_sink& msg, const file& metf, metarr& metarr, const climc
 int metarr_from_days(message_sink& msg, const met_days& days, metarr& metarr, const climchange& scc,
                      int metyears);
 
-// Reads ndays day lines of nine numbers each, as they are. Prints nothing: a
-// day that cannot be read ends the reading with its message in *error (the
-// days before it are kept in days).
-//   metf   in: the met file, standing at its first day line
+// Reads ndays day lines of nine numbers each, as they are: the rest of the
+// file is read into memory at once and its day lines parsed there. Prints
+// nothing: a day that cannot be read ends the reading with its message in
+// *error (the days before it are kept in days).
+//   metf   in: the met file, standing at its first day line (read to its end)
 //   days   out: the days read
 //   error  out: null after ndays days, otherwise the failed read's message
 int met_days_read(const file& metf, int ndays, met_days& days, const char** error);

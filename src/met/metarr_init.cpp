@@ -1,9 +1,12 @@
 // Reading the whole met file into the daily met arrays.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <new>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -16,44 +19,92 @@ namespace {
 constexpr int kDaysPerYear = 365;
 // The most met years whose days still fit an int day count.
 constexpr int kMaxMetYears = INT_MAX / kDaysPerYear;
+// The fewest characters a day line can take: nine fields of two characters
+// (below).
+constexpr std::size_t kMinDayLineLength = 18;
+
+// Reads what is left of an open file, from its current position to its end,
+// into text; a regular file in one piece of the size left of it, then in
+// chunks whatever lies beyond (a file that grew, a pipe, a file in memory).
+// A read error ends the text where it happened. False when the text cannot
+// be allocated.
+bool read_rest_of_file(std::FILE* fp, std::string& text) {
+  text.clear();
+  try {
+    struct stat st {};
+    const long at = std::ftell(fp);
+    const int fd = fileno(fp);
+    if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && at >= 0 && st.st_size > at) {
+      text.resize(static_cast<std::size_t>(st.st_size - at));
+      text.resize(std::fread(text.data(), 1, text.size(), fp));
+    }
+    char chunk[65536];
+    std::size_t n = 0;
+    while ((n = std::fread(chunk, 1, sizeof chunk, fp)) > 0) text.append(chunk, n);
+  } catch (const std::bad_alloc&) {
+    text = std::string();
+    return false;
+  }
+  return true;
+}
 
 }  // namespace
 
 int met_days_read(const file& metf, int ndays, met_days& days, const char** error) {
   days = met_days{};
   *error = nullptr;
-  // The arrays grow day by day as the file is read, so a met file shorter
-  // than its metyears fails at its end before the whole length is allocated.
-  for (int d = 0; d < ndays; ++d) {
-    int year = 0;
-    if (scan_number(metf, &year, 'i')) {
-      *error = "Error reading year field: metarr_init()\n";
-      return 1;
-    }
-    int yday = 0;
-    double tmax = 0.0, tmin = 0.0, tday = 0.0, prcp = 0.0, vpd = 0.0, swavgfd = 0.0;
-    if (scan_number(metf, &yday, 'i') || scan_number(metf, &tmax, 'd') ||
-        scan_number(metf, &tmin, 'd') || scan_number(metf, &tday, 'd') ||
-        scan_number(metf, &prcp, 'd') || scan_number(metf, &vpd, 'd') ||
-        scan_number(metf, &swavgfd, 'd')) {
-      *error = "Error reading met file, metarr_init()\n";
-      return 1;
-    }
-    double dayl = 0.0;
-    if (scan_number(metf, &dayl, 'd')) {
-      *error = "Error reading met file, metv_init()\n";
-      return 1;
-    }
+  // The day lines are read from the file's text in memory.
+  std::string text;
+  if (!read_rest_of_file(metf.ptr, text)) {
+    *error = "Error allocating for the met file text: metarr_init()\n";
+    return 1;
+  }
+  text_cursor metf_text{text.data(), text.data() + text.size()};
+  // The arrays are reserved for the days the text can hold (every field but
+  // the first takes at least two characters: a separator or a sign or point
+  // before its digits), so a met file shorter than its metyears is not given
+  // the whole length.
+  const std::size_t can_hold = text.size() / kMinDayLineLength + 1;
+  const std::size_t reserved = std::min(static_cast<std::size_t>(std::max(ndays, 0)), can_hold);
+  try {
+    for (std::vector<int>* a : {&days.year, &days.yday}) a->reserve(reserved);
+    for (std::vector<double>* a :
+         {&days.tmax, &days.tmin, &days.tday, &days.prcp, &days.vpd, &days.swavgfd, &days.dayl})
+      a->reserve(reserved);
+    for (int d = 0; d < ndays; ++d) {
+      int year = 0;
+      if (scan_number(metf_text, &year, 'i')) {
+        *error = "Error reading year field: metarr_init()\n";
+        return 1;
+      }
+      int yday = 0;
+      double tmax = 0.0, tmin = 0.0, tday = 0.0, prcp = 0.0, vpd = 0.0, swavgfd = 0.0;
+      if (scan_number(metf_text, &yday, 'i') || scan_number(metf_text, &tmax, 'd') ||
+          scan_number(metf_text, &tmin, 'd') || scan_number(metf_text, &tday, 'd') ||
+          scan_number(metf_text, &prcp, 'd') || scan_number(metf_text, &vpd, 'd') ||
+          scan_number(metf_text, &swavgfd, 'd')) {
+        *error = "Error reading met file, metarr_init()\n";
+        return 1;
+      }
+      double dayl = 0.0;
+      if (scan_number(metf_text, &dayl, 'd')) {
+        *error = "Error reading met file, metv_init()\n";
+        return 1;
+      }
 
-    days.year.push_back(year);
-    days.yday.push_back(yday);
-    days.tmax.push_back(tmax);
-    days.tmin.push_back(tmin);
-    days.tday.push_back(tday);
-    days.prcp.push_back(prcp);
-    days.vpd.push_back(vpd);
-    days.swavgfd.push_back(swavgfd);
-    days.dayl.push_back(dayl);
+      days.year.push_back(year);
+      days.yday.push_back(yday);
+      days.tmax.push_back(tmax);
+      days.tmin.push_back(tmin);
+      days.tday.push_back(tday);
+      days.prcp.push_back(prcp);
+      days.vpd.push_back(vpd);
+      days.swavgfd.push_back(swavgfd);
+      days.dayl.push_back(dayl);
+    }
+  } catch (const std::bad_alloc&) {
+    *error = "Error allocating for the met days: metarr_init()\n";
+    return 1;
   }
   return 0;
 }

@@ -47,6 +47,19 @@ int snowmelt(const metvar& metv, wflux& wf, double snowpack);
 //   dsr   days  in-out: days since rain
 int baresoil_evap(const metvar& metv, wflux& wf, double* dsr);
 
+// The terms of the day's air that bare-soil evaporation and canopy
+// evapotranspiration share, computed once a day by the daily loop from the
+// daylight air temperature and the air pressure.
+struct day_air {
+  double gcorr = 0.0;      // DIM; conductance_correction(tday, pa)
+  double svp_slope = 0.0;  // Pa K-1; svp_slope(tday)
+};
+//   metv  in: tday deg C, pa Pa
+day_air day_air_terms(const metvar& metv);
+
+// baresoil_evap with the day's air terms of metv given (day_air_terms).
+int baresoil_evap(const metvar& metv, const day_air& air, wflux& wf, double* dsr);
+
 // Soil water potential from the volumetric water content, by the
 // retention curve psi = psi_sat * (vwc / vwc_sat)^b (b < 0).
 //   sitec      in: soil_depth m, vwc_sat m3 m-3, psi_sat MPa, soil_b
@@ -72,6 +85,10 @@ int soilpsi(const siteconst& sitec, double soilwater, double* psi, double* vwc);
 //   store    in: non-zero stores the multipliers and conductances in epv
 int canopy_et(message_sink& msg, const metvar& metv, const epconst& epc, epvar& epv, wflux& wf,
               int store);
+
+// canopy_et with the day's air terms of metv given (day_air_terms).
+int canopy_et(message_sink& msg, const metvar& metv, const day_air& air, const epconst& epc,
+              epvar& epv, wflux& wf, int store);
 
 // Soil water outflow from the start-of-day soil water W: everything above
 // saturation, else half of what lies above field capacity, else nothing.

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
 #include <string>
 
 #include "block_reader_support.h"
@@ -88,6 +93,201 @@ TEST(ScanNumber, ReadsNumbersAcrossLineEnds) {
     if (std::fscanf(in.f.ptr, "%63s", next) != 1)
       next[0] = '\0';
     EXPECT_EQ(std::string(next), c.next) << c.content;
+  }
+}
+
+namespace {
+
+// What "%lf" makes of a text, the reference the number reader follows: the
+// status of scan_number (0 for a finite number), the value's bits and how
+// many characters were consumed.
+struct Taken {
+  int status = 1;
+  double value = 0.0;
+  long consumed = 0;
+};
+
+bool same(const Taken& a, const Taken& b) {
+  return a.status == b.status && a.consumed == b.consumed &&
+         (a.status != 0 || std::memcmp(&a.value, &b.value, sizeof(double)) == 0);
+}
+
+// A stream over a text (of at least one character).
+std::FILE* open_memory(std::string& text) {
+  return fmemopen(text.data(), text.size(), "r");
+}
+
+Taken by_fscanf(std::string text) {
+  Taken t;
+  std::FILE* fp = open_memory(text);
+  double v = 0.0;
+  if (std::fscanf(fp, "%lf", &v) == 1 && std::isfinite(v)) {
+    t.status = 0;
+    t.value = v;
+  }
+  t.consumed = std::ftell(fp);
+  std::fclose(fp);
+  return t;
+}
+
+Taken by_file_reader(std::string text) {
+  Taken t;
+  file f{"memory", open_memory(text)};
+  t.status = scan_number(f, &t.value, 'd');
+  t.consumed = std::ftell(f.ptr);
+  std::fclose(f.ptr);
+  return t;
+}
+
+Taken by_text_reader(const std::string& text) {
+  Taken t;
+  text_cursor cursor{text.data(), text.data() + text.size()};
+  t.status = scan_number(cursor, &t.value, 'd');
+  t.consumed = cursor.next - text.data();
+  return t;
+}
+
+// A text of 1 to max_length characters drawn from alphabet.
+std::string random_text(std::mt19937& rng, const std::string& alphabet, int max_length) {
+  std::string text;
+  for (int n = 1 + static_cast<int>(rng() % max_length); n > 0; --n)
+    text += alphabet[rng() % alphabet.size()];
+  return text;
+}
+
+// Both readers against fscanf.
+void expect_as_fscanf(const std::string& text) {
+  const Taken ref = by_fscanf(text);
+  const Taken from_file = by_file_reader(text);
+  const Taken from_text = by_text_reader(text);
+  EXPECT_TRUE(same(from_file, ref))
+      << "file reader on '" << text << "': status " << from_file.status << " value "
+      << from_file.value << " consumed " << from_file.consumed << ", fscanf " << ref.status << " "
+      << ref.value << " " << ref.consumed;
+  EXPECT_TRUE(same(from_text, ref))
+      << "text reader on '" << text << "': status " << from_text.status << " value "
+      << from_text.value << " consumed " << from_text.consumed << ", fscanf " << ref.status << " "
+      << ref.value << " " << ref.consumed;
+}
+
+}  // namespace
+
+// A double field is what "%lf" takes: the same characters consumed (a
+// dangling exponent mark, a hexadecimal prefix with or without digits, a
+// broken "infinity"), the same value bits, the same failures.
+TEST(ScanNumber, DoublesAreReadAsFscanfReadsThem) {
+  const char* const fields[] = {
+      "17.00 ",
+      "-2.50\n",
+      "34560.0",
+      ".5 ",
+      "-.5 ",
+      "1. ",
+      "00012 ",
+      "-0.0 ",
+      "1e5 ",
+      "1E-5 ",
+      "1e ",
+      "1e+ ",
+      "1e+-5",
+      "1e.5",
+      "1e5e3",
+      "1.5.3",
+      "1..2",
+      "..",
+      "-",
+      "- 5",
+      "--5",
+      "+5 ",
+      "+.e5",
+      ".e5",
+      "e5",
+      "5-",
+      "1,5",
+      "0x",
+      "-0x ",
+      "0x1p3 ",
+      "0x.",
+      "-0x.",
+      "0xp1",
+      "0xg",
+      "0x1.8p",
+      "0x1e2p3",
+      "00x",
+      "inf",
+      "-infinity",
+      "infx",
+      "infin 1",
+      "in 1",
+      "i",
+      "nan(12)",
+      "NaN",
+      "no 1",
+      "1e-400 ",
+      "4.9e-324 ",
+      "1e400 ",
+      "9007199254740993 ",
+      "9007199254740992.5 ",
+      "0.1000000000000000055511151231257827 ",
+      "123456789012345678901234567890 ",
+      "1.0000000000000000000001 ",
+      "   ",
+      "\t\n 7\n",
+  };
+  for (const char* field : fields) expect_as_fscanf(field);
+
+  // Random texts over the characters that matter.
+  std::mt19937 rng(20240601);
+  for (int k = 0; k < 20000; ++k)
+    expect_as_fscanf(random_text(rng, "0123456789012345.eE+-xXpPaAfFiInNtTyY \n\t,(", 12));
+}
+
+// Plain decimals, the fields of a met file, come out of the text reader as the
+// double strtod gives, at the edges of the one-division conversion too (2^53
+// in the digits, 22 digits after the point).
+TEST(ScanNumber, PlainDecimalsRoundAsStrtod) {
+  std::mt19937_64 rng(53);
+  for (int k = 0; k < 200000; ++k) {
+    std::uint64_t m = rng() >> (rng() % 64);
+    if (k % 4 == 0)
+      m = (std::uint64_t{1} << 53) - 2 + rng() % 5;
+    std::string text = std::to_string(m);
+    const std::size_t after_point = rng() % 26;
+    if (text.size() <= after_point)
+      text.insert(0, after_point + 1 - text.size(), '0');
+    if (after_point > 0)
+      text.insert(text.size() - after_point, ".");
+    if (rng() % 2)
+      text.insert(0, "-");
+    text += ' ';
+    const double expected = std::strtod(text.c_str(), nullptr);
+    const Taken t = by_text_reader(text);
+    ASSERT_EQ(t.status, 0) << text;
+    ASSERT_EQ(t.consumed, static_cast<long>(text.size()) - 1) << text;
+    ASSERT_EQ(std::memcmp(&t.value, &expected, sizeof(double)), 0)
+        << text << ": " << t.value << " instead of " << expected;
+  }
+}
+
+// An integer field comes out of text in memory as it comes out of a file: the
+// same value and status, the same characters consumed.
+TEST(ScanNumber, IntegersFromTextAsFromAFile) {
+  std::mt19937 rng(365);
+  for (int k = 0; k < 20000; ++k) {
+    std::string text = random_text(rng, "0123456789012345678901234567890123456789.+- \n\tex", 14);
+    file f{"memory", open_memory(text)};
+    int from_file = 0;
+    const int file_status = scan_number(f, &from_file, 'i');
+    const long file_consumed = std::ftell(f.ptr);
+    std::fclose(f.ptr);
+    text_cursor cursor{text.data(), text.data() + text.size()};
+    int from_text = 0;
+    const int text_status = scan_number(cursor, &from_text, 'i');
+    ASSERT_EQ(text_status, file_status) << "'" << text << "'";
+    ASSERT_EQ(cursor.next - text.data(), file_consumed) << "'" << text << "'";
+    if (file_status == 0) {
+      ASSERT_EQ(from_text, from_file) << "'" << text << "'";
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -154,4 +155,40 @@ TEST(MetarrInit, FailureRows) {
     EXPECT_EQ(r.output, c.output) << c.what;
     EXPECT_EQ(r.status, 1) << c.what;
   }
+}
+
+// The day lines are read from the met file's text in memory: a regular file
+// in one piece from where its header ends, a stream without a file behind it
+// (a pipe, a file served from memory) in pieces. Both give the same days, bit
+// for bit, over texts longer than one piece.
+TEST(MetarrInit, DaysFromAStreamAsFromAFile) {
+  TempDir dir;
+  std::string text = "header line\n" + met_day_lines(5 * 365);
+  ASSERT_GT(text.size(), 65536u);
+  OpenText from_file(dir.write("site.mtc", text));
+  file from_memory{"memory", fmemopen(text.data(), text.size(), "r")};
+  ASSERT_NE(from_memory.ptr, nullptr);
+  met_days days[2];
+  const file* streams[] = {&from_file.f, &from_memory};
+  for (int k = 0; k < 2; ++k) {
+    char header[64];
+    ASSERT_NE(std::fgets(header, sizeof header, streams[k]->ptr), nullptr);
+    const char* error = "not read";
+    EXPECT_EQ(met_days_read(*streams[k], 5 * 365, days[k], &error), 0);
+    EXPECT_EQ(error, nullptr);
+  }
+  std::fclose(from_memory.ptr);
+  ASSERT_EQ(days[0].size(), 5u * 365);
+  EXPECT_EQ(days[0].year, days[1].year);
+  EXPECT_EQ(days[0].yday, days[1].yday);
+  for (auto field : {&met_days::tmax, &met_days::tmin, &met_days::tday, &met_days::prcp,
+                     &met_days::vpd, &met_days::swavgfd, &met_days::dayl}) {
+    const std::vector<double>& a = days[0].*field;
+    const std::vector<double>& b = days[1].*field;
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(double)), 0);
+  }
+  EXPECT_EQ(days[0].tmax[0], 8.0);
+  EXPECT_EQ(days[0].year[1824], 2005);
+  EXPECT_EQ(days[0].yday[1824], 365);
 }

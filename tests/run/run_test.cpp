@@ -5,14 +5,18 @@
 // travel as their state.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "pindor.h"
@@ -348,6 +352,117 @@ TEST(RunApi, AMetCacheParsesEachMetFileOnceAndAgainWhenItChanges) {
   const pindor::run_result edited = pindor::run(inputs_of(site, {}), o);
   EXPECT_EQ(cache.size(), 2u);
   EXPECT_NE(result_difference(plain, edited), "");
+}
+
+namespace {
+
+// The cache's key of a met file, as a run makes it.
+pindor::met_cache::key met_key(const std::string& path, int header_lines, int metyears) {
+  struct stat st {};
+  EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+  return {fs::absolute(path).lexically_normal().string(),
+          header_lines,
+          metyears * 365,
+          st.st_dev,
+          st.st_ino,
+          static_cast<std::uintmax_t>(st.st_size),
+          st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
+}
+
+// The days of a met file as the C library's fscanf reads them: the header
+// lines skipped, then nine numbers a day.
+met_days days_by_fscanf(const std::string& path, int header_lines, int ndays) {
+  met_days days;
+  std::FILE* fp = std::fopen(path.c_str(), "r");
+  EXPECT_NE(fp, nullptr) << path;
+  if (fp == nullptr)
+    return days;
+  char word[4096];
+  for (int k = 0; k < header_lines; ++k) {
+    EXPECT_EQ(std::fscanf(fp, "%4095s%*[^\n]", word), 1);
+  }
+  for (int d = 0; d < ndays; ++d) {
+    int year = 0, yday = 0;
+    double v[7] = {};
+    EXPECT_EQ(std::fscanf(fp, "%d %d %lf %lf %lf %lf %lf %lf %lf", &year, &yday, &v[0], &v[1],
+                          &v[2], &v[3], &v[4], &v[5], &v[6]),
+              9)
+        << "day " << d + 1;
+    days.year.push_back(year);
+    days.yday.push_back(yday);
+    for (auto [a, x] : {std::pair{&days.tmax, v[0]},
+                        {&days.tmin, v[1]},
+                        {&days.tday, v[2]},
+                        {&days.prcp, v[3]},
+                        {&days.vpd, v[4]},
+                        {&days.swavgfd, v[5]},
+                        {&days.dayl, v[6]}})
+      a->push_back(x);
+  }
+  std::fclose(fp);
+  return days;
+}
+
+// "" when two sets of met days hold the same values, bit for bit; otherwise
+// the first field and day that differ.
+std::string days_difference(const met_days& a, const met_days& b) {
+  if (a.year != b.year || a.yday != b.yday)
+    return "year or yday differs";
+  const struct {
+    const char* name;
+    const std::vector<double>& x;
+    const std::vector<double>& y;
+  } fields[] = {{"tmax", a.tmax, b.tmax}, {"tmin", a.tmin, b.tmin},
+                {"tday", a.tday, b.tday}, {"prcp", a.prcp, b.prcp},
+                {"vpd", a.vpd, b.vpd},    {"swavgfd", a.swavgfd, b.swavgfd},
+                {"dayl", a.dayl, b.dayl}};
+  for (const auto& f : fields) {
+    if (f.x.size() != f.y.size())
+      return std::string(f.name) + ": " + std::to_string(f.y.size()) + " days instead of " +
+             std::to_string(f.x.size());
+    for (std::size_t d = 0; d < f.x.size(); ++d)
+      if (std::memcmp(&f.x[d], &f.y[d], sizeof(double)) != 0)
+        return std::string(f.name) + " of day " + std::to_string(d + 1) + " differs";
+  }
+  return "";
+}
+
+}  // namespace
+
+// Runs that share a met cache parse a shared met file once: the first run
+// leaves the days it parsed in the cache, the same days as the file parsed
+// alone (and as fscanf reads them), and the second run takes the days it
+// finds there. To show that it does not parse the file again, the test puts
+// days in the cache that differ from the file's (tmax 1.5 deg C higher): the
+// second run then equals a run of the file with s_tmax = 1.5.
+TEST(RunApi, TheSecondRunOfAMetCacheTakesTheDaysTheFirstParsed) {
+  FixtureDir site;
+  const std::string met = site.path("met_1yr.mtc");
+  pindor::met_cache cache;
+  pindor::run_options o = in_memory();
+  o.cache = &cache;
+  const pindor::run_result first = pindor::run(inputs_of(site, {}), o);
+  ASSERT_EQ(first.status, 0) << first.messages;
+  ASSERT_EQ(cache.size(), 1u);
+  const pindor::met_cache::key key = met_key(met, 4, 1);
+  const std::shared_ptr<const met_days> parsed = cache.find(key);
+  ASSERT_NE(parsed, nullptr);
+  std::shared_ptr<const met_days> alone;
+  ASSERT_EQ(pindor::read_met_days(met, 4, 1, alone), "");
+  EXPECT_EQ(days_difference(*alone, *parsed), "");
+  EXPECT_EQ(days_difference(days_by_fscanf(met, 4, 365), *parsed), "");
+
+  auto warmer = std::make_shared<met_days>(*parsed);
+  for (double& t : warmer->tmax) t += 1.5;
+  cache.clear();
+  cache.insert(key, warmer);
+  const pindor::run_result second = pindor::run(inputs_of(site, {}), o);
+  EXPECT_EQ(cache.size(), 1u);
+  EXPECT_EQ(cache.find(key), warmer);
+  const pindor::run_result scaled =
+      pindor::run(inputs_of(site, {{"climate.s_tmax", "1.5"}}), in_memory());
+  EXPECT_EQ(result_difference(scaled, second), "");
+  EXPECT_NE(result_difference(first, second), "");
 }
 
 TEST(RunApi, OutputsKeptInMemoryAndWrittenToFilesAreTheSameBytes) {
