@@ -174,8 +174,15 @@ std::string read_met_days(const std::filesystem::path& path, int header_lines, i
                           std::shared_ptr<const met_days>& days);
 
 struct run_options {
-  bool write_files = true;       // the output files, the restart file and the run record
-  bool keep_outputs = false;     // the outputs in the result
+  bool write_files = true;    // the output files, the restart file and the run record
+  bool keep_outputs = false;  // the outputs in the result
+  // The run's warnings, each a line "warning: ..." on the warning channel (in
+  // run_result::warnings and the sink's warn), at most one of each kind: a
+  // value outside its plausible range, a simulated year driven by the weather
+  // or the CO2 or N deposition of another year, a spinup that stopped at its
+  // maximum years short of the steady state. false silences them (not the
+  // explanations given beside a failure).
+  bool warnings = true;
   message_sink* sink = nullptr;  // also gets every message as it is printed
   met_cache* cache = nullptr;    // parsed met files shared with other runs
 };

@@ -83,6 +83,7 @@ void loop_year_start(message_sink& msg, const simin& simin, loop_records& r, int
 
 int loop_finish(message_sink& msg, const control& ctrl, loop_records& r, simout& simout,
                 int error_year) {
+  simout.failed_balance = r.failed_balance;
   if (r.ok && ctrl.write_restart &&
       restart_output(ctrl, r.ws, r.cs, r.ns, r.epv, r.metyr, simout.restart))
     fail_step(msg, r.ok, "Error in call to restart_output() from pindor()\n");

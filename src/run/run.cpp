@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -17,6 +18,7 @@
 
 #include "digest_internal.h"
 #include "init.h"
+#include "input_checks_internal.h"
 #include "loops_internal.h"
 #include "met.h"
 #include "parameter_text_internal.h"
@@ -312,13 +314,27 @@ int read_init_blocks(run_context& ctx, run_records& r, record_keeper& record) {
   return 0;
 }
 
+// The year column of each met year's first day, where the days have one.
+std::vector<int> met_years_of(const met_days& days, int metyears) {
+  std::vector<int> years;
+  for (std::size_t k = 0; k < static_cast<std::size_t>(std::max(metyears, 0)); ++k) {
+    if (days.year.size() <= k * 365)
+      return {};
+    years.push_back(days.year[k * 365]);
+  }
+  return years;
+}
+
 // The met arrays: from the days the host gave, from the days of the same
-// met file parsed by an earlier run (the host's cache), or from the file.
-int load_met(run_context& ctx, run_records& r, met_cache* cache) {
+// met file parsed by an earlier run (the host's cache), or from the file;
+// and the met years' year column.
+int load_met(run_context& ctx, run_records& r, met_cache* cache, std::vector<int>& met_years) {
   message_sink& msg = ctx.messages;
   simin& in = r.in;
-  if (ctx.met != nullptr)
+  if (ctx.met != nullptr) {
+    met_years = met_years_of(*ctx.met, in.ctrl.metyears);
     return metarr_from_days(msg, *ctx.met, in.metarr, r.scc, in.ctrl.metyears);
+  }
   const opened_input* opened = nullptr;
   for (const opened_input& o : ctx.inputs)
     if (o.name == r.point.metf.name)
@@ -326,8 +342,13 @@ int load_met(run_context& ctx, run_records& r, met_cache* cache) {
   struct stat st {};
   if (cache == nullptr || opened == nullptr || opened->content != nullptr ||
       stat(opened->path.c_str(), &st) != 0 || in.ctrl.metyears < 0 ||
-      in.ctrl.metyears > std::numeric_limits<int>::max() / 365)
-    return metarr_init(msg, r.point.metf, in.metarr, r.scc, in.ctrl.metyears);
+      in.ctrl.metyears > std::numeric_limits<int>::max() / 365) {
+    met_days days;
+    if (metarr_init(msg, r.point.metf, in.metarr, r.scc, in.ctrl.metyears, &days))
+      return 1;
+    met_years = met_years_of(days, in.ctrl.metyears);
+    return 0;
+  }
   const met_cache::key key{std::filesystem::absolute(opened->path).lexically_normal().string(),
                            r.point.header_lines,
                            in.ctrl.metyears * 365,
@@ -335,11 +356,14 @@ int load_met(run_context& ctx, run_records& r, met_cache* cache) {
                            st.st_ino,
                            static_cast<std::uintmax_t>(st.st_size),
                            st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
-  if (const std::shared_ptr<const met_days> days = cache->find(key))
+  if (const std::shared_ptr<const met_days> days = cache->find(key)) {
+    met_years = met_years_of(*days, in.ctrl.metyears);
     return metarr_from_days(msg, *days, in.metarr, r.scc, in.ctrl.metyears);
+  }
   auto days = std::make_shared<met_days>();
   if (metarr_init(msg, r.point.metf, in.metarr, r.scc, in.ctrl.metyears, days.get()))
     return 1;
+  met_years = met_years_of(*days, in.ctrl.metyears);
   cache->insert(key, std::move(days));
   return 0;
 }
@@ -394,6 +418,118 @@ int read_restart_record(message_sink& msg, run_records& r) {
   return 0;
 }
 
+// The met year of the first simulated year: 0, or the restart record's
+// when it is kept (the last one of the met record starts over at 0).
+int first_met_index(const run_records& r) {
+  const control& ctrl = r.in.ctrl;
+  if (!ctrl.read_restart || !ctrl.keep_metyr || r.in.restart.metyr == ctrl.metyears)
+    return 0;
+  return r.in.restart.metyr;
+}
+
+std::string year_count(std::size_t n, const char* what) {
+  return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+}
+
+// The warnings the inputs give before the run starts: values outside their
+// plausible ranges, and simulated years that another year's weather, CO2 or
+// N deposition drives.
+void warn_of_inputs(run_warnings& warnings, const run_inputs& inputs, const run_records& r,
+                    const std::vector<int>& met_years) {
+  const std::vector<range_finding> ranges =
+      values_outside_plausible(run_access::init(inputs), run_access::epc(inputs));
+  if (!ranges.empty())
+    warnings.warn(warning_kind::parameter_range,
+                  range_finding_text(ranges.front()) +
+                      (ranges.size() > 1 ? "; " + year_count(ranges.size() - 1, "more value") +
+                                               " outside the plausible range (pindor-check "
+                                               "lists them)"
+                                         : ""));
+  const control& ctrl = r.in.ctrl;
+  if (ctrl.spinup)
+    return;  // a spinup runs no calendar years
+  const int first = first_met_index(r);
+  if (const std::vector<met_year_mismatch> met =
+          met_year_mismatches(met_years, ctrl.simstartyear, ctrl.simyears, first);
+      !met.empty()) {
+    const met_year_mismatch& m = met.front();
+    warnings.warn(
+        warning_kind::met_year,
+        "simulated year " + std::to_string(m.year) + " is driven by the weather of " +
+            std::to_string(m.met_year) + " in " + r.point.metf.name + ", which holds " +
+            std::to_string(m.year) + " as well (" + year_count(met.size(), "simulated year") +
+            " of the met file driven by another of its years; the met cycle starts " +
+            (first != 0 ? "at met year " + std::to_string(first) +
+                              " of the restart record (restart.keep_metyr)"
+                        : "with the file's first year in " + std::to_string(ctrl.simstartyear) +
+                              " (time.simstartyear)") +
+            ")");
+  }
+  const struct {
+    warning_kind kind;
+    bool used;
+    const std::vector<double>& years;
+    const char* what;
+    const char* file;
+  } series[] = {
+      {warning_kind::co2_year, r.in.co2.varco2 != 0, r.in.co2.co2year_array, "CO2", "co2.file"},
+      {warning_kind::ndep_year, r.in.ndepctrl.doramp == 1, r.in.ndepctrl.ndepyear_array,
+       "N deposition", "ndep.file"},
+  };
+  for (const auto& s : series) {
+    if (!s.used)
+      continue;
+    const std::vector<annual_year_mismatch> found =
+        annual_year_mismatches(s.years, ctrl.simstartyear);
+    if (found.empty())
+      continue;
+    std::string name;
+    inputs.get(s.file, name);
+    const annual_year_mismatch& m = found.front();
+    warnings.warn(
+        s.kind, std::string("the ") + s.what + " of simulated year " + std::to_string(m.simulated) +
+                    " is the value of year " + format_real(m.year) + " in " + name + " (" +
+                    year_count(found.size(), "pair") + " of " + std::to_string(s.years.size()) +
+                    " with another year than the simulated year it is used for; the "
+                    "pairs are taken in order from time.simstartyear " +
+                    std::to_string(ctrl.simstartyear) + ")");
+  }
+}
+
+// After a failed balance check, the values that are 0 or outside their
+// plausible range, the likely cause (zeros first): one line on the warning
+// channel, beside the model's messages.
+void explain_balance_failure(message_sink& msg, const run_inputs& inputs, const char* balance) {
+  std::vector<range_finding> found =
+      values_outside_plausible(run_access::init(inputs), run_access::epc(inputs));
+  if (found.empty())
+    return;
+  std::stable_partition(found.begin(), found.end(),
+                        [](const range_finding& f) { return f.value == 0.0; });
+  std::string text;
+  for (const range_finding& f : found) text += (text.empty() ? "" : "; ") + range_finding_text(f);
+  msg.warn(
+      "The %s balance failed; the likely cause is a value that is 0 or outside its plausible "
+      "range: %s\n",
+      balance, text.c_str());
+}
+
+// A spinup that stopped at its maximum years while its last steady-state
+// test failed.
+void warn_of_spinup(run_warnings& warnings, const control& ctrl, const simout& out) {
+  const double trend = out.spinup_soilc_trend;
+  if (out.spinup_steady || !(std::fabs(trend) >= kSpinupTolerance))
+    return;
+  char text[400];
+  std::snprintf(text, sizeof text,
+                "the spinup stopped after %d years, at its maximum of %d (time.maxspinyears), "
+                "without reaching the steady state: the soil carbon trend of its last test is "
+                "%.6f kgC m-2 yr-1, %.3g times the tolerance of %g",
+                out.spinup_years, ctrl.maxspinyears, trend, std::fabs(trend) / kSpinupTolerance,
+                kSpinupTolerance);
+  warnings.warn(warning_kind::spinup_steady, text);
+}
+
 // The memory the outputs kept in memory will take, reserved once so that the
 // daily loop never grows them: a normal run's records are known; a spinup
 // runs whole cycles of three blocks until it passes maxspinyears. Past a
@@ -427,7 +563,7 @@ void reserve_outputs(run_context& ctx, const run_records& r) {
 }
 
 // The daily loop and the restart record.
-int run_loop(message_sink& msg, run_records& r) {
+int run_loop(message_sink& msg, run_records& r, run_warnings& warnings) {
   simin& in = r.in;
   if (in.ctrl.spinup) {
     if (pindor_loops::spinup_run(msg, in, r.out)) {
@@ -436,6 +572,7 @@ int run_loop(message_sink& msg, run_records& r) {
     }
     msg.print("SPINUP: residual trend  = %.6lf\n", r.out.spinup_resid_trend);
     msg.print("SPINUP: number of years = %d\n", r.out.spinup_years);
+    warn_of_spinup(warnings, in.ctrl, r.out);
   } else if (pindor_loops::normal_run(msg, in, r.out)) {
     msg.print("Error in call to pindor()\n");
     return 1;
@@ -482,7 +619,8 @@ int run_steps(run_context& ctx, run_records& r, const run_inputs& inputs,
     return 1;
   close_file(r.init);
 
-  if (load_met(ctx, r, options.cache)) {
+  std::vector<int> met_years;
+  if (load_met(ctx, r, options.cache, met_years)) {
     msg.print("Error in call to metarr_init() from pointpindor... Exiting\n");
     return 1;
   }
@@ -491,8 +629,14 @@ int run_steps(run_context& ctx, run_records& r, const run_inputs& inputs,
   complete_control(r);
   if (in.ctrl.read_restart && read_restart_record(msg, r))
     return 1;
+  run_warnings warnings(msg, options.warnings);
+  warn_of_inputs(warnings, inputs, r, met_years);
   reserve_outputs(ctx, r);
-  return run_loop(msg, r);
+  if (run_loop(msg, r, warnings) == 0)
+    return 0;
+  if (r.out.failed_balance != nullptr)
+    explain_balance_failure(msg, inputs, r.out.failed_balance);
+  return 1;
 }
 
 // The floats an output holds, from the bytes kept in memory.
