@@ -95,3 +95,11 @@ int loop_finish(message_sink& msg, const control& ctrl, loop_records& r, simout&
   msg.print("ERROR at yday %d\n", r.yday - 1);
   return 1;
 }
+
+int check_loop_setup(message_sink& msg, const simin& simin) {
+  loop_records r;
+  if (loop_setup(msg, simin, r))
+    return 0;
+  simout unused;
+  return loop_finish(msg, simin.ctrl, r, unused, -1);
+}

@@ -213,7 +213,7 @@ std::string ended(const std::string& named, const std::string& what, const std::
 // ended (at the last block or where visit stopped it), otherwise why the
 // file's lines cannot be followed further.
 std::string walk(const input_text& text, parameter_file file, const parameter* wanted,
-                 const value_visitor& visit) {
+                 const value_visitor& visit, walk_marks* marks = nullptr) {
   const std::string what = file_of(file) + " " + text.name;
   const std::string named = wanted != nullptr ? std::string(wanted->name) + ": " : "";
   const std::string cannot =
@@ -222,31 +222,39 @@ std::string walk(const input_text& text, parameter_file file, const parameter* w
   std::size_t begin = 0, end = 0;
   int line = 0;
   auto word = [&] { return std::string_view(text.content).substr(begin, end - begin); };
+  auto stop = [&](std::string why) {
+    if (marks != nullptr)
+      marks->stopped_line = line;
+    return why;
+  };
   for (const parameter_block& block : parameter_blocks) {
     if (block.file != file)
       continue;
     if (!cursor.next(begin, end, line))
-      return cannot + ": the file ends before the keyword " + block.keyword;
+      return stop(cannot + ": the file ends before the keyword " + block.keyword);
     if (word() != block.keyword)
-      return cannot + ": line " + std::to_string(line) + " holds " + in_quotes(word()) +
-             " where the keyword " + block.keyword + " is expected";
+      return stop(cannot + ": line " + std::to_string(line) + " holds " + in_quotes(word()) +
+                  " where the keyword " + block.keyword + " is expected");
+    if (marks != nullptr)
+      marks->keywords.push_back({&block, begin, line});
     for (const parameter& q : parameters) {
       if (q.file != file || std::string_view(q.block) != block.keyword)
         continue;
       if (!cursor.next(begin, end, line))
-        return ended(named, what,
-                     "the line of " + std::string(q.name) + " (value line " +
-                         std::to_string(q.position) + " of " + block.keyword + ")");
+        return stop(ended(named, what,
+                          "the line of " + std::string(q.name) + " (value line " +
+                              std::to_string(q.position) + " of " + block.keyword + ")"));
       value_place place{begin, end, line, {}, 0, 0};
       if (q.type == parameter_type::code_list) {
         const std::optional<int> count = leading_int(word());
         if (!count || *count < 0)
-          return cannot + ": the count of " + block.keyword + " at line " + std::to_string(line) +
-                 " is " + in_quotes(word()) + ", not a number of codes";
+          return stop(cannot + ": the count of " + block.keyword + " at line " +
+                      std::to_string(line) + " is " + in_quotes(word()) +
+                      ", not a number of codes");
         place.codes_begin = place.codes_end = cursor.line_end();
         for (int i = 0; i < *count; ++i) {
           if (!cursor.next(begin, end, line))
-            return ended(named, what, "code #" + std::to_string(i) + " of " + block.keyword);
+            return stop(ended(named, what, "code #" + std::to_string(i) + " of " + block.keyword));
           const std::optional<int> code = leading_int(word());
           if (!code && &q == wanted)
             return named + "line " + std::to_string(line) + " of " + text.name + " holds " +
@@ -264,8 +272,9 @@ std::string walk(const input_text& text, parameter_file file, const parameter* w
 
 }  // namespace
 
-std::string walk_values(const input_text& text, parameter_file file, const value_visitor& visit) {
-  return walk(text, file, nullptr, visit);
+std::string walk_values(const input_text& text, parameter_file file, const value_visitor& visit,
+                        walk_marks* marks) {
+  return walk(text, file, nullptr, visit, marks);
 }
 
 std::string locate_value(const input_text& text, const parameter& p, value_place& place) {

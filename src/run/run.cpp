@@ -10,8 +10,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <functional>
-#include <limits>
 #include <memory>
 #include <new>
 #include <string>
@@ -24,6 +22,7 @@
 #include "parameter_text_internal.h"
 #include "pindor_context.h"
 #include "run_internal.h"
+#include "run_steps_internal.h"
 
 namespace pindor {
 
@@ -36,17 +35,6 @@ const char* model_version() {
 }
 
 namespace {
-
-// Every record of one run.
-struct run_records {
-  file init;
-  struct point point;
-  restartctrl restart;
-  climchange scc;
-  outputctrl output;
-  simin in;
-  simout out;
-};
 
 // The run's messages, kept for its result and passed on to the host's sink
 // as they come.
@@ -68,15 +56,6 @@ class tee_sink final : public message_sink {
   capture_sink& keep_;
   message_sink* also_;
 };
-
-// Closes a stream; 1 when buffered output could not be written out.
-int close_file(file& f) {
-  if (f.ptr == nullptr)
-    return 0;
-  const int failed = std::fclose(f.ptr) != 0;
-  f.ptr = nullptr;
-  return failed;
-}
 
 // Closes every stream the run still holds, in the order of the run's end:
 // restart files, then the binary outputs, then the annual text file. The
@@ -267,164 +246,20 @@ class record_keeper {
 // the output files exist.
 int read_init_blocks(run_context& ctx, run_records& r, record_keeper& record) {
   message_sink& msg = ctx.messages;
-  simin& in = r.in;
-  const struct {
-    std::function<int()> read;
-    const char* failure;
-  } blocks[] = {
-      {[&] { return met_init(ctx, r.init, r.point); },
-       "Error in call to met_init() from pointpindor... Exiting\n"},
-      {[&] { return restart_init(ctx, r.init, r.restart); },
-       "Error in call to restart_init() from pointpindor... Exiting\n"},
-      {[&] { return time_init(msg, r.init, in.ctrl); },
-       "Error in call to time_init() from pointpindor... Exiting\n"},
-      {[&] { return scc_init(msg, r.init, r.scc); },
-       "Error in call to scc_init() from pointpindor... Exiting\n"},
-      {[&] { return co2_init(ctx, r.init, in.co2, in.ctrl.simyears); },
-       "Error in call to co2_init() from pointpindor... Exiting\n"},
-      {[&] { return sitec_init(msg, r.init, in.sitec); },
-       "Error in call to sitec_init() from pointpindor... Exiting\n"},
-      {[&] { return ramp_ndep_init(ctx, r.init, in.ndepctrl, in.ctrl.simyears); },
-       "Error in call to ramp_ndep_init() from pointpindor... Exiting\n"},
-      {[&] { return epc_init(ctx, r.init, in.epc); },
-       "Error in call to epc_init() from pointpindor... Exiting\n"},
-      {[&] { return wstate_init(msg, r.init, in.sitec, in.ws); },
-       "Error in call to wstate_init() from pointpindor... Exiting\n"},
-      {[&] { return cnstate_init(msg, r.init, in.epc, in.cs, in.cinit, in.ns); },
-       "Error in call to cstate_init() from pointpindor... Exiting\n"},
-      {[&] {
-         if (output_init(ctx, r.init, r.output))
-           return 1;
-         if (const std::string error = record.start(r); !error.empty()) {
-           msg.warn("Error: %s\n", error.c_str());
-           return 1;
-         }
-         return 0;
-       },
-       "Error in call to output_init() from pointpindor... Exiting\n"},
-      {[&] { return end_init(msg, r.init); },
-       "Error in call to end_init() from pointpindor... exiting\n"},
-  };
-  for (const auto& block : blocks) {
-    if (block.read()) {
-      msg.print("%s", block.failure);
+  for (int i = 0; i < kInitBlockCount; ++i) {
+    int failed = read_init_block(ctx, r, i);
+    if (!failed && i == kOutputBlock) {
+      if (const std::string error = record.start(r); !error.empty()) {
+        msg.warn("Error: %s\n", error.c_str());
+        failed = 1;
+      }
+    }
+    if (failed) {
+      msg.print("%s", kInitBlocks[i].failure);
       return 1;
     }
   }
   return 0;
-}
-
-// The year column of each met year's first day, where the days have one.
-std::vector<int> met_years_of(const met_days& days, int metyears) {
-  std::vector<int> years;
-  for (std::size_t k = 0; k < static_cast<std::size_t>(std::max(metyears, 0)); ++k) {
-    if (days.year.size() <= k * 365)
-      return {};
-    years.push_back(days.year[k * 365]);
-  }
-  return years;
-}
-
-// The met arrays: from the days the host gave, from the days of the same
-// met file parsed by an earlier run (the host's cache), or from the file;
-// and the met years' year column.
-int load_met(run_context& ctx, run_records& r, met_cache* cache, std::vector<int>& met_years) {
-  message_sink& msg = ctx.messages;
-  simin& in = r.in;
-  if (ctx.met != nullptr) {
-    met_years = met_years_of(*ctx.met, in.ctrl.metyears);
-    return metarr_from_days(msg, *ctx.met, in.metarr, r.scc, in.ctrl.metyears);
-  }
-  const opened_input* opened = nullptr;
-  for (const opened_input& o : ctx.inputs)
-    if (o.name == r.point.metf.name)
-      opened = &o;
-  struct stat st {};
-  if (cache == nullptr || opened == nullptr || opened->content != nullptr ||
-      stat(opened->path.c_str(), &st) != 0 || in.ctrl.metyears < 0 ||
-      in.ctrl.metyears > std::numeric_limits<int>::max() / 365) {
-    met_days days;
-    if (metarr_init(msg, r.point.metf, in.metarr, r.scc, in.ctrl.metyears, &days))
-      return 1;
-    met_years = met_years_of(days, in.ctrl.metyears);
-    return 0;
-  }
-  const met_cache::key key{std::filesystem::absolute(opened->path).lexically_normal().string(),
-                           r.point.header_lines,
-                           in.ctrl.metyears * 365,
-                           st.st_dev,
-                           st.st_ino,
-                           static_cast<std::uintmax_t>(st.st_size),
-                           st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
-  if (const std::shared_ptr<const met_days> days = cache->find(key)) {
-    met_years = met_years_of(*days, in.ctrl.metyears);
-    return metarr_from_days(msg, *days, in.metarr, r.scc, in.ctrl.metyears);
-  }
-  auto days = std::make_shared<met_days>();
-  if (metarr_init(msg, r.point.metf, in.metarr, r.scc, in.ctrl.metyears, days.get()))
-    return 1;
-  met_years = met_years_of(*days, in.ctrl.metyears);
-  cache->insert(key, std::move(days));
-  return 0;
-}
-
-// Copies the output switches and code lists and the restart flags into ctrl,
-// and hands the open output streams to simout.
-void complete_control(run_records& r) {
-  control& ctrl = r.in.ctrl;
-  const outputctrl& output = r.output;
-  ctrl.ndayout = output.ndayout;
-  ctrl.nannout = output.nannout;
-  ctrl.daycodes = output.daycodes.data();
-  ctrl.anncodes = output.anncodes.data();
-  ctrl.onscreen = output.onscreen;
-  ctrl.read_restart = r.restart.read_restart;
-  ctrl.write_restart = r.restart.write_restart;
-  ctrl.keep_metyr = r.restart.keep_metyr;
-  ctrl.dodaily = output.dodaily;
-  ctrl.domonavg = output.domonavg;
-  ctrl.doannavg = output.doannavg;
-  ctrl.doannual = output.doannual;
-
-  if (ctrl.dodaily)
-    r.out.dayout = output.dayout;
-  if (ctrl.domonavg)
-    r.out.monavgout = output.monavgout;
-  if (ctrl.doannavg)
-    r.out.annavgout = output.annavgout;
-  if (ctrl.doannual)
-    r.out.annout = output.annout;
-  r.out.anntext = output.anntext;
-}
-
-// Reads the one record of the input restart file. A file shorter than one
-// record would leave the state undefined, and a met year outside the met
-// record would index past the met arrays, so both are refused.
-int read_restart_record(message_sink& msg, run_records& r) {
-  const file& f = r.restart.in_restart;
-  restart_data& rec = r.in.restart;
-  if (std::fread(&rec, sizeof rec, 1, f.ptr) != 1) {
-    msg.print(
-        "Error reading restart record from %s: the file holds less than one %zu-byte record\n",
-        f.name.c_str(), sizeof rec);
-    return 1;
-  }
-  const control& ctrl = r.in.ctrl;
-  if (ctrl.keep_metyr && (rec.metyr < 0 || rec.metyr > ctrl.metyears)) {
-    msg.print("Error in restart record from %s: met year %d is outside 0 to %d\n", f.name.c_str(),
-              rec.metyr, ctrl.metyears);
-    return 1;
-  }
-  return 0;
-}
-
-// The met year of the first simulated year: 0, or the restart record's
-// when it is kept (the last one of the met record starts over at 0).
-int first_met_index(const run_records& r) {
-  const control& ctrl = r.in.ctrl;
-  if (!ctrl.read_restart || !ctrl.keep_metyr || r.in.restart.metyr == ctrl.metyears)
-    return 0;
-  return r.in.restart.metyr;
 }
 
 std::string year_count(std::size_t n, const char* what) {
