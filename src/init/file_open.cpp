@@ -95,7 +95,8 @@ void explain_open_failure(run_context& ctx, const std::string& name, int error, 
   std::string where = path.string();
   const fs::path dir = path.parent_path();
   if (!dir.empty() && !fs::is_directory(dir, ec))
-    where += " (the directory " + dir.string() + " does not exist)";
+    where +=
+        " (" + dir.string() + (fs::exists(dir, ec) ? " is not a directory)" : " does not exist)");
   ctx.messages.warn("%s: %s; relative names are taken from %s, so the file %s is %s\n",
                     name.c_str(), why.c_str(), from.string().c_str(),
                     input ? "looked for" : "to create", where.c_str());
