@@ -635,8 +635,9 @@ class checker {
     if (!block_ok_[2] || ctrl.spinup)
       return;
     const std::string& met = r_->point.metf.name;
+    const int first = first_met_index(*r_);
     const std::vector<met_year_mismatch> found =
-        met_year_mismatches(met_years_, ctrl.simstartyear, ctrl.simyears, first_met_index(*r_));
+        met_year_mismatches(met_years_, ctrl.simstartyear, ctrl.simyears, first);
     for (std::size_t i = 0; i < found.size() && i < kListed; ++i) {
       const met_year_mismatch& m = found[i];
       const std::size_t k = static_cast<std::size_t>(m.met_index);
@@ -648,10 +649,8 @@ class checker {
               (h < met_year_lines_.size() ? " from line " + std::to_string(met_year_lines_[h])
                                           : "") +
               " (time.simstartyear " + std::to_string(ctrl.simstartyear) +
-              (ctrl.read_restart && ctrl.keep_metyr
-                   ? ", the restart record's met year " + std::to_string(r_->in.restart.metyr) +
-                         " kept"
-                   : "") +
+              (first != 0 ? ", the restart record's met year " + std::to_string(first) + " kept"
+                          : "") +
               ")");
     }
     if (found.size() > kListed)

@@ -76,7 +76,7 @@ std::vector<met_year_mismatch> met_year_mismatches(const std::vector<int>& met_y
     return out;
   };
   std::vector<met_year_mismatch> found = mismatches(first_index);
-  if (found.empty() || held.count(simstartyear) != 0)
+  if (found.empty() || held.count(simstartyear) != 0 || simyears <= n)
     return found;
   if (first_index != 0 && mismatches(0).empty())
     return found;

@@ -50,9 +50,10 @@ struct met_year_mismatch {
 // The simulated years of a normal run that the met file holds but another
 // of its years drives. The met file's years are the calendar years only
 // where the run shows it means them to be: its first simulated year is one
-// the file holds, or its years would line up with the file's were it not for
-// the met year kept from a restart record. Otherwise the record is cycled as
-// a climate, which is its normal use, and nothing is found.
+// the file holds, it is no longer than the met record, or its years would
+// line up with the file's were it not for the met year kept from a restart
+// record. Otherwise the record is cycled as a climate, which is its normal
+// use, and nothing is found.
 //   met_years     in: the year column of each met year's first day
 //   first_index   in: the met year of the first simulated year (0, or the
 //                 restart record's when it is kept)

@@ -75,6 +75,8 @@ TEST(InputChecks, MetYearsCountOnlyWhereTheRunMeansTheFilesCalendarYears) {
        "2000<2001 2001<2002 2002<2000 "},
       {"a run starting in the file's second year", y2000_2002, 2001, 3, 0, "2001<2000 2002<2001 "},
       {"a climate cycled from before the record", y2000_2010, 1975, 50, 0, ""},
+      {"a run no longer than the record, a year early", y2000_2002, 1999, 3, 0,
+       "2000<2001 2001<2002 "},
       {"lined up from 1975 but for the kept met year", y2000_2004, 1975, 50, 2,
        "2000<2002 2001<2003 2002<2004 2003<2000 2004<2001 "},
       {"lined up from 1975 and kept at 0", y2000_2004, 1975, 50, 0, ""},
