@@ -39,7 +39,8 @@ constexpr const char* kHelp =
     "\n"
     "The outputs are the files of the output prefix P of OUTPUT_CONTROL (P.dayout,\n"
     "P.monavgout, P.annavgout, P.annout, P_ann.txt) and the run record P.run.json.\n"
-    "docs/inputs.md describes every parameter, docs/outputs.md every output code.\n"
+    "docs/inputs.md describes every parameter, docs/outputs.md every output code;\n"
+    "pindor-check INIT checks the inputs of a run without running it.\n"
     "The exit status is 0 after a complete run and 1 after any failure.\n";
 
 void print_number(double v, bool bounded) {

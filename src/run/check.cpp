@@ -81,6 +81,10 @@ bool read_text(const std::string& path, std::string& content) {
   return static_cast<bool>(in) || in.eof();
 }
 
+// The nine numbers of a met file's day.
+constexpr const char* kMetFields[] = {"year", "yday", "tmax",    "tmin", "tday",
+                                      "prcp", "vpd",  "swavgfd", "dayl"};
+
 // The days of a met file as the run's reader takes them: after the
 // header lines (one word each, blank lines passed over), nine numbers a
 // day, line ends counting as white space; each day with the line of its
@@ -105,8 +109,6 @@ class met_scan {
   // The next day; false at the end of the file or at a field that is not
   // a number (failed_field says which).
   bool next(day& d) {
-    static constexpr const char* kFields[] = {"year", "yday", "tmax",    "tmin", "tday",
-                                              "prcp", "vpd",  "swavgfd", "dayl"};
     double values[9] = {};
     for (int f = 0; f < 9; ++f) {
       skip_white();
@@ -127,7 +129,7 @@ class met_scan {
         std::size_t stop = pos_;
         while (stop < text_.size() && !std::isspace(static_cast<unsigned char>(text_[stop])))
           ++stop;
-        failed_ = std::string(kFields[f]) + " is \"" + text_.substr(pos_, stop - pos_) +
+        failed_ = std::string(kMetFields[f]) + " is \"" + text_.substr(pos_, stop - pos_) +
                   "\", not " + (f < 2 ? "a whole number" : "a number");
         return false;
       }
@@ -260,14 +262,18 @@ class checker {
     }
     // The run's explanation beside its messages says the most (a file that
     // cannot be opened, and where it was looked for).
-    const std::string message =
+    const std::string shown_file = file.empty() ? inputs_.init_name() : file;
+    const std::string first =
         explanation.empty() ? what + " refuses this" : first_line(explanation);
-    input_problem& p =
-        add(true, "refused", file.empty() ? inputs_.init_name() : file, line, "", message);
+    // Its file is named once, before the message.
+    const std::string message = first.starts_with(shown_file + ": ") && line == 0
+                                    ? first.substr(shown_file.size() + 2)
+                                    : first;
+    input_problem& p = add(true, "refused", shown_file, line, "", message);
     p.run_messages = messages;
     p.explanation = explanation.empty()
                         ? ""
-                        : explanation.substr(std::min(explanation.size(), message.size() + 1));
+                        : explanation.substr(std::min(explanation.size(), first.size() + 1));
   }
 
   // A value given for a line the run does not read is refused first.

@@ -81,6 +81,7 @@ class run_warnings {
  public:
   run_warnings(message_sink& sink, bool enabled) : sink_(sink), enabled_(enabled) {}
   void warn(warning_kind kind, const std::string& text);
+  bool enabled() const { return enabled_; }
 
  private:
   message_sink& sink_;

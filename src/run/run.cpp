@@ -271,6 +271,8 @@ std::string year_count(std::size_t n, const char* what) {
 // N deposition drives.
 void warn_of_inputs(run_warnings& warnings, const run_inputs& inputs, const run_records& r,
                     const std::vector<int>& met_years) {
+  if (!warnings.enabled())
+    return;
   const std::vector<range_finding> ranges =
       values_outside_plausible(run_access::init(inputs), run_access::epc(inputs));
   if (!ranges.empty())

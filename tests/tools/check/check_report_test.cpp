@@ -311,3 +311,27 @@ TEST(PindorCheck, TheBundledExamplesHaveNoProblem) {
     EXPECT_EQ(r.output, "") << name;
   }
 }
+
+TEST(PindorCheck, ArgumentsItCannotTake) {
+  Site site;
+  site.write("run.ini", site.ini());
+  const struct {
+    const char* args;
+    int status;
+    const char* start;  // of standard output
+  } cases[] = {
+      {"--help", 0, "pindor-check: checks the inputs of a pindor run without running it.\n"},
+      {"", 1, ""},
+      {"run.ini other.ini", 1, ""},
+      {"run.ini --verbose", 1, ""},
+      {"run.ini --set", 1, ""},
+      {"run.ini --set epc.leaf_cnn=3", 1, ""},
+      {"none.ini", 1,
+       "none.ini: error: No such file or directory; relative names are taken from "},
+  };
+  for (const auto& c : cases) {
+    const RunResult r = run_check(site, std::string(c.args) + " 2>/dev/null");
+    EXPECT_EQ(r.status, c.status) << c.args;
+    EXPECT_TRUE(r.output.starts_with(c.start)) << c.args << "\n" << r.output;
+  }
+}
