@@ -61,14 +61,6 @@ std::string first_line(const std::string& text) {
   return text.substr(0, text.find('\n'));
 }
 
-std::string bounds_text(const value_bounds& b) {
-  if (b.has_min() && b.has_max())
-    return "from " + format_real(b.min) + " to " + format_real(b.max);
-  if (b.has_min())
-    return (b.min_open ? "greater than " : "at least ") + format_real(b.min);
-  return (b.max_open ? "less than " : "at most ") + format_real(b.max);
-}
-
 // A whole file's content; false when it cannot be read.
 bool read_text(const std::string& path, std::string& content) {
   std::error_code ec;
@@ -253,10 +245,10 @@ class checker {
     }
     // A file that cannot be opened: the line that names it.
     for (const std::string& n : names) {
-      const auto word = words_.find(n);
-      if (word != words_.end() && find_parameter(n)->type == parameter_type::file_name &&
+      const auto word = review_.words.find(n);
+      if (word != review_.words.end() && find_parameter(n)->type == parameter_type::file_name &&
           messages.find("Can't open " + word->second + " for") != std::string::npos) {
-        line = lines_.at(n);
+        line = review_.lines.at(n);
         break;
       }
     }
@@ -313,141 +305,18 @@ class checker {
   // that are not numbers of their type, values outside the limits the
   // readers enforce, and the values the readers check against each other.
   void text_checks() {
-    for (const input_text* text : {init_, epc_}) {
-      if (text == nullptr)
-        continue;
-      const parameter_file file = text == init_ ? parameter_file::init : parameter_file::epc;
-      walk_marks& marks = file == parameter_file::init ? init_marks_ : epc_marks_;
-      const std::string stop = walk_values(
-          *text, file,
-          [&](const parameter& p, const value_place& at) {
-            value_check(*text, p, at);
-            return true;
-          },
-          &marks);
-      if (!stop.empty()) {
-        add(true, "layout", text->name, marks.stopped_line, "", stop);
-        report_.stops.push_back("the values of " + text->name + " after line " +
-                                std::to_string(marks.stopped_line) +
-                                " are not checked: the lines of its blocks cannot be followed "
-                                "further");
-      }
-    }
-    relation_checks();
-  }
-
-  void value_check(const input_text& text, const parameter& p, const value_place& at) {
-    lines_[p.name] = at.line;
-    const std::string word = text.content.substr(at.begin, at.end - at.begin);
-    words_[p.name] = word;
-    if (p.type != parameter_type::integer && p.type != parameter_type::flag &&
-        p.type != parameter_type::real)
-      return;
-    if (init_ != nullptr && !check_line_read(*init_, p).empty())
-      return;
-    double v = 0.0;
-    if (!number_of(p, word, v)) {
-      add(true, "value", text.name, at.line, p.name,
-          std::string(p.name) + " holds \"" + word + "\", not " +
-              (p.type == parameter_type::real ? "a finite number" : "a whole number"));
-      return;
-    }
-    numbers_[p.name] = v;
-    if (p.hard.bounded() && !p.hard.contains(v))
-      add(true, "value", text.name, at.line, p.name,
-          std::string(p.name) + " is " + format_real(v) + "; it must be " + bounds_text(p.hard));
-  }
-
-  // The values the readers check against each other, reported at the line
-  // of the first of them.
-  void relation_checks() {
-    auto has = [&](std::initializer_list<const char*> names) {
-      for (const char* n : names)
-        if (numbers_.count(n) == 0)
-          return false;
-      return true;
-    };
-    auto v = [&](const char* n) { return numbers_.at(n); };
-    auto lines = [&](const char* a, const char* b) {
-      return " (lines " + std::to_string(lines_.at(a)) + " to " + std::to_string(lines_.at(b)) +
-             ")";
-    };
-    const std::string init = init_ != nullptr ? init_->name : "";
-    const std::string epc = epc_ != nullptr ? epc_->name : "";
-    if (has({"site.sand", "site.silt", "site.clay"})) {
-      const double sum = (v("site.clay") + v("site.silt")) + v("site.sand");
-      if (sum != 100.0)
-        add(true, "value", init, lines_.at("site.sand"), "site.sand",
-            "site.sand + site.silt + site.clay is " + format_real(sum) +
-                lines("site.sand", "site.clay") + "; it must be exactly 100");
-    }
-    const struct {
-      const char* lower;
-      const char* higher;
-    } ratios[] = {{"epc.leaf_cn", "epc.leaflitr_cn"}, {"epc.livewood_cn", "epc.deadwood_cn"}};
-    for (const auto& c : ratios) {
-      if (has({c.lower, c.higher}) && v(c.higher) < v(c.lower))
-        add(true, "value", epc, lines_.at(c.higher), c.higher,
-            std::string(c.higher) + " is " + format_real(v(c.higher)) + ", below " + c.lower + " " +
-                format_real(v(c.lower)) + " (line " + std::to_string(lines_.at(c.lower)) +
-                "); it must not be below it");
-    }
-    const struct {
-      const char* labile;  // null: dead wood, cellulose and lignin only
-      const char* cellulose;
-      const char* lignin;
-      double tolerance;
-      const char* what;
-    } sums[] = {
-        {"epc.leaflitr_flab", "epc.leaflitr_fcel", "epc.leaflitr_flig", 1e-10,
-         "the leaf litter fractions"},
-        {"epc.frootlitr_flab", "epc.frootlitr_fcel", "epc.frootlitr_flig", 0.0,
-         "the fine-root litter fractions"},
-        {nullptr, "epc.deadwood_fcel", "epc.deadwood_flig", 0.0, "the dead wood fractions"},
-    };
-    for (const auto& c : sums) {
-      const char* first = c.labile != nullptr ? c.labile : c.cellulose;
-      if (!has({first, c.cellulose, c.lignin}))
-        continue;
-      const double sum = c.labile != nullptr ? (v(c.lignin) + v(c.cellulose)) + v(c.labile)
-                                             : v(c.lignin) + v(c.cellulose);
-      const bool off = c.tolerance > 0.0 ? std::fabs(sum - 1.0) > c.tolerance : sum != 1.0;
-      if (off)
-        add(true, "value", epc, lines_.at(first), first,
-            std::string(c.what) + " sum to " + format_real(sum) + lines(first, c.lignin) +
-                "; they must sum to " + (c.tolerance > 0.0 ? "1 (within 1e-10)" : "exactly 1"));
-    }
-    if (has({"epc.phenology_flag", "epc.onday", "epc.offday"}) && v("epc.phenology_flag") == 0 &&
-        v("epc.offday") < v("epc.onday"))
-      add(true, "value", epc, lines_.at("epc.offday"), "epc.offday",
-          "epc.offday " + format_real(v("epc.offday")) + " is earlier than epc.onday " +
-              format_real(v("epc.onday")) + " with fixed phenology days (epc.phenology_flag 0)");
-  }
-
-  // The names of the parameters of the blocks that reader i reads.
-  static candidates block_parameters(int i) {
-    const std::string_view from = kInitBlocks[i].keyword;
-    const std::string_view to = i + 1 < kInitBlockCount ? kInitBlocks[i + 1].keyword : "";
-    candidates names;
-    bool in = false;
-    for (const parameter_block& b : parameter_blocks) {
-      if (b.keyword == from)
-        in = true;
-      else if (b.keyword == to)
-        in = false;
-      const bool read = b.file == parameter_file::epc ? i == kEpcBlock : in;
-      if (!read)
-        continue;
-      for (const parameter& p : parameters)
-        if (p.block == std::string_view(b.keyword))
-          names.emplace_back(p.name);
-    }
-    return names;
+    review_ = review_texts(init_, epc_);
+    for (const text_problem& t : review_.problems)
+      add(true, t.kind, t.file, t.line, t.parameter, t.message);
+    for (const auto& [name, line] : review_.stops)
+      report_.stops.push_back("the values of " + name + " after line " + std::to_string(line) +
+                              " are not checked: the lines of its blocks cannot be followed "
+                              "further");
   }
 
   // Where reader i starts: the byte of its keyword, when the layout shows it.
   bool block_start(int i, std::size_t& begin) const {
-    for (const walk_marks::keyword& k : init_marks_.keywords) {
+    for (const walk_marks::keyword& k : review_.init_marks.keywords) {
       if (std::string_view(k.block->keyword) == kInitBlocks[i].keyword) {
         begin = k.begin;
         return true;
@@ -474,7 +343,7 @@ class checker {
       const long at = std::ftell(r_->init.ptr);
       run_stage(ok, kInitBlocks[i].failure,
                 std::string("the reader of the ") + kInitBlocks[i].keyword + " block",
-                block_parameters(i), inputs_.init_name(),
+                init_block_parameters(i), inputs_.init_name(),
                 line_at(init_->content, at < 0 ? 0 : static_cast<std::size_t>(at)));
       if (!located) {
         if (!ok)
@@ -759,8 +628,8 @@ class checker {
         continue;
       std::error_code ec;
       const std::string shown = std::filesystem::absolute(dir, ec).lexically_normal().string();
-      const auto line = lines_.find(o.parameter);
-      const int at = line != lines_.end() ? line->second : 0;
+      const auto line = review_.lines.find(o.parameter);
+      const int at = line != review_.lines.end() ? line->second : 0;
       if (!std::filesystem::is_directory(dir, ec))
         add(true, "output", inputs_.init_name(), at, o.parameter,
             o.f.name + " cannot be created: the directory " + shown + " does not exist");
@@ -840,11 +709,7 @@ class checker {
   capture_sink sink_;
   run_context ctx_;
   std::unique_ptr<run_records> r_;
-  walk_marks init_marks_;
-  walk_marks epc_marks_;
-  std::map<std::string, double> numbers_;     // the numeric values read, by parameter
-  std::map<std::string, int> lines_;          // the line of each value
-  std::map<std::string, std::string> words_;  // the value word of each line
+  text_review review_;  // the texts of both files, walked once
   std::array<bool, kInitBlockCount> block_ok_{};
   std::vector<int> met_years_;
   std::vector<int> met_year_lines_;  // the line of each met year's first day

@@ -6,9 +6,12 @@
 
 #include <array>
 #include <cstddef>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "parameter_text_internal.h"
 #include "pindor.h"
 #include "pindor_messages.h"
 #include "pindor_parameter_table.h"
@@ -71,6 +74,36 @@ struct annual_year_mismatch {
 // years are not those of the simulated years they are used for.
 std::vector<annual_year_mismatch> annual_year_mismatches(const std::vector<double>& years,
                                                          int simstartyear);
+
+// A value of a run's files that its reader refuses, found on the text alone.
+struct text_problem {
+  std::string kind;       // "layout" (a keyword or value line missing) or "value"
+  std::string file;       // the file's name as the run names it
+  int line = 0;           // from 1
+  std::string parameter;  // "" for a layout problem
+  std::string message;    // what is wrong and what was expected
+};
+
+// The texts of a run's initialization and epc files, walked once as their
+// readers read them.
+struct text_review {
+  std::map<std::string, int> lines;          // the line of each value, by parameter
+  std::map<std::string, std::string> words;  // the value word of each line
+  walk_marks init_marks, epc_marks;          // where the blocks start, where a walk stopped
+  // In file order, then the values the readers check against each other: a
+  // value that is not a number of its type, one outside the limits its
+  // reader enforces, an inconsistent pair or sum, and where the lines of a
+  // file cannot be followed further.
+  std::vector<text_problem> problems;
+  std::vector<std::pair<std::string, int>> stops;  // file and line of each walk that stopped
+};
+
+//   init, epc  in: the texts, either may be null
+text_review review_texts(const input_text* init, const input_text* epc);
+
+// After reader block (of kInitBlocks) refused its block: the file, line and
+// value it most likely refused, as "FILE:LINE: what is wrong", or "".
+std::string explain_block_failure(const run_inputs& inputs, int block);
 
 // The kinds of warning a run gives, each at most once.
 enum class warning_kind { parameter_range, met_year, co2_year, ndep_year, spinup_steady };

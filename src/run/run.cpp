@@ -244,19 +244,23 @@ class record_keeper {
 // Reads the blocks of the initialization file in their fixed order; each
 // failure names the reader that failed. The run record starts as soon as
 // the output files exist.
-int read_init_blocks(run_context& ctx, run_records& r, record_keeper& record) {
+int read_init_blocks(run_context& ctx, run_records& r, const run_inputs& inputs,
+                     record_keeper& record) {
   message_sink& msg = ctx.messages;
   for (int i = 0; i < kInitBlockCount; ++i) {
-    int failed = read_init_block(ctx, r, i);
-    if (!failed && i == kOutputBlock) {
+    if (read_init_block(ctx, r, i)) {
+      msg.print("%s", kInitBlocks[i].failure);
+      // The line of the file and the value the reader most likely refused.
+      if (const std::string why = explain_block_failure(inputs, i); !why.empty())
+        msg.warn("%s\n", why.c_str());
+      return 1;
+    }
+    if (i == kOutputBlock) {
       if (const std::string error = record.start(r); !error.empty()) {
         msg.warn("Error: %s\n", error.c_str());
-        failed = 1;
+        msg.print("%s", kInitBlocks[i].failure);
+        return 1;
       }
-    }
-    if (failed) {
-      msg.print("%s", kInitBlocks[i].failure);
-      return 1;
     }
   }
   return 0;
@@ -452,7 +456,7 @@ int run_steps(run_context& ctx, run_records& r, const run_inputs& inputs,
     msg.print("Error reading header string: pointpindor\n");
     return 1;
   }
-  if (read_init_blocks(ctx, r, record))
+  if (read_init_blocks(ctx, r, inputs, record))
     return 1;
   close_file(r.init);
 

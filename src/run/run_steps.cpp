@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <string_view>
 
 #include "init.h"
 #include "met.h"
@@ -34,6 +35,26 @@ const init_block kInitBlocks[kInitBlockCount] = {
     {"OUTPUT_CONTROL", "Error in call to output_init() from pointpindor... Exiting\n"},
     {"END_INIT", "Error in call to end_init() from pointpindor... exiting\n"},
 };
+
+std::vector<std::string> init_block_parameters(int i) {
+  const std::string_view from = kInitBlocks[i].keyword;
+  const std::string_view to = i + 1 < kInitBlockCount ? kInitBlocks[i + 1].keyword : "";
+  std::vector<std::string> names;
+  bool in = false;
+  for (const parameter_block& b : parameter_blocks) {
+    if (b.keyword == from)
+      in = true;
+    else if (b.keyword == to)
+      in = false;
+    const bool read = b.file == parameter_file::epc ? i == kEpcBlock : in;
+    if (!read)
+      continue;
+    for (const parameter& p : parameters)
+      if (p.block == std::string_view(b.keyword))
+        names.emplace_back(p.name);
+  }
+  return names;
+}
 
 int read_init_block(run_context& ctx, run_records& r, int i) {
   message_sink& msg = ctx.messages;

@@ -38,6 +38,10 @@ extern const init_block kInitBlocks[kInitBlockCount];
 constexpr int kEpcBlock = 7;      // EPC_FILE, with the epc file
 constexpr int kOutputBlock = 10;  // OUTPUT_CONTROL, DAILY_OUTPUT and ANNUAL_OUTPUT
 
+// The names of the parameters that reader i of kInitBlocks reads (the epc
+// file's with EPC_FILE).
+std::vector<std::string> init_block_parameters(int i);
+
 // Reads block i of kInitBlocks from the current position of r.init into r;
 // 1 after the reader's own messages (not the driver's line).
 int read_init_block(run_context& ctx, run_records& r, int i);

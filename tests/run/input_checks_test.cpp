@@ -227,3 +227,47 @@ TEST(RunWarnings, ABalanceFailureNamesTheLikelyCause) {
             "1.5 to 3; epc.int_coef is 0.041 (enf.epc, line 32), outside its plausible range "
             "0.005 to 0.03\n");
 }
+
+// A reader's refusal is followed, on the warning channel, by the file, the
+// line and the value it most likely refused.
+TEST(RunExplanations, ARefusedBlockNamesItsLineAndValue) {
+  FixtureDir site;
+  const std::string ini = pindor_test::read_file(site.path("run.ini"));
+  auto edited = [&](const std::string& from, const std::string& to) {
+    std::string text = ini;
+    text.replace(text.find(from), from.size(), to);
+    std::ofstream(site.path("edited.ini")) << text;
+  };
+  const struct {
+    std::vector<pindor::parameter_setting> settings;
+    const char* from;  // an edit of run.ini, into edited.ini
+    const char* to;
+    std::string explanation;
+  } cases[] = {
+      {{{"site.lat", "141.8"}},
+       "",
+       "",
+       "run.ini:38: site.lat is 141.8; it must be from -90 to 90\n"},
+      {{{"epc.leaflitr_cn", "20"}},
+       "",
+       "",
+       "enf.epc:20: epc.leaflitr_cn is 20, below epc.leaf_cn 45 (line 19); it must not be below "
+       "it\n"},
+      {{}, "\n0.0008 ", "\nabc ", "edited.ini:40: site.ndep holds \"abc\", not a finite number\n"},
+      {{},
+       "\nSITE ",
+       "\nSITES ",
+       "edited.ini:32: line 32 holds \"SITES\" where the keyword SITE is expected\n"},
+  };
+  for (const auto& c : cases) {
+    const bool edit = *c.from != '\0';
+    if (edit)
+      edited(c.from, c.to);
+    pindor::run_inputs in;
+    ASSERT_EQ(pindor::read_inputs(edit ? "edited.ini" : "run.ini", c.settings, site.dir.path(), in),
+              "");
+    const pindor::run_result r = run_quietly(in);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.warnings, c.explanation) << r.messages;
+  }
+}

@@ -193,8 +193,7 @@ TEST(PindorCheck, ReportsEveryProblemWithItsFileAndLine) {
            "met_3yr.mtc:735: warning: met year 3 starts with the year 2002 after 2005: the met "
            "years are not consecutive\n"},
       {"a misspelt keyword", [](Site& s) { s.replace("\nSITE ", "\nSITES "); }, "", 1,
-       "run.ini:32: error: the initialization file run.ini: line 32 holds \"SITES\" where the "
-       "keyword SITE is expected\n"
+       "run.ini:32: error: line 32 holds \"SITES\" where the keyword SITE is expected\n"
        "    Expecting keyword --> SITE in run.ini\n"
        "    Error in call to sitec_init() from pointpindor... Exiting\n"},
       {"a missing restart file and a missing output directory", [](Site&) {},
@@ -234,8 +233,7 @@ TEST(PindorCheck, SaysWhereTheReadingStopsAndSumsUp) {
   const RunResult stopped = run_check(site, "run.ini");
   EXPECT_EQ(stopped.status, 1);
   EXPECT_EQ(stopped.output,
-            "run.ini:32: error: the initialization file run.ini: line 32 holds \"SITES\" where "
-            "the keyword SITE is expected\n"
+            "run.ini:32: error: line 32 holds \"SITES\" where the keyword SITE is expected\n"
             "    Expecting keyword --> SITE in run.ini\n"
             "    Error in call to sitec_init() from pointpindor... Exiting\n"
             "note: the values of run.ini after line 32 are not checked: the lines of its "
@@ -326,8 +324,7 @@ TEST(PindorCheck, ArgumentsItCannotTake) {
       {"run.ini --verbose", 1, ""},
       {"run.ini --set", 1, ""},
       {"run.ini --set epc.leaf_cnn=3", 1, ""},
-      {"none.ini", 1,
-       "none.ini: error: No such file or directory; relative names are taken from "},
+      {"none.ini", 1, "none.ini: error: No such file or directory; relative names are taken from "},
   };
   for (const auto& c : cases) {
     const RunResult r = run_check(site, std::string(c.args) + " 2>/dev/null");
