@@ -507,8 +507,12 @@ class checker {
   // would have them driven by, and the length of the CO2 series.
   void series_checks() {
     const control& ctrl = r_->in.ctrl;
-    if (!block_ok_[2] || ctrl.spinup)
+    if (!block_ok_[2])
       return;
+    if (ctrl.spinup) {
+      spinup_co2_length();
+      return;  // a spinup runs no calendar years
+    }
     const std::string& met = r_->point.metf.name;
     const int first = first_met_index(*r_);
     const std::vector<met_year_mismatch> found =
@@ -574,6 +578,26 @@ class checker {
                 "first " + std::to_string(ctrl.simyears) + " (time.simyears), the rest from " +
                 "this line on is not used");
     }
+  }
+
+  // A spinup with annual CO2 uses one value per year of its blocks, the
+  // first of the file's pairs.
+  void spinup_co2_length() {
+    const control& ctrl = r_->in.ctrl;
+    if (!block_ok_[4] || r_->in.co2.varco2 == 0 || ctrl.metyears < 1)
+      return;
+    std::string name;
+    inputs_.get("co2.file", name);
+    const std::vector<int> pair_lines = annual_pair_lines(name);
+    const std::size_t used =
+        static_cast<std::size_t>(pindor_loops::spinup_block_years(ctrl.metyears));
+    if (pair_lines.size() > used)
+      add(false, "co2_length", name, pair_lines[used], "",
+          "the file holds " + std::to_string(pair_lines.size()) +
+              " pairs; the spinup uses the "
+              "first " +
+              std::to_string(used) + " (one a year of its " + std::to_string(used) +
+              "-year blocks), the rest from this line on is not used");
   }
 
   // The line of each pair of an annual file: the line of its year number.

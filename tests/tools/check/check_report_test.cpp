@@ -106,6 +106,18 @@ TEST(PindorCheck, ReportsEveryProblemWithItsFileAndLine) {
            "(the pairs are taken in order from time.simstartyear 1850)\n"
            "co2_1975.txt:3: warning: the file holds 3 pairs; the run uses the first 2 "
            "(time.simyears), the rest from this line on is not used\n"},
+      {"a spinup's CO2 series longer than its blocks",
+       [](Site& s) {
+         std::string pairs;
+         for (int y = 1900; y < 2005; ++y) pairs += std::to_string(y) + " 300\n";
+         s.write("co2_long.txt", pairs);
+       },
+       "--set time.spinup=1 --set time.simyears=105 --set co2.varco2=1 --set "
+       "co2.file=co2_long.txt",
+       2,
+       kIntCoef + "co2_long.txt:101: warning: the file holds 105 pairs; the spinup uses the "
+                  "first 100 (one a year of its 100-year blocks), the rest from this line on is "
+                  "not used\n"},
       {"a latitude of 141.8", [](Site&) {}, "--set site.lat=141.8", 1,
        "run.ini:38: error: site.lat is 141.8; it must be from -90 to 90\n"
        "    Error: site latitude must be from -90.0 to 90.0 degrees, not 141.8, sitec_init()\n"
