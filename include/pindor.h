@@ -202,8 +202,15 @@ std::string read_met_days(const std::filesystem::path& path, int header_lines, i
                           std::shared_ptr<const met_days>& days);
 
 struct run_options {
-  bool write_files = true;       // the output files, the restart file and the run record
-  bool keep_outputs = false;     // the outputs in the result
+  bool write_files = true;    // the output files, the restart file and the run record
+  bool keep_outputs = false;  // the outputs in the result
+  // The run's warnings, each a line "warning: ..." on the warning channel (in
+  // run_result::warnings and the sink's warn), at most one of each kind: a
+  // value outside its plausible range, a simulated year driven by the weather
+  // or the CO2 or N deposition of another year, a spinup that stopped at its
+  // maximum years short of the steady state. false silences them (not the
+  // explanations given beside a failure).
+  bool warnings = true;
   message_sink* sink = nullptr;  // also gets every message as it is printed
   met_cache* cache = nullptr;    // parsed met files shared with other runs
 };
@@ -238,5 +245,51 @@ run_result run(const run_inputs& inputs, const run_options& options = {});
 // to a new file beside it, then renamed over it, so that a reader never sees
 // a part of it. "" on success, otherwise the reason.
 std::string write_whole_file(const std::string& path, const std::string& text);
+
+// One problem of a run's inputs, found by check_inputs.
+struct input_problem {
+  bool error = false;        // the run would refuse the inputs; otherwise a warning
+  std::string kind;          // what was checked (see check_inputs)
+  std::string file;          // the file concerned, as the run names it; "" for none
+  int line = 0;              // its line, from 1; 0 for none
+  std::string parameter;     // the parameter concerned, "" for none
+  std::string message;       // what is wrong and what was expected, one line
+  std::string run_messages;  // the run's own messages for it, as it prints them
+  std::string explanation;   // lines the run adds beside them (its warning channel)
+};
+
+// The problems of a run's inputs, in the order of the files (the
+// initialization file, the epc file, the met file, the annual files, the
+// restart file) and of their lines.
+struct input_report {
+  std::vector<input_problem> problems;
+  std::vector<std::string> stops;  // where the reading could not go on, and why
+  std::vector<std::string> files;  // the input files read, as the run names them
+  std::size_t errors() const;
+  std::size_t warnings() const;
+  int status() const { return errors() > 0 ? 1 : warnings() > 0 ? 2 : 0; }  // 0, 1 or 2
+};
+
+// Reads everything a run of inputs reads, with the run's own readers and
+// their refusals, runs no day and writes nothing (no output file, no run
+// record, no restart file is created or emptied), and reports every problem
+// it finds at once, each with its file and line. Past a block that its
+// reader refuses, the reading goes on with the next block; the values of
+// both files are also checked on their own, so that a refusal that the run
+// would only reach later shows as well.
+// Errors (what the run would refuse), by kind: "refused" (a reader's or the
+// daily loop's setup refusal, with the run's messages), "layout" (a keyword
+// or value line missing), "value" (a value that is not a number of its
+// type, outside the limits its reader enforces, or inconsistent with
+// another), "met_day" (a met file day that cannot be read), "output" (an
+// output file that cannot be created).
+// Warnings: "parameter_range" (outside the plausible range of the
+// parameter table), "met_value" (tmax below tmin, negative shortwave, a
+// daylength over 86,400 s, a VPD above 10,000 Pa), "met_years" (a met year
+// column that is not consecutive), "met_year" (a simulated year driven by
+// another of the met file's years), "co2_year" and "ndep_year" (a pair used
+// for another simulated year than its own), "co2_length" (a CO2 series
+// longer than the run uses).
+input_report check_inputs(const run_inputs& inputs);
 
 }  // namespace pindor

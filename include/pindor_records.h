@@ -72,9 +72,10 @@ struct climchange {
 
 // Atmospheric CO2.
 struct co2control {
-  int varco2 = 0;                    // 0: constant co2ppm; nonzero: one value per simulated year
-  double co2ppm = 0.0;               // ppm, constant atmospheric CO2 concentration
-  std::vector<double> co2ppm_array;  // ppm, one value per simulated year
+  int varco2 = 0;                     // 0: constant co2ppm; nonzero: one value per simulated year
+  double co2ppm = 0.0;                // ppm, constant atmospheric CO2 concentration
+  std::vector<double> co2ppm_array;   // ppm, one value per simulated year
+  std::vector<double> co2year_array;  // the year number of each pair read (not used by the loops)
 };
 
 // Site constants; the soil water constants follow from texture.
@@ -95,10 +96,11 @@ struct siteconst {
 
 // Nitrogen deposition ramp.
 struct ndepcontrol {
-  int doramp = 0;                  // 1: annual deposition values from the ramp file
-  int ind_year = 0;                // year of reference for industrial N deposition
-  double ind_ndep = 0.0;           // kgN m-2 yr-1, industrial N deposition value
-  std::vector<double> ndep_array;  // kgN m-2 yr-1, one value per simulated year
+  int doramp = 0;                      // 1: annual deposition values from the ramp file
+  int ind_year = 0;                    // year of reference for industrial N deposition
+  double ind_ndep = 0.0;               // kgN m-2 yr-1, industrial N deposition value
+  std::vector<double> ndep_array;      // kgN m-2 yr-1, one value per simulated year
+  std::vector<double> ndepyear_array;  // the year number of each pair read (not used by the loops)
 };
 
 // Ecophysiological constants of the vegetation type.
@@ -901,14 +903,17 @@ struct simin {
 
 // Everything the daily loops write through.
 struct simout {
-  restart_data restart;             // filled at the end of a run that writes a restart file
-  file dayout;                      // copy of outputctrl::dayout
-  file monavgout;                   // copy of outputctrl::monavgout
-  file annavgout;                   // copy of outputctrl::annavgout
-  file annout;                      // copy of outputctrl::annout
-  file anntext;                     // copy of outputctrl::anntext
-  double spinup_resid_trend = 0.0;  // residual trend at which the spinup stopped
-  int spinup_years = 0;             // number of spinup years run
+  restart_data restart;                  // filled at the end of a run that writes a restart file
+  file dayout;                           // copy of outputctrl::dayout
+  file monavgout;                        // copy of outputctrl::monavgout
+  file annavgout;                        // copy of outputctrl::annavgout
+  file annout;                           // copy of outputctrl::annout
+  file anntext;                          // copy of outputctrl::anntext
+  double spinup_resid_trend = 0.0;       // residual trend at which the spinup stopped
+  int spinup_years = 0;                  // number of spinup years run
+  int spinup_steady = 0;                 // 1: the spinup stopped at a confirmed steady state
+  const char* failed_balance = nullptr;  // "water", "carbon" or "nitrogen": the failed check
+  double spinup_soilc_trend = 0.0;       // kgC m-2 yr-1, soil carbon trend of its last test
 };
 
 // The model version, as the header of the annual text file shows it.
@@ -1013,4 +1018,8 @@ struct spinup_state {
   double soilc_sum2 = 0.0;    // kgC m-2 summed over the days of the last second_sum block
   double totalc_sum1 = 0.0;   // kgC m-2 summed over the days of the last first_sum block
   double totalc_sum2 = 0.0;   // kgC m-2 summed over the days of the last second_sum block
+  double trend = 0.0;         // kgC m-2 yr-1, soil carbon trend found by the latest test
 };
+
+// The steady-state test passes while the soil carbon trend stays within it.
+constexpr double kSpinupTolerance = 0.0005;  // kgC m-2 yr-1

@@ -72,7 +72,7 @@ class Parameters(unittest.TestCase):
 class Failures(OutputsTestCase):
     def test_a_failed_run_raises_the_models_messages_and_the_next_run_succeeds(self):
         with ExamplesDir():
-            broken = {"epc.leaf_cn": 0, "epc.leaflitr_cn": 0, "output.prefix": "outputs/x"}
+            broken = {"epc.sla_ratio": 0, "output.prefix": "outputs/x"}
             status, stdout, _ = command_line("enf_oakridge.ini", *set_args(broken))
             self.assertEqual(status, 1)
             self.assertIn("ERROR at year 0\nERROR at yday 0\n", stdout)

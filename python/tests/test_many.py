@@ -16,7 +16,7 @@ KINDS = ("daily", "monthly_average", "annual_average", "annual", "annual_text")
 # Runs that differ in their constants, with a spinup and a failing run.
 VALUES = [{"epc.leaf_cn": 30 + 2 * k, "epc.flnr": 0.03 + 0.001 * k} for k in range(14)]
 SPINUP = {"time.spinup": 1, "time.maxspinyears": 10, "restart.write_restart": 1}
-FAILING = {"epc.leaf_cn": 0, "epc.leaflitr_cn": 0}
+FAILING = {"epc.sla_ratio": 0}
 
 
 def outputs(result):

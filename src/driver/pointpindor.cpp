@@ -18,7 +18,7 @@ constexpr const char* kUsage = "usage: <executable name>  <initialization file n
 constexpr const char* kHelp =
     "pindor: a point ecosystem model of the water, carbon and nitrogen of one stand.\n"
     "\n"
-    "usage: pindor INIT [--set NAME=VALUE ...]\n"
+    "usage: pindor INIT [--set NAME=VALUE ...] [--no-warnings]\n"
     "       pindor --list-parameters [INIT [--set NAME=VALUE ...]]\n"
     "       pindor --help | --version\n"
     "\n"
@@ -28,6 +28,10 @@ constexpr const char* kHelp =
     "                     of its epc file held VALUE (for example epc.leaf_cn=30,\n"
     "                     site.lat=-37.6, met.file=other.mtc, output.prefix=out/r2,\n"
     "                     output.daily_codes=20,509,623); may be given many times\n"
+    "  --no-warnings      no warning lines on standard error (a value outside its\n"
+    "                     plausible range, a simulated year driven by the weather,\n"
+    "                     CO2 or N deposition of another year, a spinup that stopped\n"
+    "                     at its maximum years short of the steady state)\n"
     "  --list-parameters  every NAME with its type, unit, plausible range and meaning\n"
     "                     as tab-separated text, with the values of INIT when given\n"
     "  --help             this text\n"
@@ -35,7 +39,8 @@ constexpr const char* kHelp =
     "\n"
     "The outputs are the files of the output prefix P of OUTPUT_CONTROL (P.dayout,\n"
     "P.monavgout, P.annavgout, P.annout, P_ann.txt) and the run record P.run.json.\n"
-    "docs/inputs.md describes every parameter, docs/outputs.md every output code.\n"
+    "docs/inputs.md describes every parameter, docs/outputs.md every output code;\n"
+    "pindor-check INIT checks the inputs of a run without running it.\n"
     "The exit status is 0 after a complete run and 1 after any failure.\n";
 
 void print_number(double v, bool bounded) {
@@ -65,6 +70,7 @@ struct arguments {
   std::vector<std::string> positional;
   std::vector<pindor::parameter_setting> settings;
   bool list = false;
+  bool warnings = true;
 };
 
 // The arguments after the program name; 1 after printing why they are wrong.
@@ -73,6 +79,8 @@ int parse(int argc, char** argv, arguments& a) {
     const std::string arg = argv[i];
     if (i == 1 && arg == "--list-parameters") {
       a.list = true;
+    } else if (arg == "--no-warnings") {
+      a.warnings = false;
     } else if (arg == "--set") {
       if (i + 1 == argc) {
         std::fprintf(stderr, "Error: --set needs NAME=VALUE\n");
@@ -133,5 +141,6 @@ int pointpindor(int argc, char** argv) {
   stdio_sink sink;
   pindor::run_options options;
   options.sink = &sink;
+  options.warnings = a.warnings;
   return pindor::run(inputs, options).status;
 }

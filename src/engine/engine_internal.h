@@ -55,15 +55,16 @@ struct loop_records {
   output_map map{};
   std::unique_ptr<float[]> dayarr, monavgarr, annavgarr, annarr;
 
-  int ok = 1;               // 1 while the run is sound
-  int yday = 0;             // 0-based day of the year
-  int metyr = 0;            // 0-based met year
-  int metday = 0;           // day in the met arrays
-  int month = 0;            // month of the monthly average
-  int first_balance = 1;    // 1 until the end of the first day
-  double tair_avg = 0.0;    // deg C, mean air temperature of the met record
-  double daily_ndep = 0.0;  // kgN m-2 d-1, N deposition of the current year
-  double daily_nfix = 0.0;  // kgN m-2 d-1, N fixation
+  int ok = 1;                            // 1 while the run is sound
+  int yday = 0;                          // 0-based day of the year
+  int metyr = 0;                         // 0-based met year
+  int metday = 0;                        // day in the met arrays
+  int month = 0;                         // month of the monthly average
+  int first_balance = 1;                 // 1 until the end of the first day
+  const char* failed_balance = nullptr;  // the balance whose check stopped the run
+  double tair_avg = 0.0;                 // deg C, mean air temperature of the met record
+  double daily_ndep = 0.0;               // kgN m-2 d-1, N deposition of the current year
+  double daily_nfix = 0.0;               // kgN m-2 d-1, N fixation
 
   // Constant for the run: ln(-10 MPa / psi_sat), the denominator of the
   // site's decomposition water scalar, and the terms of each met day.

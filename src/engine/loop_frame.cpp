@@ -98,6 +98,7 @@ void loop_year_start(message_sink& msg, const simin& simin, loop_records& r, int
 
 int loop_finish(message_sink& msg, const control& ctrl, loop_records& r, simout& simout,
                 int error_year) {
+  simout.failed_balance = r.failed_balance;
   if (r.ok && ctrl.write_restart &&
       restart_output(ctrl, r.ws, r.cs, r.ns, r.epv, r.metyr, simout.restart))
     fail_step(msg, r.ok, "Error in call to restart_output() from pindor()\n");
@@ -108,4 +109,12 @@ int loop_finish(message_sink& msg, const control& ctrl, loop_records& r, simout&
   msg.print("ERROR at year %d\n", error_year);
   msg.print("ERROR at yday %d\n", r.yday - 1);
   return 1;
+}
+
+int check_loop_setup(message_sink& msg, const simin& simin) {
+  loop_records r;
+  if (loop_setup(msg, simin, r))
+    return 0;
+  simout unused;
+  return loop_finish(msg, simin.ctrl, r, unused, -1);
 }

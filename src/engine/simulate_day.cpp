@@ -106,12 +106,18 @@ void simulate_day(message_sink& msg, const simin& simin, const simout& simout, l
     fail_step(msg, ok, "Error in nleaching() from pindor()\n");
   if (ok && mortality(epc, cs, cf, ns, nf))
     fail_step(msg, ok, "Error in mortality() from pindor()\n");
-  if (ok && check_water_balance(msg, ws, r.first_balance, r.balance))
+  if (ok && check_water_balance(msg, ws, r.first_balance, r.balance)) {
     fail_on_day(msg, ok, "Error in check_water_balance() from pindor()\n", r.metday);
-  if (ok && check_carbon_balance(msg, cs, r.first_balance, r.balance))
+    r.failed_balance = "water";
+  }
+  if (ok && check_carbon_balance(msg, cs, r.first_balance, r.balance)) {
     fail_on_day(msg, ok, "Error in check_carbon_balance() from pindor()\n", r.metday);
-  if (ok && check_nitrogen_balance(msg, ns, r.first_balance, r.balance))
+    r.failed_balance = "carbon";
+  }
+  if (ok && check_nitrogen_balance(msg, ns, r.first_balance, r.balance)) {
     fail_on_day(msg, ok, "Error in check_nitrogen_balance() from pindor()\n", r.metday);
+    r.failed_balance = "nitrogen";
+  }
   if (ok && csummary(cf, cs, r.summary))
     fail_step(msg, ok, "Error in csummary() from pindor()\n");
 

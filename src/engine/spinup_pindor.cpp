@@ -53,6 +53,8 @@ int spinup_pindor(message_sink& msg, const simin& simin, simout& simout) {
   }
 
   simout.spinup_years = sp.spinyears;
+  simout.spinup_steady = sp.steady == 1 && sp.confirmed == 1 ? 1 : 0;
+  simout.spinup_soilc_trend = sp.trend;
   if (sp.nblock > 0)
     simout.spinup_resid_trend =
         (sp.totalc_sum2 / (365 * sp.nblock) - sp.totalc_sum1 / (365 * sp.nblock)) / sp.nblock;

@@ -9,13 +9,15 @@
 namespace pindor_init {
 
 int read_annual_values(message_sink& msg, const file& annual, int simyears,
-                       std::vector<double>& values, const annual_messages& texts) {
+                       std::vector<double>& values, std::vector<double>& years,
+                       const annual_messages& texts) {
   // No array of a negative number of years can be allocated.
   if (simyears < 0) {
     msg.print("%s", texts.allocate_error);
     return 1;
   }
   values.clear();
+  years.clear();
   for (int k = 0; k < simyears; ++k) {
     double year = 0.0;
     double value = 0.0;
@@ -31,6 +33,7 @@ int read_annual_values(message_sink& msg, const file& annual, int simyears,
     }
     try {
       values.push_back(value);
+      years.push_back(year);
     } catch (const std::bad_alloc&) {
       msg.print("%s", texts.allocate_error);
       return 1;
@@ -40,14 +43,14 @@ int read_annual_values(message_sink& msg, const file& annual, int simyears,
 }
 
 int annual_array_init(run_context& ctx, const file& init, int simyears, std::vector<double>& values,
-                      const annual_messages& texts) {
+                      std::vector<double>& years, const annual_messages& texts) {
   message_sink& msg = ctx.messages;
   file annual;
   if (scan_open_file(ctx, init, annual, 'r')) {
     msg.print("%s", texts.open_error);
     return 1;
   }
-  const int status = read_annual_values(msg, annual, simyears, values, texts);
+  const int status = read_annual_values(msg, annual, simyears, values, years, texts);
   std::fclose(annual.ptr);
   return status;
 }

@@ -28,7 +28,8 @@ int co2_init(run_context& ctx, const file& init, co2control& co2, int simyears) 
         "CO2",
         "Error in co2_init(): co2 (ppm) must be positive\n",
     };
-    ok = pindor_init::annual_array_init(ctx, init, simyears, co2.co2ppm_array, msg) == 0;
+    ok = pindor_init::annual_array_init(ctx, init, simyears, co2.co2ppm_array, co2.co2year_array,
+                                        msg) == 0;
   }
   // The constant, once read, is checked whatever the file-name line held.
   if (co2.co2ppm < 0.0) {

@@ -1,6 +1,7 @@
 // Ecophysiological constants of the vegetation type ("EPC_FILE").
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 
 #include "init.h"
 #include "init_internal.h"
@@ -13,6 +14,29 @@ int reject_cn(message_sink& msg, const char* what) {
   msg.print("%s", what);
   msg.print("change the values in ECOPHYS block of initialization file\n");
   return 1;
+}
+
+// A constant that no vegetation can have: a C:N ratio or a specific leaf
+// area at or below 0 (the model divides by them), or a fraction outside 0
+// to 1. The leaf litter and dead wood C:N are refused below the leaf and
+// live wood C:N, so they are positive once those are.
+struct physical_limit {
+  const double* value;
+  const char* what;
+  bool fraction;  // 0 to 1; otherwise greater than 0
+};
+
+int check_physical(message_sink& msg, std::initializer_list<physical_limit> limits) {
+  for (const physical_limit& l : limits) {
+    const double v = *l.value;
+    if (l.fraction ? v >= 0.0 && v <= 1.0 : v > 0.0)
+      continue;
+    msg.print("Error: %s must be %s, not %g, epc_init()\n", l.what,
+              l.fraction ? "from 0.0 to 1.0" : "greater than 0.0", v);
+    msg.print("change the values in ECOPHYS block of initialization file\n");
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -73,6 +97,9 @@ int epc_read(message_sink& msg, const file& f, epconst& epc) {
                   {&epc.litfall_pdays, 'd', "Error reading litfall_pdays, epc_init()\n"},
                   {&epc.leaf_turnover, 'd', "Error reading leaf turnover, epc_init()\n"}}))
     return 1;
+  if (check_physical(msg, {{&epc.transfer_pdays, "transfer_pdays", true},
+                           {&epc.litfall_pdays, "litfall_pdays", true}}))
+    return 1;
   epc_turnover(epc);
   double whole_plant_mortality = 0.0;  // yr-1
   double fire_mortality = 0.0;         // yr-1
@@ -97,6 +124,10 @@ int epc_read(message_sink& msg, const file& f, epconst& epc) {
     return 1;
   if (epc.leaflitr_cn < epc.leaf_cn)
     return reject_cn(msg, "Error: leaf litter C:N must be >= leaf C:N\n");
+  if (check_physical(msg, {{&epc.alloc_newlivewoodc_newwoodc, "new livewood C:new wood C", true},
+                           {&epc.alloc_prop_curgrowth, "new growth:storage growth", true},
+                           {&epc.leaf_cn, "average leaf C:N", false}}))
+    return 1;
   if (scan_lines(msg, f,
                  {{&epc.froot_cn, 'd', "Error reading initial fine root C:N, epc_init()\n"},
                   {&epc.livewood_cn, 'd', "Error reading initial livewood C:N, epc_init()\n"},
@@ -104,6 +135,9 @@ int epc_read(message_sink& msg, const file& f, epconst& epc) {
     return 1;
   if (epc.deadwood_cn < epc.livewood_cn)
     return reject_cn(msg, "Error: deadwood C:N must be >= livewood C:N\n");
+  if (check_physical(msg, {{&epc.froot_cn, "fine root C:N", false},
+                           {&epc.livewood_cn, "livewood C:N", false}}))
+    return 1;
 
   double labile = 0.0;
   double cellulose = 0.0;
@@ -155,22 +189,25 @@ int epc_read(message_sink& msg, const file& f, epconst& epc) {
   epc.deadwood_flig = lignin;
   cellulose_split(lignin, cellulose, &epc.deadwood_fucel, &epc.deadwood_fscel);
 
-  return scan_lines(
-      msg, f,
-      {{&epc.int_coef, 'd', "Error reading canopy water int coef, epc_init()\n"},
-       {&epc.ext_coef, 'd', "Error reading canopy light ext coef, epc_init()\n"},
-       {&epc.lai_ratio, 'd', "Error reading all to projected LA ratio, epc_init()\n"},
-       {&epc.avg_proj_sla, 'd',
-        "Error reading canopy average projected specific leaf area, epc_init()\n"},
-       {&epc.sla_ratio, 'd', "Error reading shaded to sunlit SLA ratio, epc_init()\n"},
-       {&epc.flnr, 'd', "Error reading Rubisco N fraction, epc_init()\n"},
-       {&epc.gl_smax, 'd', "Error reading gl_smax, epc_init()\n"},
-       {&epc.gl_c, 'd', "Error reading gl_c, epc_init()\n"},
-       {&epc.gl_bl, 'd', "Error reading gl_bl, epc_init()\n"},
-       {&epc.psi_close, 'd', "Error reading psi_close, epc_init()\n"},
-       {&epc.psi_sat, 'd', "Error reading psi_sat, epc_init()\n"},
-       {&epc.vpd_max, 'd', "Error reading vpd_max, epc_init()\n"},
-       {&epc.vpd_min, 'd', "Error reading vpd_min, epc_init()\n"}});
+  if (scan_lines(msg, f,
+                 {{&epc.int_coef, 'd', "Error reading canopy water int coef, epc_init()\n"},
+                  {&epc.ext_coef, 'd', "Error reading canopy light ext coef, epc_init()\n"},
+                  {&epc.lai_ratio, 'd', "Error reading all to projected LA ratio, epc_init()\n"},
+                  {&epc.avg_proj_sla, 'd',
+                   "Error reading canopy average projected specific leaf area, epc_init()\n"},
+                  {&epc.sla_ratio, 'd', "Error reading shaded to sunlit SLA ratio, epc_init()\n"},
+                  {&epc.flnr, 'd', "Error reading Rubisco N fraction, epc_init()\n"},
+                  {&epc.gl_smax, 'd', "Error reading gl_smax, epc_init()\n"},
+                  {&epc.gl_c, 'd', "Error reading gl_c, epc_init()\n"},
+                  {&epc.gl_bl, 'd', "Error reading gl_bl, epc_init()\n"},
+                  {&epc.psi_close, 'd', "Error reading psi_close, epc_init()\n"},
+                  {&epc.psi_sat, 'd', "Error reading psi_sat, epc_init()\n"},
+                  {&epc.vpd_max, 'd', "Error reading vpd_max, epc_init()\n"},
+                  {&epc.vpd_min, 'd', "Error reading vpd_min, epc_init()\n"}}))
+    return 1;
+  return check_physical(msg,
+                        {{&epc.avg_proj_sla, "canopy average projected specific leaf area", false},
+                         {&epc.flnr, "Rubisco N fraction", true}});
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 // Opening the files of a run in one of four modes, through the run's context.
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <system_error>
 
 #include "init.h"
 
@@ -70,6 +74,34 @@ std::FILE* open_output(run_context& ctx, const std::string& name, const char* ho
   return fp;
 }
 
+// Why a file could not be opened, and where it was looked for: a relative
+// name is taken from the run's directory (its base directory, or the one it
+// started in), which the message names with the absolute path.
+void explain_open_failure(run_context& ctx, const std::string& name, int error, bool input) {
+  namespace fs = std::filesystem;
+  const std::string why = std::system_category().message(error);
+  if (name.empty() || ctx.served.count(name) != 0)
+    return;
+  std::error_code ec;
+  const fs::path path = fs::absolute(ctx.resolve(name), ec).lexically_normal();
+  if (fs::path(name).is_absolute() || ec) {
+    ctx.messages.warn("%s: %s\n", name.c_str(), why.c_str());
+    return;
+  }
+  fs::path from = fs::absolute(ctx.base_dir.empty() ? fs::current_path(ec) : ctx.base_dir, ec)
+                      .lexically_normal();
+  if (!from.has_filename() && from.has_parent_path())
+    from = from.parent_path();
+  std::string where = path.string();
+  const fs::path dir = path.parent_path();
+  if (!dir.empty() && !fs::is_directory(dir, ec))
+    where +=
+        " (" + dir.string() + (fs::exists(dir, ec) ? " is not a directory)" : " does not exist)");
+  ctx.messages.warn("%s: %s; relative names are taken from %s, so the file %s is %s\n",
+                    name.c_str(), why.c_str(), from.string().c_str(),
+                    input ? "looked for" : "to create", where.c_str());
+}
+
 }  // namespace
 
 int file_open(run_context& ctx, file& target, char mode) {
@@ -100,7 +132,9 @@ int file_open(run_context& ctx, file& target, char mode) {
   const bool input = mode == 'r' || mode == 'i';
   target.ptr = input ? open_input(ctx, target.name, how) : open_output(ctx, target.name, how);
   if (target.ptr == nullptr) {
+    const int error = errno;
     msg.print("Can't open %s for %s ... Exiting\n", target.name.c_str(), what);
+    explain_open_failure(ctx, target.name, error, input);
     return 1;
   }
   return 0;

@@ -56,15 +56,19 @@ struct annual_messages {
   const char* negative_error;  // a value below 0.0
 };
 
-// Pairs k = 0 .. simyears - 1 of year (ignored) and value, separated by any
-// white space; a value below 0.0 fails. The array grows as values are read,
-// so a short file fails before a long array is made.
+// Pairs k = 0 .. simyears - 1 of year and value, separated by any white
+// space; a value below 0.0 fails. The array grows as values are read, so a
+// short file fails before a long array is made. The years only tell which
+// year a value was meant for; nothing but its position ties it to a year.
+//   values  out: the values read
+//   years   out: the year number of each value read
 int read_annual_values(message_sink& msg, const file& annual, int simyears,
-                       std::vector<double>& values, const annual_messages& texts);
+                       std::vector<double>& values, std::vector<double>& years,
+                       const annual_messages& texts);
 
 // Opens the annual file named on the next line of init for binary reading,
 // reads its simyears values (read_annual_values) and closes it again.
 int annual_array_init(run_context& ctx, const file& init, int simyears, std::vector<double>& values,
-                      const annual_messages& texts);
+                      std::vector<double>& years, const annual_messages& texts);
 
 }  // namespace pindor_init

@@ -28,7 +28,8 @@ int ramp_ndep_init(run_context& ctx, const file& init, ndepcontrol& ndepctrl, in
         "Ndep",
         "Error in ramp_ndep_init(): Ndep must be positive\n",
     };
-    return pindor_init::annual_array_init(ctx, init, simyears, ndepctrl.ndep_array, msg);
+    return pindor_init::annual_array_init(ctx, init, simyears, ndepctrl.ndep_array,
+                                          ndepctrl.ndepyear_array, msg);
   }
   if (pindor_init::discard_word(msg, init, "Error scanning annual Ndep filename\n"))
     ok = false;

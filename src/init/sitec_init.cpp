@@ -51,6 +51,11 @@ int sitec_init(message_sink& msg, const file& init, siteconst& sitec) {
     msg.print("Error: soil depth must be greater than 0.0 m, sitec_init()\n");
     return 1;
   }
+  if (!(sitec.lat >= -90.0 && sitec.lat <= 90.0)) {
+    msg.print("Error: site latitude must be from -90.0 to 90.0 degrees, not %g, sitec_init()\n",
+              sitec.lat);
+    return 1;
+  }
 
   soil_constants(sand, silt, clay, sitec);
   return 0;

@@ -13,6 +13,10 @@ int spinup_run(message_sink& msg, const simin& simin, simout& simout) {
   return spinup_pindor(msg, simin, simout);
 }
 
+int setup_check(message_sink& msg, const simin& simin) {
+  return check_loop_setup(msg, simin);
+}
+
 int spinup_block_years(int metyears) {
   return spinup_nblock(metyears);
 }

@@ -161,8 +161,8 @@ std::string parse_codes(const parameter& p, std::string_view value, std::vector<
   }
 }
 
-std::string file_of(const parameter& p) {
-  return p.file == parameter_file::init ? "initialization file" : "epc file";
+std::string file_of(parameter_file file) {
+  return file == parameter_file::init ? "initialization file" : "epc file";
 }
 
 }  // namespace
@@ -199,52 +199,97 @@ const parameter* lookup_parameter(std::string_view name, std::string& error) {
   return nullptr;
 }
 
-std::string locate_value(const input_text& text, const parameter& p, value_place& place) {
-  std::string cannot =
-      std::string(p.name) + ": its line cannot be found in the " + file_of(p) + " " + text.name;
-  line_cursor cursor(text.content, p.file);
+namespace {
+
+// "the <what> ends before <thing>", after the name of the parameter looked for.
+std::string ended(const std::string& named, const std::string& what, const std::string& thing) {
+  return named + "the " + what + " ends before " + thing;
+}
+
+// Walks the blocks of text (of the given file) in reading order, calling
+// visit with every value line until it returns false. wanted, when given,
+// is the parameter whose line is looked for: the reasons name it, and a
+// code of its list that is not a number stops the walk. "" when the walk
+// ended (at the last block or where visit stopped it), otherwise why the
+// file's lines cannot be followed further.
+std::string walk(const input_text& text, parameter_file file, const parameter* wanted,
+                 const value_visitor& visit, walk_marks* marks = nullptr) {
+  const std::string what = file_of(file) + " " + text.name;
+  const std::string named = wanted != nullptr ? std::string(wanted->name) + ": " : "";
+  const std::string cannot =
+      wanted != nullptr ? named + "its line cannot be found in the " + what : "the " + what;
+  line_cursor cursor(text.content, file);
   std::size_t begin = 0, end = 0;
   int line = 0;
   auto word = [&] { return std::string_view(text.content).substr(begin, end - begin); };
+  auto stop = [&](std::string why) {
+    if (marks != nullptr)
+      marks->stopped_line = line;
+    return why;
+  };
   for (const parameter_block& block : parameter_blocks) {
-    if (block.file != p.file)
+    if (block.file != file)
       continue;
     if (!cursor.next(begin, end, line))
-      return cannot + ": the file ends before the keyword " + block.keyword;
+      return stop(cannot + ": the file ends before the keyword " + block.keyword);
     if (word() != block.keyword)
-      return cannot + ": line " + std::to_string(line) + " holds " + in_quotes(word()) +
-             " where the keyword " + block.keyword + " is expected";
+      return stop(cannot + ": line " + std::to_string(line) + " holds " + in_quotes(word()) +
+                  " where the keyword " + block.keyword + " is expected");
+    if (marks != nullptr)
+      marks->keywords.push_back({&block, begin, line});
     for (const parameter& q : parameters) {
-      if (q.file != p.file || std::string_view(q.block) != block.keyword)
+      if (q.file != file || std::string_view(q.block) != block.keyword)
         continue;
       if (!cursor.next(begin, end, line))
-        return std::string(p.name) + ": the " + file_of(p) + " " + text.name +
-               " ends before the line of " + q.name + " (value line " + std::to_string(q.position) +
-               " of " + block.keyword + ")";
-      place = {begin, end, line, {}, 0, 0};
+        return stop(ended(named, what,
+                          "the line of " + std::string(q.name) + " (value line " +
+                              std::to_string(q.position) + " of " + block.keyword + ")"));
+      value_place place{begin, end, line, {}, 0, 0};
       if (q.type == parameter_type::code_list) {
         const std::optional<int> count = leading_int(word());
         if (!count || *count < 0)
-          return cannot + ": the count of " + block.keyword + " at line " + std::to_string(line) +
-                 " is " + in_quotes(word()) + ", not a number of codes";
+          return stop(cannot + ": the count of " + block.keyword + " at line " +
+                      std::to_string(line) + " is " + in_quotes(word()) +
+                      ", not a number of codes");
         place.codes_begin = place.codes_end = cursor.line_end();
         for (int i = 0; i < *count; ++i) {
           if (!cursor.next(begin, end, line))
-            return std::string(p.name) + ": the " + file_of(p) + " " + text.name +
-                   " ends before code #" + std::to_string(i) + " of " + block.keyword;
+            return stop(ended(named, what, "code #" + std::to_string(i) + " of " + block.keyword));
           const std::optional<int> code = leading_int(word());
-          if (!code && &q == &p)
-            return std::string(p.name) + ": line " + std::to_string(line) + " of " + text.name +
-                   " holds " + in_quotes(word()) + ", not an output code";
+          if (!code && &q == wanted)
+            return named + "line " + std::to_string(line) + " of " + text.name + " holds " +
+                   in_quotes(word()) + ", not an output code";
           place.codes.push_back(code.value_or(0));
           place.codes_end = cursor.line_end();
         }
       }
-      if (&q == &p)
+      if (!visit(q, place))
         return "";
     }
   }
-  return cannot;
+  return "";
+}
+
+}  // namespace
+
+std::string walk_values(const input_text& text, parameter_file file, const value_visitor& visit,
+                        walk_marks* marks) {
+  return walk(text, file, nullptr, visit, marks);
+}
+
+std::string locate_value(const input_text& text, const parameter& p, value_place& place) {
+  bool found = false;
+  std::string error = walk(text, p.file, &p, [&](const parameter& q, const value_place& at) {
+    if (&q != &p)
+      return true;
+    place = at;
+    found = true;
+    return false;
+  });
+  if (!error.empty() || found)
+    return error;
+  return std::string(p.name) + ": its line cannot be found in the " + file_of(p.file) + " " +
+         text.name;
 }
 
 std::string read_value(const input_text& text, const parameter& p, std::string& value) {
@@ -261,6 +306,25 @@ std::string read_value(const input_text& text, const parameter& p, std::string& 
   return "";
 }
 
+bool number_of(const parameter& p, std::string_view word, double& value) {
+  if (p.type == parameter_type::real) {
+    const std::string w(word);
+    char* rest = nullptr;
+    const double v = std::strtod(w.c_str(), &rest);
+    if (rest == w.c_str() || !std::isfinite(v))
+      return false;
+    value = v;
+    return true;
+  }
+  if (p.type != parameter_type::integer && p.type != parameter_type::flag)
+    return false;
+  const std::optional<int> v = leading_int(word);
+  if (!v)
+    return false;
+  value = *v;
+  return true;
+}
+
 std::string read_number(const input_text& text, const parameter& p, double& value) {
   if (p.type != parameter_type::integer && p.type != parameter_type::flag &&
       p.type != parameter_type::real)
@@ -268,18 +332,9 @@ std::string read_number(const input_text& text, const parameter& p, double& valu
   std::string word;
   if (std::string error = read_value(text, p, word); !error.empty())
     return error;
-  if (p.type == parameter_type::real) {
-    char* rest = nullptr;
-    const double v = std::strtod(word.c_str(), &rest);
-    if (rest != word.c_str() && std::isfinite(v)) {
-      value = v;
-      return "";
-    }
-  } else if (const std::optional<int> v = leading_int(word)) {
-    value = *v;
+  if (number_of(p, word, value))
     return "";
-  }
-  return std::string(p.name) + ": the " + file_of(p) + " " + text.name + " holds " +
+  return std::string(p.name) + ": the " + file_of(p.file) + " " + text.name + " holds " +
          in_quotes(word) + ", not a number";
 }
 

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,33 @@ std::vector<std::string> closest_parameter_names(std::string_view name, std::siz
 // Finds p's value line in text, the init file's for init parameters, the
 // epc file's for epc ones.
 std::string locate_value(const input_text& text, const parameter& p, value_place& place);
+
+// Called with each value line in file order; false stops the walk.
+using value_visitor = std::function<bool(const parameter& p, const value_place& place)>;
+
+// Where a walk found the keyword lines, and where it could not go on.
+struct walk_marks {
+  struct keyword {
+    const parameter_block* block;
+    std::size_t begin;  // first byte of the keyword
+    int line;           // its line, from 1
+  };
+  std::vector<keyword> keywords;  // the keyword lines found, in order
+  int stopped_line = 0;           // the line the walk could not go past (0: it did not stop)
+};
+
+// Walks every value line of text, the init or the epc file as file says, in
+// one pass. "" when the walk ended (at the last block or where visit stopped
+// it), otherwise why the lines cannot be followed further: a missing or
+// misplaced keyword or value line, a count of codes that is not one.
+//   marks  out (may be null): the keyword lines and the line of a stop
+std::string walk_values(const input_text& text, parameter_file file, const value_visitor& visit,
+                        walk_marks* marks = nullptr);
+
+// The number a value word holds for p, as its reader reads it (a leading
+// integer for ints and flags, a leading finite floating-point number for
+// doubles); false when it holds none, or p is not numeric.
+bool number_of(const parameter& p, std::string_view word, double& value);
 
 // The value of p as its line holds it: the value word as written, a code
 // list as its codes joined by ",".

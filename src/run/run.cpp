@@ -7,21 +7,22 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <functional>
-#include <limits>
 #include <memory>
 #include <new>
 #include <string>
 
 #include "digest_internal.h"
 #include "init.h"
+#include "input_checks_internal.h"
 #include "loops_internal.h"
 #include "met.h"
 #include "parameter_text_internal.h"
 #include "pindor_context.h"
 #include "run_internal.h"
+#include "run_steps_internal.h"
 
 namespace pindor {
 
@@ -34,17 +35,6 @@ const char* model_version() {
 }
 
 namespace {
-
-// Every record of one run.
-struct run_records {
-  file init;
-  struct point point;
-  restartctrl restart;
-  climchange scc;
-  outputctrl output;
-  simin in;
-  simout out;
-};
 
 // The run's messages, kept for its result and passed on to the host's sink
 // as they come.
@@ -66,15 +56,6 @@ class tee_sink final : public message_sink {
   capture_sink& keep_;
   message_sink* also_;
 };
-
-// Closes a stream; 1 when buffered output could not be written out.
-int close_file(file& f) {
-  if (f.ptr == nullptr)
-    return 0;
-  const int failed = std::fclose(f.ptr) != 0;
-  f.ptr = nullptr;
-  return failed;
-}
 
 // Closes every stream the run still holds, in the order of the run's end:
 // restart files, then the binary outputs, then the annual text file. The
@@ -263,135 +244,131 @@ class record_keeper {
 // Reads the blocks of the initialization file in their fixed order; each
 // failure names the reader that failed. The run record starts as soon as
 // the output files exist.
-int read_init_blocks(run_context& ctx, run_records& r, record_keeper& record) {
+int read_init_blocks(run_context& ctx, run_records& r, const run_inputs& inputs,
+                     record_keeper& record) {
   message_sink& msg = ctx.messages;
-  simin& in = r.in;
-  const struct {
-    std::function<int()> read;
-    const char* failure;
-  } blocks[] = {
-      {[&] { return met_init(ctx, r.init, r.point); },
-       "Error in call to met_init() from pointpindor... Exiting\n"},
-      {[&] { return restart_init(ctx, r.init, r.restart); },
-       "Error in call to restart_init() from pointpindor... Exiting\n"},
-      {[&] { return time_init(msg, r.init, in.ctrl); },
-       "Error in call to time_init() from pointpindor... Exiting\n"},
-      {[&] { return scc_init(msg, r.init, r.scc); },
-       "Error in call to scc_init() from pointpindor... Exiting\n"},
-      {[&] { return co2_init(ctx, r.init, in.co2, in.ctrl.simyears); },
-       "Error in call to co2_init() from pointpindor... Exiting\n"},
-      {[&] { return sitec_init(msg, r.init, in.sitec); },
-       "Error in call to sitec_init() from pointpindor... Exiting\n"},
-      {[&] { return ramp_ndep_init(ctx, r.init, in.ndepctrl, in.ctrl.simyears); },
-       "Error in call to ramp_ndep_init() from pointpindor... Exiting\n"},
-      {[&] { return epc_init(ctx, r.init, in.epc); },
-       "Error in call to epc_init() from pointpindor... Exiting\n"},
-      {[&] { return wstate_init(msg, r.init, in.sitec, in.ws); },
-       "Error in call to wstate_init() from pointpindor... Exiting\n"},
-      {[&] { return cnstate_init(msg, r.init, in.epc, in.cs, in.cinit, in.ns); },
-       "Error in call to cstate_init() from pointpindor... Exiting\n"},
-      {[&] {
-         if (output_init(ctx, r.init, r.output))
-           return 1;
-         if (const std::string error = record.start(r); !error.empty()) {
-           msg.warn("Error: %s\n", error.c_str());
-           return 1;
-         }
-         return 0;
-       },
-       "Error in call to output_init() from pointpindor... Exiting\n"},
-      {[&] { return end_init(msg, r.init); },
-       "Error in call to end_init() from pointpindor... exiting\n"},
-  };
-  for (const auto& block : blocks) {
-    if (block.read()) {
-      msg.print("%s", block.failure);
+  for (int i = 0; i < kInitBlockCount; ++i) {
+    if (read_init_block(ctx, r, i)) {
+      msg.print("%s", kInitBlocks[i].failure);
+      // The line of the file and the value the reader most likely refused.
+      if (const std::string why = explain_block_failure(inputs, i); !why.empty())
+        msg.warn("%s\n", why.c_str());
       return 1;
+    }
+    if (i == kOutputBlock) {
+      if (const std::string error = record.start(r); !error.empty()) {
+        msg.warn("Error: %s\n", error.c_str());
+        msg.print("%s", kInitBlocks[i].failure);
+        return 1;
+      }
     }
   }
   return 0;
 }
 
-// The met arrays: from the days the host gave, from the days of the same
-// met file parsed by an earlier run (the host's cache), or from the file.
-int load_met(run_context& ctx, run_records& r, met_cache* cache) {
-  message_sink& msg = ctx.messages;
-  simin& in = r.in;
-  if (ctx.met != nullptr)
-    return metarr_from_days(msg, *ctx.met, in.metarr, r.scc, in.ctrl.metyears);
-  const opened_input* opened = nullptr;
-  for (const opened_input& o : ctx.inputs)
-    if (o.name == r.point.metf.name)
-      opened = &o;
-  struct stat st {};
-  if (cache == nullptr || opened == nullptr || opened->content != nullptr ||
-      stat(opened->path.c_str(), &st) != 0 || in.ctrl.metyears < 0 ||
-      in.ctrl.metyears > std::numeric_limits<int>::max() / 365)
-    return metarr_init(msg, r.point.metf, in.metarr, r.scc, in.ctrl.metyears);
-  const met_cache::key key{std::filesystem::absolute(opened->path).lexically_normal().string(),
-                           r.point.header_lines,
-                           in.ctrl.metyears * 365,
-                           st.st_dev,
-                           st.st_ino,
-                           static_cast<std::uintmax_t>(st.st_size),
-                           st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
-  if (const std::shared_ptr<const met_days> days = cache->find(key))
-    return metarr_from_days(msg, *days, in.metarr, r.scc, in.ctrl.metyears);
-  auto days = std::make_shared<met_days>();
-  if (metarr_init(msg, r.point.metf, in.metarr, r.scc, in.ctrl.metyears, days.get()))
-    return 1;
-  cache->insert(key, std::move(days));
-  return 0;
+std::string year_count(std::size_t n, const char* what) {
+  return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
 }
 
-// Copies the output switches and code lists and the restart flags into ctrl,
-// and hands the open output streams to simout.
-void complete_control(run_records& r) {
-  control& ctrl = r.in.ctrl;
-  const outputctrl& output = r.output;
-  ctrl.ndayout = output.ndayout;
-  ctrl.nannout = output.nannout;
-  ctrl.daycodes = output.daycodes.data();
-  ctrl.anncodes = output.anncodes.data();
-  ctrl.onscreen = output.onscreen;
-  ctrl.read_restart = r.restart.read_restart;
-  ctrl.write_restart = r.restart.write_restart;
-  ctrl.keep_metyr = r.restart.keep_metyr;
-  ctrl.dodaily = output.dodaily;
-  ctrl.domonavg = output.domonavg;
-  ctrl.doannavg = output.doannavg;
-  ctrl.doannual = output.doannual;
-
-  if (ctrl.dodaily)
-    r.out.dayout = output.dayout;
-  if (ctrl.domonavg)
-    r.out.monavgout = output.monavgout;
-  if (ctrl.doannavg)
-    r.out.annavgout = output.annavgout;
-  if (ctrl.doannual)
-    r.out.annout = output.annout;
-  r.out.anntext = output.anntext;
-}
-
-// Reads the one record of the input restart file. A file shorter than one
-// record would leave the state undefined, and a met year outside the met
-// record would index past the met arrays, so both are refused.
-int read_restart_record(message_sink& msg, run_records& r) {
-  const file& f = r.restart.in_restart;
-  restart_data& rec = r.in.restart;
-  if (std::fread(&rec, sizeof rec, 1, f.ptr) != 1) {
-    msg.print(
-        "Error reading restart record from %s: the file holds less than one %zu-byte record\n",
-        f.name.c_str(), sizeof rec);
-    return 1;
-  }
+// The warnings the inputs give before the run starts: values outside their
+// plausible ranges, and simulated years that another year's weather, CO2 or
+// N deposition drives.
+void warn_of_inputs(run_warnings& warnings, const run_inputs& inputs, const run_records& r,
+                    const std::vector<int>& met_years) {
+  if (!warnings.enabled())
+    return;
+  const std::vector<range_finding> ranges =
+      values_outside_plausible(run_access::init(inputs), run_access::epc(inputs));
+  if (!ranges.empty())
+    warnings.warn(warning_kind::parameter_range,
+                  range_finding_text(ranges.front()) +
+                      (ranges.size() > 1 ? "; " + year_count(ranges.size() - 1, "more value") +
+                                               " outside the plausible range (pindor-check "
+                                               "lists them)"
+                                         : ""));
   const control& ctrl = r.in.ctrl;
-  if (ctrl.keep_metyr && (rec.metyr < 0 || rec.metyr > ctrl.metyears)) {
-    msg.print("Error in restart record from %s: met year %d is outside 0 to %d\n", f.name.c_str(),
-              rec.metyr, ctrl.metyears);
-    return 1;
+  if (ctrl.spinup)
+    return;  // a spinup runs no calendar years
+  const int first = first_met_index(r);
+  if (const std::vector<met_year_mismatch> met =
+          met_year_mismatches(met_years, ctrl.simstartyear, ctrl.simyears, first);
+      !met.empty()) {
+    const met_year_mismatch& m = met.front();
+    warnings.warn(
+        warning_kind::met_year,
+        "simulated year " + std::to_string(m.year) + " is driven by the weather of " +
+            std::to_string(m.met_year) + " in " + r.point.metf.name + ", which holds " +
+            std::to_string(m.year) + " as well (" + year_count(met.size(), "simulated year") +
+            " of the met file driven by another of its years; the met cycle starts " +
+            (first != 0 ? "at met year " + std::to_string(first) +
+                              " of the restart record (restart.keep_metyr)"
+                        : "with the file's first year in " + std::to_string(ctrl.simstartyear) +
+                              " (time.simstartyear)") +
+            ")");
   }
-  return 0;
+  const struct {
+    warning_kind kind;
+    bool used;
+    const std::vector<double>& years;
+    const char* what;
+    const char* file;
+  } series[] = {
+      {warning_kind::co2_year, r.in.co2.varco2 != 0, r.in.co2.co2year_array, "CO2", "co2.file"},
+      {warning_kind::ndep_year, r.in.ndepctrl.doramp == 1, r.in.ndepctrl.ndepyear_array,
+       "N deposition", "ndep.file"},
+  };
+  for (const auto& s : series) {
+    if (!s.used)
+      continue;
+    const std::vector<annual_year_mismatch> found =
+        annual_year_mismatches(s.years, ctrl.simstartyear);
+    if (found.empty())
+      continue;
+    std::string name;
+    inputs.get(s.file, name);
+    const annual_year_mismatch& m = found.front();
+    warnings.warn(
+        s.kind, std::string("the ") + s.what + " of simulated year " + std::to_string(m.simulated) +
+                    " is the value of year " + format_real(m.year) + " in " + name + " (" +
+                    year_count(found.size(), "pair") + " of " + std::to_string(s.years.size()) +
+                    " with another year than the simulated year it is used for; the "
+                    "pairs are taken in order from time.simstartyear " +
+                    std::to_string(ctrl.simstartyear) + ")");
+  }
+}
+
+// After a failed balance check, the values that are 0 or outside their
+// plausible range, the likely cause (zeros first): one line on the warning
+// channel, beside the model's messages.
+void explain_balance_failure(message_sink& msg, const run_inputs& inputs, const char* balance) {
+  std::vector<range_finding> found =
+      values_outside_plausible(run_access::init(inputs), run_access::epc(inputs));
+  if (found.empty())
+    return;
+  std::stable_partition(found.begin(), found.end(),
+                        [](const range_finding& f) { return f.value == 0.0; });
+  std::string text;
+  for (const range_finding& f : found) text += (text.empty() ? "" : "; ") + range_finding_text(f);
+  msg.warn(
+      "The %s balance failed; the likely cause is a value that is 0 or outside its plausible "
+      "range: %s\n",
+      balance, text.c_str());
+}
+
+// A spinup that stopped at its maximum years while its last steady-state
+// test failed.
+void warn_of_spinup(run_warnings& warnings, const control& ctrl, const simout& out) {
+  const double trend = out.spinup_soilc_trend;
+  if (out.spinup_steady || !(std::fabs(trend) >= kSpinupTolerance))
+    return;
+  char text[400];
+  std::snprintf(text, sizeof text,
+                "the spinup stopped after %d years, at its maximum of %d (time.maxspinyears), "
+                "without reaching the steady state: the soil carbon trend of its last test is "
+                "%.6f kgC m-2 yr-1, %.3g times the tolerance of %g",
+                out.spinup_years, ctrl.maxspinyears, trend, std::fabs(trend) / kSpinupTolerance,
+                kSpinupTolerance);
+  warnings.warn(warning_kind::spinup_steady, text);
 }
 
 // The memory the outputs kept in memory will take, reserved once so that the
@@ -427,7 +404,7 @@ void reserve_outputs(run_context& ctx, const run_records& r) {
 }
 
 // The daily loop and the restart record.
-int run_loop(message_sink& msg, run_records& r) {
+int run_loop(message_sink& msg, run_records& r, run_warnings& warnings) {
   simin& in = r.in;
   if (in.ctrl.spinup) {
     if (pindor_loops::spinup_run(msg, in, r.out)) {
@@ -436,6 +413,7 @@ int run_loop(message_sink& msg, run_records& r) {
     }
     msg.print("SPINUP: residual trend  = %.6lf\n", r.out.spinup_resid_trend);
     msg.print("SPINUP: number of years = %d\n", r.out.spinup_years);
+    warn_of_spinup(warnings, in.ctrl, r.out);
   } else if (pindor_loops::normal_run(msg, in, r.out)) {
     msg.print("Error in call to pindor()\n");
     return 1;
@@ -478,11 +456,12 @@ int run_steps(run_context& ctx, run_records& r, const run_inputs& inputs,
     msg.print("Error reading header string: pointpindor\n");
     return 1;
   }
-  if (read_init_blocks(ctx, r, record))
+  if (read_init_blocks(ctx, r, inputs, record))
     return 1;
   close_file(r.init);
 
-  if (load_met(ctx, r, options.cache)) {
+  std::vector<int> met_years;
+  if (load_met(ctx, r, options.cache, met_years)) {
     msg.print("Error in call to metarr_init() from pointpindor... Exiting\n");
     return 1;
   }
@@ -491,8 +470,14 @@ int run_steps(run_context& ctx, run_records& r, const run_inputs& inputs,
   complete_control(r);
   if (in.ctrl.read_restart && read_restart_record(msg, r))
     return 1;
+  run_warnings warnings(msg, options.warnings);
+  warn_of_inputs(warnings, inputs, r, met_years);
   reserve_outputs(ctx, r);
-  return run_loop(msg, r);
+  if (run_loop(msg, r, warnings) == 0)
+    return 0;
+  if (r.out.failed_balance != nullptr)
+    explain_balance_failure(msg, inputs, r.out.failed_balance);
+  return 1;
 }
 
 // The floats an output holds, from the bytes kept in memory.

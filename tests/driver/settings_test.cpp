@@ -104,7 +104,9 @@ TEST(Settings, ASetValueRunsAsTheEditedFileByteForByte) {
     const RunResult r = set.run(std::string(c.set) + " 2>err.txt");
     EXPECT_EQ(r.status, e.status) << c.what;
     EXPECT_EQ(r.output, e.output) << c.what;
-    EXPECT_EQ(read_file(set.path("err.txt")), "") << c.what;
+    // Standard error too: the warnings of the edited file, no error.
+    EXPECT_EQ(read_file(set.path("err.txt")), read_file(edited.path("err.txt"))) << c.what;
+    EXPECT_EQ(read_file(set.path("err.txt")).find("Error"), std::string::npos) << c.what;
     EXPECT_EQ(first_difference(outputs_of(edited.path("out")), outputs_of(set.path("out"))), "")
         << c.what;
     // The change shows: the outputs differ from those of the plain run.
@@ -181,10 +183,27 @@ TEST(Settings, AFileLineIsReadOnceItsFlagIsSetInTheSameCommand) {
   site.write("co2.txt", "1925 300\n1926 310\n");
   const RunResult r = site.run("--set co2.file=co2.txt --set co2.varco2=1 2>err.txt");
   EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_EQ(read_file(site.path("err.txt")), "");
+  EXPECT_EQ(read_file(site.path("err.txt")), pindor_test::kFixtureWarning);
   Site constant = fixture_site();
   ASSERT_EQ(constant.run().status, 0);
   EXPECT_NE(site.contents("out/run.annout"), constant.contents("out/run.annout"));
+}
+
+// Warnings go to standard error, one line each; --no-warnings silences them
+// and nothing else: standard output and every output file are the same.
+TEST(Program, NoWarningsSilencesTheWarningLinesOnly) {
+  Site warned = fixture_site();
+  const RunResult w = warned.run("--set epc.flnr=0.9 --set epc.woody=2 2>err.txt");
+  ASSERT_EQ(w.status, 0) << w.output;
+  EXPECT_EQ(read_file(warned.path("err.txt")),
+            "warning: epc.woody is 2 (enf.epc, line 2), outside its plausible range 0 to 1; 2 "
+            "more values outside the plausible range (pindor-check lists them)\n");
+  Site quiet = fixture_site();
+  const RunResult q = quiet.run("--set epc.flnr=0.9 --no-warnings --set epc.woody=2 2>err.txt");
+  EXPECT_EQ(q.status, 0);
+  EXPECT_EQ(read_file(quiet.path("err.txt")), "");
+  EXPECT_EQ(q.output, w.output);
+  EXPECT_EQ(first_difference(outputs_of(warned.path("out")), outputs_of(quiet.path("out"))), "");
 }
 
 TEST(Program, HelpVersionAndTheParameterTable) {
@@ -192,7 +211,8 @@ TEST(Program, HelpVersionAndTheParameterTable) {
   const RunResult help = pindor_test::run_pindor("--help", dir.path().string());
   EXPECT_EQ(help.status, 0);
   EXPECT_TRUE(help.output.starts_with("pindor: a point ecosystem model")) << help.output;
-  EXPECT_NE(help.output.find("usage: pindor INIT [--set NAME=VALUE ...]\n"), std::string::npos);
+  EXPECT_NE(help.output.find("usage: pindor INIT [--set NAME=VALUE ...] [--no-warnings]\n"),
+            std::string::npos);
 
   const RunResult version = pindor_test::run_pindor("--version", dir.path().string());
   EXPECT_EQ(version.status, 0);

@@ -18,6 +18,12 @@ inline const std::string kDriverFixtures = std::string(PINDOR_TEST_DATA) + "/dri
 // Every run that reads the fine-root litter fractions shows their sum.
 inline const char* const kEpcSumLine = "sum 1.0000000000\n";
 
+// The warning of every run of the fixture's constants, on standard error: its
+// interception coefficient is that of the first bundled pine parameters.
+inline const char* const kFixtureWarning =
+    "warning: epc.int_coef is 0.041 (enf.epc, line 32), outside its plausible range 0.005 to "
+    "0.03\n";
+
 class Site {
  public:
   // The small evergreen site of the driver fixtures, init file run.ini,

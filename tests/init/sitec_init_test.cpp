@@ -15,9 +15,9 @@ using pindor_test::TempDir;
 namespace {
 
 std::string site_block(const std::string& depth, const std::string& sand, const std::string& silt,
-                       const std::string& clay) {
+                       const std::string& clay, const std::string& lat = "-44.2") {
   return "SITE\n" + depth + " (m) depth\n" + sand + " sand\n" + silt + " silt\n" + clay +
-         " clay\n977.0 elev\n-44.2 lat\n0.2 albedo\n0.0008 ndep\n0.0002 nfix\nRAMP_NDEP\n";
+         " clay\n977.0 elev\n" + lat + " lat\n0.2 albedo\n0.0008 ndep\n0.0002 nfix\nRAMP_NDEP\n";
 }
 
 }  // namespace
@@ -66,6 +66,14 @@ TEST(SitecInit, FailureRows) {
        "Error: soil depth must be greater than 0.0 m, sitec_init()\n", 1, "RAMP_NDEP"},
       {"negative depth", site_block("-1", "30", "40", "30"),
        "Error: soil depth must be greater than 0.0 m, sitec_init()\n", 1, "RAMP_NDEP"},
+      {"latitude 90 passes", site_block("1.0", "30", "40", "30", "90"), "", 0, "RAMP_NDEP"},
+      {"latitude -90 passes", site_block("1.0", "30", "40", "30", "-90.0"), "", 0, "RAMP_NDEP"},
+      {"latitude beyond the pole", site_block("1.0", "30", "40", "30", "141.8"),
+       "Error: site latitude must be from -90.0 to 90.0 degrees, not 141.8, sitec_init()\n", 1,
+       "RAMP_NDEP"},
+      {"latitude beyond the south pole", site_block("1.0", "30", "40", "30", "-90.5"),
+       "Error: site latitude must be from -90.0 to 90.0 degrees, not -90.5, sitec_init()\n", 1,
+       "RAMP_NDEP"},
       {"empty file", "",
        "Error reading string value from @... exiting\n"
        "Error reading keyword, sitec_init()\n",

@@ -127,7 +127,7 @@ TEST(RunApi, RunsInEightThreadsEqualTheSameRunsAloneAndPrintNothing) {
       {{"met.file", "met_3yr.mtc"}, {"time.metyears", "3"}, {"time.simyears", "4"}},
       {{"site.sand", "45"}},
       {{"epc.flnr", "0.09"}, {"output.daily_codes", "1,2,3"}},
-      {{"epc.leaf_cn", "0"}, {"epc.leaflitr_cn", "0"}},
+      {{"epc.sla_ratio", "0"}},
   };
   std::vector<pindor::run_inputs> inputs;
   std::vector<pindor::run_result> alone;

@@ -87,7 +87,9 @@ while IFS=, read -r id _ values; do
   mv "$work/out/$id" "$work/from_batch/$id"
   mkdir "$work/out/$id"
   (cd "$study/site" && "$pindor" run.ini "${sets[@]}" --set "output.prefix=$work/out/$id/run" \
-    >"$work/out/$id/run.stdout") || fail "pindor failed on row $id"
+    >"$work/out/$id/run.stdout" 2>"$work/run.stderr") || fail "pindor failed on row $id"
+  # pindor-batch keeps a run's standard error only when the run said something there.
+  if [ -s "$work/run.stderr" ]; then mv "$work/run.stderr" "$work/out/$id/run.stderr"; fi
   for f in "$work/from_batch/$id"/* "$work/out/$id"/*; do
     name=${f##*/}
     cmp "$work/from_batch/$id/$name" "$work/out/$id/$name" >&2 ||

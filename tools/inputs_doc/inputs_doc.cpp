@@ -55,7 +55,8 @@ constexpr const char* kIntroduction =
     "\n"
     "The column *Refused* gives what the readers refuse today (the run stops with their\n"
     "message). *Plausible* is the range outside which a value is suspect, from the\n"
-    "literature where a source is named; it warns and never refuses. Where the literature\n"
+    "literature where a source is named; it warns and never refuses (a run warns on\n"
+    "standard error, `pindor-check` lists every such value with its line). Where the literature\n"
     "gives a range per vegetation type (ENF evergreen needleleaf forest, EBF evergreen\n"
     "broadleaf forest, DBF deciduous broadleaf forest, shrubs, grasses), the numeric range\n"
     "covers all of them and the types' own ranges follow it.\n";

@@ -119,7 +119,11 @@ TEST(PindorBatch, OutputsEqualSingleRunsOfPindor) {
     const std::vector<std::string>& s = status.at(row.id).front();
     EXPECT_EQ(s[1], "ok");
     EXPECT_EQ(s[2], "0");
-    EXPECT_EQ(s[3], "");         // a run that ended well without a warning says nothing
+    // A run that ended well says its last warning: the fixture's interception
+    // coefficient lies above its plausible range.
+    EXPECT_EQ(s[3],
+              "warning: epc.int_coef is 0.041 (enf.epc, line 32), outside its plausible range "
+              "0.005 to 0.03");
     EXPECT_EQ(s[5] + s[6], "");  // no spinup
   }
   expect_equal_to_single_runs(w, columns, rows, "out");
