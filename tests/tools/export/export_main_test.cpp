@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/checked_run.h"
 #include "export_support.h"
 #include "pindor_output_table.h"
 #include "run_outputs.h"
@@ -470,4 +471,33 @@ TEST(ExportMain, SpinupYearsCountFromZeroAndMustAgree) {
                           "Error: out/run.annout holds 299 years but out/run.monavgout holds 300: "
                           "the files are not from one run\n");
   EXPECT_FALSE(site.exists("out/run.annout.csv"));
+}
+
+// The outputs of a run that did not complete are not exported, and the
+// export of the complete run made before is left as it was. Found: a spinup
+// killed by SIGTERM left an .annout cut after a stdio flush, which was
+// exported with exit 0 as a shorter spinup, replacing the complete export.
+TEST(ExportMain, OutputsOfARunThatDidNotCompleteAreRefused) {
+  GTEST_SKIP() << "fixed in phase 2";
+  pindor_test::LongSpinup site;
+  for (const char* flag :
+       {"1 = write daily output", "1 = monthly avg of daily", "1 = annual avg of daily"})
+    site.set(flag, "0");
+  ASSERT_EQ(site.run().status, 0);
+  ASSERT_EQ(run_export("run.ini --format csv", site.path("")).status, 0);
+  const std::string exported = site.contents("out/run.annout.csv");
+
+  pindor_test::TempDir logs;
+  pindor_test::Background run(PINDOR_BINARY, {"run.ini"}, site.path(""), logs.write("stdout", ""),
+                              logs.write("stderr", ""));
+  ASSERT_TRUE(pindor_test::wait_until([&] {
+    std::error_code ec;
+    return std::filesystem::file_size(site.path("out/run.annout"), ec) >= 4096 && !ec;
+  }));
+  run.signal(SIGTERM);
+  run.wait();
+  const RunResult r = run_export("run.ini --format csv", site.path(""));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.output, "");  // the message: written in phase 2
+  EXPECT_EQ(site.contents("out/run.annout.csv"), exported);
 }
