@@ -10,11 +10,12 @@
 namespace {
 
 // Runs the loop once per iteration and reports the simulated years per second.
-void time_runs(benchmark::State& state, int (*loop)(const simin&, simout&), const simin& in,
-               double years_per_run) {
+void time_runs(benchmark::State& state, int (*loop)(message_sink&, const simin&, simout&),
+               const simin& in, double years_per_run) {
   simout out;
   for (auto _ : state) {
-    if (loop(in, out) != 0)
+    capture_sink messages;
+    if (loop(messages, in, out) != 0)
       state.SkipWithError("the loop failed");
   }
   state.counters["years_per_second"] = benchmark::Counter(

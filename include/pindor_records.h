@@ -28,6 +28,7 @@ struct file {
 struct point {
   char header[100] = {};  // first line of the init file, at most 99 characters
   file metf;              // met data file, opened by met_init
+  int header_lines = 0;   // header lines of the met file, skipped by met_init
 };
 
 // Run control: time frame, spinup settings, output switches and restart flags.
@@ -71,9 +72,10 @@ struct climchange {
 
 // Atmospheric CO2.
 struct co2control {
-  int varco2 = 0;                    // 0: constant co2ppm; nonzero: one value per simulated year
-  double co2ppm = 0.0;               // ppm, constant atmospheric CO2 concentration
-  std::vector<double> co2ppm_array;  // ppm, one value per simulated year
+  int varco2 = 0;                     // 0: constant co2ppm; nonzero: one value per simulated year
+  double co2ppm = 0.0;                // ppm, constant atmospheric CO2 concentration
+  std::vector<double> co2ppm_array;   // ppm, one value per simulated year
+  std::vector<double> co2year_array;  // the year number of each pair read (not used by the loops)
 };
 
 // Site constants; the soil water constants follow from texture.
@@ -94,10 +96,11 @@ struct siteconst {
 
 // Nitrogen deposition ramp.
 struct ndepcontrol {
-  int doramp = 0;                  // 1: annual deposition values from the ramp file
-  int ind_year = 0;                // year of reference for industrial N deposition
-  double ind_ndep = 0.0;           // kgN m-2 yr-1, industrial N deposition value
-  std::vector<double> ndep_array;  // kgN m-2 yr-1, one value per simulated year
+  int doramp = 0;                      // 1: annual deposition values from the ramp file
+  int ind_year = 0;                    // year of reference for industrial N deposition
+  double ind_ndep = 0.0;               // kgN m-2 yr-1, industrial N deposition value
+  std::vector<double> ndep_array;      // kgN m-2 yr-1, one value per simulated year
+  std::vector<double> ndepyear_array;  // the year number of each pair read (not used by the loops)
 };
 
 // Ecophysiological constants of the vegetation type.
@@ -179,6 +182,21 @@ struct outputctrl {
 // ---------------------------------------------------------------------------
 // Met input
 // ---------------------------------------------------------------------------
+
+// The days of a met file as read, before the climate-change scalars: one
+// entry per day in file order.
+struct met_days {
+  std::vector<int> year;        // year field (read and not otherwise used)
+  std::vector<int> yday;        // yearday field (read and not otherwise used)
+  std::vector<double> tmax;     // deg C, daily maximum air temperature
+  std::vector<double> tmin;     // deg C, daily minimum air temperature
+  std::vector<double> tday;     // deg C, daylight mean air temperature (not used)
+  std::vector<double> prcp;     // cm, daily precipitation
+  std::vector<double> vpd;      // Pa, daylight mean vapour pressure deficit
+  std::vector<double> swavgfd;  // W m-2, daylight mean shortwave flux density
+  std::vector<double> dayl;     // s, day length
+  std::size_t size() const { return tmax.size(); }
+};
 
 // Per-day met arrays of the whole met record (metyears x 365 days).
 struct metarr {
@@ -885,15 +903,21 @@ struct simin {
 
 // Everything the daily loops write through.
 struct simout {
-  restart_data restart;             // filled at the end of a run that writes a restart file
-  file dayout;                      // copy of outputctrl::dayout
-  file monavgout;                   // copy of outputctrl::monavgout
-  file annavgout;                   // copy of outputctrl::annavgout
-  file annout;                      // copy of outputctrl::annout
-  file anntext;                     // copy of outputctrl::anntext
-  double spinup_resid_trend = 0.0;  // residual trend at which the spinup stopped
-  int spinup_years = 0;             // number of spinup years run
+  restart_data restart;                  // filled at the end of a run that writes a restart file
+  file dayout;                           // copy of outputctrl::dayout
+  file monavgout;                        // copy of outputctrl::monavgout
+  file annavgout;                        // copy of outputctrl::annavgout
+  file annout;                           // copy of outputctrl::annout
+  file anntext;                          // copy of outputctrl::anntext
+  double spinup_resid_trend = 0.0;       // residual trend at which the spinup stopped
+  int spinup_years = 0;                  // number of spinup years run
+  int spinup_steady = 0;                 // 1: the spinup stopped at a confirmed steady state
+  const char* failed_balance = nullptr;  // "water", "carbon" or "nitrogen": the failed check
+  double spinup_soilc_trend = 0.0;       // kgC m-2 yr-1, soil carbon trend of its last test
 };
+
+// The model version, as the header of the annual text file shows it.
+constexpr const char* kModelVersion = "4.1.1";
 
 // One day as a fraction of the model's 365-day year, for daily shares of
 // annual amounts.
@@ -994,4 +1018,8 @@ struct spinup_state {
   double soilc_sum2 = 0.0;    // kgC m-2 summed over the days of the last second_sum block
   double totalc_sum1 = 0.0;   // kgC m-2 summed over the days of the last first_sum block
   double totalc_sum2 = 0.0;   // kgC m-2 summed over the days of the last second_sum block
+  double trend = 0.0;         // kgC m-2 yr-1, soil carbon trend found by the latest test
 };
+
+// The steady-state test passes while the soil carbon trend stays within it.
+constexpr double kSpinupTolerance = 0.0005;  // kgC m-2 yr-1

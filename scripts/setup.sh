@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what Pindor needs to build and test, when it is missing:
 # a C++20 compiler, CMake, GoogleTest and Google Benchmark, the NetCDF C
-# library and ncdump for the export tool, Debian's Python 3 with numpy and
-# matplotlib for the plot tool, the clients that the tests read exported
+# library and ncdump for the export tool, nlohmann-json and OpenSSL's
+# libcrypto for the run record, Debian's Python 3 with numpy and
+# matplotlib for the plot tool, pybind11, pandas, SciPy and Dask for the
+# Python package, the clients that the tests read exported
 # NetCDF files with: UDUNITS-2 (library and udunits2), CDO, NCO, and xarray
 # with netCDF4 and cftime, Slurm with munge for the test cluster of
 # tests/slurm, and for the checks of scripts/test.sh git, clang with its
@@ -26,6 +28,9 @@ command -v clang-format >/dev/null 2>&1 || need+=(clang-format)
 [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
 command -v python3 >/dev/null 2>&1 || need+=(python3)
 [ -f /usr/include/netcdf.h ] || need+=(libnetcdf-dev)
+# The run record beside a run's outputs: JSON, with SHA-256 digests of its inputs.
+[ -f /usr/include/nlohmann/json.hpp ] || need+=(nlohmann-json3-dev)
+[ -f /usr/include/openssl/evp.h ] || need+=(libssl-dev)
 command -v ncdump >/dev/null 2>&1 || need+=(netcdf-bin)
 # The plot tool runs with Debian's own interpreter, whatever python3 is first on PATH.
 /usr/bin/python3 -c 'import numpy' >/dev/null 2>&1 || need+=(python3-numpy)
@@ -37,6 +42,17 @@ command -v ncks >/dev/null 2>&1 || need+=(nco)
 /usr/bin/python3 -c 'import xarray' >/dev/null 2>&1 || need+=(python3-xarray)
 /usr/bin/python3 -c 'import netCDF4' >/dev/null 2>&1 || need+=(python3-netcdf4)
 /usr/bin/python3 -c 'import cftime' >/dev/null 2>&1 || need+=(python3-cftime)
+# The Python package: pybind11 and the headers of Debian's Python 3, and the
+# libraries of its tests and examples (pandas, SciPy, Dask and distributed).
+[ -f /usr/include/pybind11/pybind11.h ] || need+=(pybind11-dev)
+/usr/bin/python3 -c 'import pybind11' >/dev/null 2>&1 || need+=(python3-pybind11)
+py_include=$(/usr/bin/python3 -c 'import sysconfig; print(sysconfig.get_paths()["include"])' \
+  2>/dev/null || true)
+[ -n "$py_include" ] && [ -f "$py_include/Python.h" ] || need+=(python3-dev)
+/usr/bin/python3 -c 'import pandas' >/dev/null 2>&1 || need+=(python3-pandas)
+/usr/bin/python3 -c 'import scipy' >/dev/null 2>&1 || need+=(python3-scipy)
+/usr/bin/python3 -c 'import dask' >/dev/null 2>&1 || need+=(python3-dask)
+/usr/bin/python3 -c 'import distributed' >/dev/null 2>&1 || need+=(python3-distributed)
 # The Slurm test cluster: slurmctld, slurmd and the client commands, and munge.
 # Only the basic plugins are needed, so none of their recommended extras.
 lean=()

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -15,9 +16,18 @@
 #include <string>
 #include <vector>
 
+#include "pindor_context.h"
+#include "pindor_messages.h"
 #include "pindor_records.h"
 
 namespace pindor_test {
+
+// A run's context with its messages kept, for the tests of routines that
+// print: sink.messages holds everything they printed, in order.
+struct Captured {
+  capture_sink sink;
+  run_context ctx{sink};
+};
 
 // The nine header lines of every annual text file.
 inline const char* const kAnnualTextHeader =
@@ -67,6 +77,32 @@ inline std::string read_file(const std::string& path) {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// The first line where two texts differ, for a readable failure of a
+// generated document against its committed copy.
+inline std::string first_line_difference(const std::string& committed,
+                                         const std::string& generated) {
+  std::istringstream sa(committed), sb(generated);
+  std::string la, lb;
+  for (int line = 1;; ++line) {
+    const bool more_a = static_cast<bool>(std::getline(sa, la));
+    const bool more_b = static_cast<bool>(std::getline(sb, lb));
+    if (!more_a && !more_b)
+      return "";
+    if (!more_a || !more_b || la != lb)
+      return "line " + std::to_string(line) + ":\n  file:      " + (more_a ? la : "(end)") +
+             "\n  generated: " + (more_b ? lb : "(end)");
+  }
+}
+
+// Runs a program with the given shell arguments; its standard output goes
+// to the file out. Returns the exit status.
+inline int run_to_file(const std::string& program, const std::string& args,
+                       const std::string& out) {
+  const std::string cmd = "'" + program + "' " + args + " > '" + out + "'";
+  const int st = std::system(cmd.c_str());
+  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
 }
 
 // Reads a whole binary output file as its sequence of floats.

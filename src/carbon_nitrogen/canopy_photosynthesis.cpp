@@ -34,8 +34,16 @@ void clear_leaf_class(psn& leaf) {
 
 }  // namespace
 
-int canopy_photosynthesis(const epconst& epc, const metvar& metv, const phenvar& phen,
-                          const cstate& cs, epvar& epv, cflux& cf, psn& psn_sun, psn& psn_shade) {
+int canopy_photosynthesis(message_sink& msg, const epconst& epc, const metvar& metv,
+                          const phenvar& phen, const cstate& cs, epvar& epv, cflux& cf,
+                          psn& psn_sun, psn& psn_shade) {
+  return canopy_photosynthesis(msg, epc, metv, phen, cs, epv, cf, psn_sun, psn_shade,
+                               day_temperature_response(metv));
+}
+
+int canopy_photosynthesis(message_sink& msg, const epconst& epc, const metvar& metv,
+                          const phenvar& phen, const cstate& cs, epvar& epv, cflux& cf,
+                          psn& psn_sun, psn& psn_shade, const day_temperature_terms& terms) {
   if (cs.leafc == 0.0 || phen.remdays_curgrowth == 0.0 || metv.dayl == 0.0) {
     epv.assim_sun = 0.0;
     epv.assim_shade = 0.0;
@@ -45,16 +53,18 @@ int canopy_photosynthesis(const epconst& epc, const metvar& metv, const phenvar&
     clear_leaf_class(psn_shade);
     return 0;
   }
+  // Both leaf classes are at the day's air temperature.
+  const leaf_temperature_terms& leaf = terms.leaf;
   fill_leaf_class(epc, metv, epv.sun_proj_sla, metv.ppfd_per_plaisun, epv.gl_t_wv_sun,
                   epv.dlmr_area_sun, psn_sun);
-  if (photosynthesis(psn_sun))
+  if (photosynthesis(msg, psn_sun, leaf))
     return 1;
   epv.assim_sun = psn_sun.a;
   cf.psnsun_to_cpool = (psn_sun.a + epv.dlmr_area_sun) * epv.plaisun * metv.dayl * kUmolToKgC;
 
   fill_leaf_class(epc, metv, epv.shade_proj_sla, metv.ppfd_per_plaishade, epv.gl_t_wv_shade,
                   epv.dlmr_area_shade, psn_shade);
-  if (photosynthesis(psn_shade))
+  if (photosynthesis(msg, psn_shade, leaf))
     return 1;
   epv.assim_shade = psn_shade.a;
   cf.psnshade_to_cpool =

@@ -2,9 +2,37 @@
 // maintenance and growth respiration, decomposition, allocation under
 // nitrogen limitation, the annual turnover rates, the carbon and nitrogen
 // state updates, nitrogen leaching and mortality.
+//
+// A routine that prints takes the run's message sink first (msg) and prints
+// its messages there, never on a stream.
 #pragma once
 
+#include "pindor_messages.h"
 #include "pindor_records.h"
+
+// The temperature responses of photosynthesis at one leaf temperature t
+// (deg C): ko = 248 x 1.2^((t - 25) / 10) x 100 Pa; above 15 deg C Kc' = 404
+// x 2.1^((t - 25) / 10) Pa and act = 3.6 x 2.4^((t - 25) / 10) umol mg-1
+// min-1, at or below it the same with 1.8 times the sensitivity from 15 deg C.
+struct leaf_temperature_terms {
+  double ko = 0.0;     // Pa; Michaelis-Menten constant for oxygenation
+  double kc_pa = 0.0;  // Pa; Kc', ten times the Michaelis-Menten constant for carboxylation
+  double act = 0.0;    // umol mg-1 min-1; Rubisco activity
+};
+
+// The temperature responses of the day's carbon processes that depend on the
+// day's air temperatures alone, so that a caller that meets the same weather
+// again (the daily loop, at every turn of the met record) computes them once:
+// photosynthesis of both leaf classes at tday, and the maintenance respiration
+// factor 2^((T - 20) / 10) at tday, tnight and tavg.
+struct day_temperature_terms {
+  leaf_temperature_terms leaf;  // at tday
+  double q10_tday = 0.0;        // DIM
+  double q10_tnight = 0.0;      // DIM
+  double q10_tavg = 0.0;        // DIM
+};
+//   metv  deg C  in: tday, tnight, tavg
+day_temperature_terms day_temperature_response(const metvar& metv);
 
 // Photosynthesis of the sunlit then the shaded leaves, on a day with leaf
 // carbon, daylength and a running growth period: leaf N per area
@@ -16,8 +44,15 @@
 //   epv                  in-out: assim_sun, assim_shade (umol m-2 s-1)
 //   cf                   out: psnsun_to_cpool, psnshade_to_cpool (kgC m-2 d-1)
 //   psn_sun, psn_shade   in-out: the two photosynthesis records
-int canopy_photosynthesis(const epconst& epc, const metvar& metv, const phenvar& phen,
-                          const cstate& cs, epvar& epv, cflux& cf, psn& psn_sun, psn& psn_shade);
+int canopy_photosynthesis(message_sink& msg, const epconst& epc, const metvar& metv,
+                          const phenvar& phen, const cstate& cs, epvar& epv, cflux& cf,
+                          psn& psn_sun, psn& psn_shade);
+
+// canopy_photosynthesis with the day's temperature terms of metv given
+// (day_temperature_response).
+int canopy_photosynthesis(message_sink& msg, const epconst& epc, const metvar& metv,
+                          const phenvar& phen, const cstate& cs, epvar& epv, cflux& cf,
+                          psn& psn_sun, psn& psn_shade, const day_temperature_terms& terms);
 
 // Maintenance respiration from tissue N: 0.218 kgC kgN-1 d-1 x N x
 // 2^((T - 20) / 10), leaves split by daylength at tday and tnight, fine roots
@@ -32,6 +67,10 @@ int canopy_photosynthesis(const epconst& epc, const metvar& metv, const phenvar&
 //                           out: dlmr_area_sun, dlmr_area_shade
 int m_resp(const cstate& cs, const nstate& ns, const epconst& epc, const metvar& metv, cflux& cf,
            epvar& epv);
+
+// m_resp with the day's temperature terms of metv given (day_temperature_response).
+int m_resp(const cstate& cs, const nstate& ns, const epconst& epc, const metvar& metv, cflux& cf,
+           epvar& epv, const day_temperature_terms& terms);
 
 // Decomposition potentials with unlimited mineral N: rate = base rate x
 // t_scalar(tsoil) x w_scalar(psi); potential C loss and mineral N flux of each
@@ -49,6 +88,16 @@ int m_resp(const cstate& cs, const nstate& ns, const epconst& epc, const metvar&
 //   pot    kgC, kgN m-2 d-1, d-1  out: every potential and k_litr4
 int decomp(double tsoil, const epconst& epc, epvar& epv, const siteconst& sitec, const cstate& cs,
            cflux& cf, const nstate& ns, nflux& nf, decomp_potentials& pot);
+
+// The same, with the denominator of the water scalar, ln(-10 MPa / psi_sat),
+// given: it is constant for a site, and the daily loop computes it once
+// (decomp_log_dry_over_sat).
+int decomp(double tsoil, const epconst& epc, epvar& epv, const siteconst& sitec, const cstate& cs,
+           cflux& cf, const nstate& ns, nflux& nf, decomp_potentials& pot, double log_dry_over_sat);
+
+// The denominator of the soil water scalar of decomp, ln(-10 MPa / psi_sat).
+//   sitec  MPa  in: psi_sat
+double decomp_log_dry_over_sat(const siteconst& sitec);
 
 // Daily allocation under nitrogen limitation: carbon for growth is
 // photosynthesis - maintenance respiration (after a cpool deficit); plant

@@ -4,7 +4,12 @@
 #pragma once
 
 #include <cstddef>
+#include <iterator>
+#include <type_traits>
+#include <utility>
 
+#include "carbon_nitrogen.h"
+#include "pindor_messages.h"
 #include "pindor_records.h"
 
 // Leaf photosynthesis of one canopy class: the smaller of the carboxylation-
@@ -15,7 +20,16 @@
 //      of leaf), flnr (1), ppfd (umol m-2 s-1), g (umol m-2 s-1 Pa-1), dlmr
 //      (umol m-2 s-1); outputs ci, o2, ca, gamma, kc, ko (Pa), vmax, jmax, j,
 //      av, aj, a (umol m-2 s-1)
-int photosynthesis(psn& p);
+int photosynthesis(message_sink& msg, psn& p);
+
+// The temperature responses of photosynthesis at one leaf temperature t
+// (deg C), shared by the leaf classes at that temperature
+// (leaf_temperature_terms).
+leaf_temperature_terms leaf_temperature_response(double t);
+
+// photosynthesis with the temperature responses of p.t given, computed once
+// for both leaf classes of a day.
+int photosynthesis(message_sink& msg, psn& p, const leaf_temperature_terms& terms);
 
 // ---------------------------------------------------------------------------
 // Flux routes of the daily state updates and of mortality: each flux of the
@@ -41,7 +55,7 @@ struct flux_route {
 
 // Whether a route runs for a type: woody-only routes only when woody.
 template <class Flux, class State>
-bool route_applies(const flux_route<Flux, State>& r, int woody) {
+constexpr bool route_applies(const flux_route<Flux, State>& r, int woody) {
   return r.rule != route_rule::woody_only || woody != 0;
 }
 
@@ -57,26 +71,42 @@ void apply_route(const flux_route<Flux, State>& r, const Flux& f, State& s) {
     s.*r.from -= flux;
 }
 
+// Calls step(i) for each index i of a table, in table order, with i a
+// compile-time constant. The table is a template argument, so Routes[i] is a
+// constant route and every field a constant offset: the walk compiles to
+// straight-line code, the same loads, additions and subtractions in the same
+// order as a loop over the table.
+template <const auto& Routes, class Step>
+void for_each_route(Step&& step) {
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    (step(std::integral_constant<std::size_t, I>{}), ...);
+  }
+  (std::make_index_sequence<std::size(Routes)>{});
+}
+
 // Applies the routes of a table in order; woody-only routes only when woody.
 // The table may hold records that extend flux_route with more about each
 // flux (how mortality sizes its fluxes).
-template <class Route, class Flux, class State, std::size_t N>
-void apply_routes(const Route (&routes)[N], const Flux& f, State& s, int woody) {
-  for (const flux_route<Flux, State>& r : routes)
+template <const auto& Routes, class Flux, class State>
+void apply_routes(const Flux& f, State& s, int woody) {
+  for_each_route<Routes>([&](auto i) {
+    constexpr const flux_route<Flux, State>& r = Routes[i];
     if (route_applies(r, woody))
       apply_route(r, f, s);
+  });
 }
 
 // The allocation-day move: every storage-to-transfer flux is first set to the
 // whole content of its storage pool, then the fluxes are applied, leaving each
 // storage pool at exactly 0 and the moved amounts in the flux record.
-template <class Flux, class State, std::size_t N>
-void move_storage_to_transfer(const flux_route<Flux, State> (&routes)[N], Flux& f, State& s,
-                              int woody) {
-  for (const auto& r : routes)
+template <const auto& Routes, class Flux, class State>
+void move_storage_to_transfer(Flux& f, State& s, int woody) {
+  for_each_route<Routes>([&](auto i) {
+    constexpr const flux_route<Flux, State>& r = Routes[i];
     if (route_applies(r, woody))
       f.*r.flux = s.*r.from;
-  apply_routes(routes, f, s, woody);
+  });
+  apply_routes<Routes>(f, s, woody);
 }
 
 // Clears a displayed pool of a deciduous type that has fallen below 1e-10 at

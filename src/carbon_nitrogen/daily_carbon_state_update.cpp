@@ -113,9 +113,9 @@ constexpr route kAllocationDayRoutes[] = {
 }  // namespace
 
 int daily_carbon_state_update(cflux& cf, cstate& cs, int alloc_day, int woody, int evergreen) {
-  apply_routes(kDailyRoutes, cf, cs, woody);
+  apply_routes<kDailyRoutes>(cf, cs, woody);
   if (alloc_day != 0) {
-    move_storage_to_transfer(kAllocationDayRoutes, cf, cs, woody);
+    move_storage_to_transfer<kAllocationDayRoutes>(cf, cs, woody);
     if (evergreen == 0) {
       clear_tiny_pool(cs.leafc);
       clear_tiny_pool(cs.frootc);

@@ -70,14 +70,17 @@ constexpr decomposition_step kDecompositionSteps[] = {
     {&F::soil3n_to_soil4n, &S::soil3n, &S::soil4n, &F::sminn_to_soil4n_s3, &F::sminn_to_nvol_s3s4},
 };
 
-void decompose(const decomposition_step& d, nflux& nf, nstate& ns) {
+// Step I of the decomposition, a constant of the table.
+template <std::size_t I>
+void decompose(nflux& nf, nstate& ns) {
+  constexpr const decomposition_step& d = kDecompositionSteps[I];
   apply_route(route{d.organic, d.from, d.to, kAll}, nf, ns);
-  if (d.mineral == nullptr)
-    return;
-  const double mineral = nf.*d.mineral;
-  nf.*d.volatilized = mineral < 0.0 ? -kVolatilizedProportion * mineral : 0.0;
-  apply_route(route{d.mineral, &S::sminn, d.to, kAll}, nf, ns);
-  apply_route(route{d.volatilized, &S::sminn, &S::nvol_snk, kAll}, nf, ns);
+  if constexpr (d.mineral != nullptr) {
+    const double mineral = nf.*d.mineral;
+    nf.*d.volatilized = mineral < 0.0 ? -kVolatilizedProportion * mineral : 0.0;
+    apply_route(route{d.mineral, &S::sminn, d.to, kAll}, nf, ns);
+    apply_route(route{d.volatilized, &S::sminn, &S::nvol_snk, kAll}, nf, ns);
+  }
 }
 
 // Plant uptake and allocation, in order.
@@ -115,15 +118,15 @@ constexpr route kAllocationDayRoutes[] = {
 }  // namespace
 
 int daily_nitrogen_state_update(nflux& nf, nstate& ns, int alloc_day, int woody, int evergreen) {
-  apply_routes(kBeforeDecomposition, nf, ns, woody);
-  for (const auto& step : kDecompositionSteps) decompose(step, nf, ns);
+  apply_routes<kBeforeDecomposition>(nf, ns, woody);
+  for_each_route<kDecompositionSteps>([&](auto i) { decompose<i>(nf, ns); });
   // The recalcitrant pool mineralizes all of its N; 1% of it is volatilized.
   nf.sminn_to_nvol_s4 = kVolatilizedProportion * nf.soil4n_to_sminn;
   apply_route(route{&F::soil4n_to_sminn, &S::soil4n, &S::sminn, kAll}, nf, ns);
   apply_route(route{&F::sminn_to_nvol_s4, &S::sminn, &S::nvol_snk, kAll}, nf, ns);
-  apply_routes(kUptakeAndAllocation, nf, ns, woody);
+  apply_routes<kUptakeAndAllocation>(nf, ns, woody);
   if (alloc_day != 0) {
-    move_storage_to_transfer(kAllocationDayRoutes, nf, ns, woody);
+    move_storage_to_transfer<kAllocationDayRoutes>(nf, ns, woody);
     if (evergreen == 0) {
       clear_tiny_pool(ns.leafn);
       clear_tiny_pool(ns.frootn);

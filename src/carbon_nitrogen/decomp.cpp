@@ -51,21 +51,32 @@ double temperature_scalar(double tsoil) {
   return std::exp(308.56 * (0.014080540692762603 - 1.0 / (tsoil + 273.15 - 227.13)));
 }
 
-// Soil water scalar: 1 above saturation, 0 below -10 MPa, logarithmic between.
-double water_scalar(double psi, double psi_sat) {
+// Soil water scalar: 1 above saturation, 0 below -10 MPa, logarithmic between,
+// ln(-10 / psi) / ln(-10 / psi_sat) with the site's denominator given.
+double water_scalar(double psi, double psi_sat, double log_dry_over_sat) {
   if (psi < kDrySoilPsi)
     return 0.0;
   if (psi > psi_sat)
     return 1.0;
-  return std::log(kDrySoilPsi / psi) / std::log(kDrySoilPsi / psi_sat);
+  return std::log(kDrySoilPsi / psi) / log_dry_over_sat;
 }
 
 }  // namespace
 
+double decomp_log_dry_over_sat(const siteconst& sitec) {
+  return std::log(kDrySoilPsi / sitec.psi_sat);
+}
+
 int decomp(double tsoil, const epconst& epc, epvar& epv, const siteconst& sitec, const cstate& cs,
            cflux& cf, const nstate& ns, nflux& nf, decomp_potentials& pot) {
+  return decomp(tsoil, epc, epv, sitec, cs, cf, ns, nf, pot, decomp_log_dry_over_sat(sitec));
+}
+
+int decomp(double tsoil, const epconst& epc, epvar& epv, const siteconst& sitec, const cstate& cs,
+           cflux& cf, const nstate& ns, nflux& nf, decomp_potentials& pot,
+           double log_dry_over_sat) {
   epv.t_scalar = temperature_scalar(tsoil);
-  epv.w_scalar = water_scalar(epv.psi, sitec.psi_sat);
+  epv.w_scalar = water_scalar(epv.psi, sitec.psi_sat, log_dry_over_sat);
   epv.rate_scalar = epv.w_scalar * epv.t_scalar;
   const double rate_scalar = epv.rate_scalar;
 

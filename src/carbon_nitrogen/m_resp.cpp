@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "carbon_nitrogen.h"
+#include "carbon_nitrogen_internal.h"
 
 namespace {
 
@@ -15,22 +16,43 @@ double q10_response(double t) {
   return std::pow(2.0, (t - 20.0) * 0.1);
 }
 
+// The responses at the day's air temperatures.
+void air_responses(const metvar& metv, day_temperature_terms& terms) {
+  terms.q10_tday = q10_response(metv.tday);
+  terms.q10_tnight = q10_response(metv.tnight);
+  terms.q10_tavg = q10_response(metv.tavg);
+}
+
 }  // namespace
+
+day_temperature_terms day_temperature_response(const metvar& metv) {
+  day_temperature_terms terms;
+  terms.leaf = leaf_temperature_response(metv.tday);
+  air_responses(metv, terms);
+  return terms;
+}
 
 int m_resp(const cstate& cs, const nstate& ns, const epconst& epc, const metvar& metv, cflux& cf,
            epvar& epv) {
+  day_temperature_terms terms;
+  air_responses(metv, terms);
+  return m_resp(cs, ns, epc, metv, cf, epv, terms);
+}
+
+int m_resp(const cstate& cs, const nstate& ns, const epconst& epc, const metvar& metv, cflux& cf,
+           epvar& epv, const day_temperature_terms& terms) {
   // Leaves: split into the daylight and the night part of the day; the area
   // rates for photosynthesis use the leaf N per projected leaf area of each
   // canopy class.
   if (cs.leafc != 0.0) {
     const double rate = ns.leafn * kBaseRate;
-    const double q_day = q10_response(metv.tday);
+    const double q_day = terms.q10_tday;
     cf.leaf_day_mr = q_day * metv.dayl * rate * kPerSecond;
     epv.dlmr_area_sun =
         q_day * (1.0 / (epv.sun_proj_sla * epc.leaf_cn)) * kBaseRate * kAreaRateFactor;
     epv.dlmr_area_shade =
         q_day * (1.0 / (epv.shade_proj_sla * epc.leaf_cn)) * kBaseRate * kAreaRateFactor;
-    cf.leaf_night_mr = q10_response(metv.tnight) * (kSecondsPerDay - metv.dayl) * rate * kPerSecond;
+    cf.leaf_night_mr = terms.q10_tnight * (kSecondsPerDay - metv.dayl) * rate * kPerSecond;
   } else {
     cf.leaf_day_mr = 0.0;
     cf.leaf_night_mr = 0.0;
@@ -38,15 +60,17 @@ int m_resp(const cstate& cs, const nstate& ns, const epconst& epc, const metvar&
     epv.dlmr_area_shade = 0.0;
   }
 
+  // Fine roots and live coarse roots respire at the soil temperature.
+  const double q_soil = cs.frootc != 0.0 || epc.woody != 0 ? q10_response(metv.tsoil) : 0.0;
   if (cs.frootc != 0.0)
-    cf.froot_mr = q10_response(metv.tsoil) * ns.frootn * kBaseRate;
+    cf.froot_mr = q_soil * ns.frootn * kBaseRate;
   else
     cf.froot_mr = 0.0;
 
   // Live wood; dead wood and the storage and transfer pools respire nothing.
   if (epc.woody != 0) {
-    cf.livestem_mr = q10_response(metv.tavg) * ns.livestemn * kBaseRate;
-    cf.livecroot_mr = q10_response(metv.tsoil) * ns.livecrootn * kBaseRate;
+    cf.livestem_mr = terms.q10_tavg * ns.livestemn * kBaseRate;
+    cf.livecroot_mr = q_soil * ns.livecrootn * kBaseRate;
   }
   return 0;
 }

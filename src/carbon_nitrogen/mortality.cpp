@@ -180,12 +180,13 @@ constexpr n_route kFireN[] = {
 };
 
 // Sizes the proportional fluxes of a table: pool x rate x scale.
-template <class Flux, class State, std::size_t N>
-void size_proportional(const mortality_route<Flux, State> (&routes)[N], double rate, int woody,
-                       const State& s, Flux& f) {
-  for (const auto& r : routes)
+template <const auto& Routes, class Flux, class State>
+void size_proportional(double rate, int woody, const State& s, Flux& f) {
+  for_each_route<Routes>([&](auto i) {
+    constexpr const mortality_route<Flux, State>& r = Routes[i];
     if (r.how == sizing::proportional && route_applies(r, woody))
       f.*r.flux = s.*r.from * rate * r.scale;
+  });
 }
 
 }  // namespace
@@ -204,7 +205,7 @@ int mortality(const epconst& epc, cstate& cs, cflux& cf, nstate& ns, nflux& nf) 
   cf.m_frootc_to_litr2c = epc.frootlitr_fucel * cs.frootc * m;
   cf.m_frootc_to_litr3c = epc.frootlitr_fscel * cs.frootc * m;
   cf.m_frootc_to_litr4c = epc.frootlitr_flig * cs.frootc * m;
-  size_proportional(kMortalityC, m, woody, cs, cf);
+  size_proportional<kMortalityC>(m, woody, cs, cf);
   if (woody) {
     // Dead wood killed by fire falls to coarse woody debris with the dead
     // wood of background mortality.
@@ -220,7 +221,7 @@ int mortality(const epconst& epc, cstate& cs, cflux& cf, nstate& ns, nflux& nf) 
   nf.m_frootn_to_litr2n = cf.m_frootc_to_litr2c / epc.froot_cn;
   nf.m_frootn_to_litr3n = cf.m_frootc_to_litr3c / epc.froot_cn;
   nf.m_frootn_to_litr4n = cf.m_frootc_to_litr4c / epc.froot_cn;
-  size_proportional(kMortalityN, m, woody, ns, nf);
+  size_proportional<kMortalityN>(m, woody, ns, nf);
   if (woody) {
     // Dead live wood goes to debris at the dead-wood C:N; the rest of its N
     // goes to labile litter (negative when the wood holds less N than that).
@@ -232,16 +233,16 @@ int mortality(const epconst& epc, cstate& cs, cflux& cf, nstate& ns, nflux& nf) 
     nf.m_deadcrootn_to_cwdn = cf.m_deadcrootc_to_cwdc / epc.deadwood_cn;
   }
 
-  apply_routes(kMortalityC, cf, cs, woody);
-  apply_routes(kMortalityN, nf, ns, woody);
+  apply_routes<kMortalityC>(cf, cs, woody);
+  apply_routes<kMortalityN>(nf, ns, woody);
 
   // Fire, sized from the pools as mortality has left them.
-  size_proportional(kFireC, mf, woody, cs, cf);
-  size_proportional(kFireN, mf, woody, ns, nf);
+  size_proportional<kFireC>(mf, woody, cs, cf);
+  size_proportional<kFireN>(mf, woody, ns, nf);
   nf.m_leafn_to_fire = cf.m_leafc_to_fire / epc.leaf_cn;
   nf.m_frootn_to_fire = cf.m_frootc_to_fire / epc.froot_cn;
 
-  apply_routes(kFireC, cf, cs, woody);
-  apply_routes(kFireN, nf, ns, woody);
+  apply_routes<kFireC>(cf, cs, woody);
+  apply_routes<kFireN>(nf, ns, woody);
   return 0;
 }

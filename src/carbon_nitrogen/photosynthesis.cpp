@@ -18,10 +18,10 @@ constexpr double kInverseCurvature = 0.7142857142857143;      // 1 / (2 x 0.7)
 
 // The root (sqrt(disc) - b) / (2a) of a quadratic with a < 0, reporting a
 // negative discriminant.
-double assimilation_root(double a, double b, double c, int* status) {
+double assimilation_root(message_sink& msg, double a, double b, double c, int* status) {
   const double disc = b * b - 4.0 * a * c;
   if (disc < 0.0) {
-    std::printf("negative root error in psn routine\n");
+    msg.print("negative root error in psn routine\n");
     *status = 1;
   }
   return (std::sqrt(disc) - b) / (2.0 * a);
@@ -29,7 +29,25 @@ double assimilation_root(double a, double b, double c, int* status) {
 
 }  // namespace
 
-int photosynthesis(psn& p) {
+leaf_temperature_terms leaf_temperature_response(double t) {
+  // Below 15 deg C the sensitivity is 1.8 times larger.
+  leaf_temperature_terms terms;
+  terms.ko = 248.0 * std::pow(1.2, (t - 25.0) * 0.1) * 100.0;
+  if (t > 15.0) {
+    terms.kc_pa = 404.0 * std::pow(2.1, (t - 25.0) * 0.1);
+    terms.act = 3.6 * std::pow(2.4, (t - 25.0) * 0.1);
+  } else {
+    terms.kc_pa = 404.0 * std::pow(2.1 * 1.8, (t - 15.0) * 0.1) / 2.1;
+    terms.act = 3.6 * std::pow(2.4 * 1.8, (t - 15.0) * 0.1) / 2.4;
+  }
+  return terms;
+}
+
+int photosynthesis(message_sink& msg, psn& p) {
+  return photosynthesis(msg, p, leaf_temperature_response(p.t));
+}
+
+int photosynthesis(message_sink& msg, psn& p, const leaf_temperature_terms& terms) {
   int status = 0;
 
   // Ambient partial pressures; C4 leaves concentrate CO2 and need more photons.
@@ -41,21 +59,12 @@ int photosynthesis(psn& p) {
   }
   p.o2 = kO2Fraction * p.pa;
 
-  // Temperature responses; below 15 deg C the sensitivity is 1.8 times larger.
-  p.ko = 248.0 * std::pow(1.2, (p.t - 25.0) * 0.1) * 100.0;
-  double kc_pa = 0.0;
-  double act = 0.0;
-  if (p.t > 15.0) {
-    kc_pa = 404.0 * std::pow(2.1, (p.t - 25.0) * 0.1);
-    act = 3.6 * std::pow(2.4, (p.t - 25.0) * 0.1);
-  } else {
-    kc_pa = 404.0 * std::pow(2.1 * 1.8, (p.t - 15.0) * 0.1) / 2.1;
-    act = 3.6 * std::pow(2.4 * 1.8, (p.t - 15.0) * 0.1) / 2.4;
-  }
-  p.kc = kc_pa * 0.1;
+  // Temperature responses.
+  p.ko = terms.ko;
+  p.kc = terms.kc_pa * 0.1;
   p.gamma = 0.105 * p.kc * p.o2 / p.ko;
 
-  p.vmax = act * kRubiscoActivityUnits * p.flnr * p.lnc * kRubiscoNRatio;
+  p.vmax = terms.act * kRubiscoActivityUnits * p.flnr * p.lnc * kRubiscoNRatio;
   p.jmax = kJmaxToVmax * p.vmax;
 
   // Electron transport: the smaller root of 0.7 J^2 - (jmax + pabs/ppe) J + jmax pabs/ppe = 0.
@@ -71,14 +80,14 @@ int photosynthesis(psn& p) {
     const double a = -1.0 / p.g;
     const double b = p.ca + k + (p.vmax - rd) / p.g;
     const double c = p.vmax * (p.gamma - p.ca) + rd * (k + p.ca);
-    p.av = assimilation_root(a, b, c, &status);
+    p.av = assimilation_root(msg, a, b, c, &status);
   }
   // Electron transport limited: A = J (Ci - gamma) / (4.5 Ci + 10.5 gamma) - Rd.
   {
     const double a = -4.5 / p.g;
     const double b = 4.5 * p.ca + 10.5 * p.gamma + p.j / p.g - 4.5 * rd / p.g;
     const double c = p.j * (p.gamma - p.ca) + rd * (4.5 * p.ca + 10.5 * p.gamma);
-    p.aj = assimilation_root(a, b, c, &status);
+    p.aj = assimilation_root(msg, a, b, c, &status);
   }
 
   p.a = p.av < p.aj ? p.av : p.aj;

@@ -1,212 +1,100 @@
-// Program entry and the life of one run.
+// The pindor program: one run from one initialization file, with values set
+// by name, through the run API; or the parameter table, the help text or the
+// version. The model's messages go to standard output, warnings and added
+// explanations to standard error.
 #include <cstdio>
-#include <memory>
+#include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "driver.h"
-#include "engine.h"
-#include "init.h"
-#include "met.h"
+#include "run.h"
 
 namespace {
 
-// Every record the driver owns for one run.
-struct run_records {
-  file init;
-  struct point point;
-  restartctrl restart;
-  climchange scc;
-  outputctrl output;
-  simin in;
-  simout out;
+constexpr const char* kUsage = "usage: <executable name>  <initialization file name>\n";
+
+constexpr const char* kHelp =
+    "pindor: a point ecosystem model of the water, carbon and nitrogen of one stand.\n"
+    "\n"
+    "usage: pindor INIT [--set NAME=VALUE ...] [--no-warnings]\n"
+    "       pindor --list-parameters [INIT [--set NAME=VALUE ...]]\n"
+    "       pindor --help | --version\n"
+    "\n"
+    "  INIT               the initialization file of the run; the file names inside it\n"
+    "                     are relative to the directory pindor runs in\n"
+    "  --set NAME=VALUE   run as if the value line NAME of the initialization file or\n"
+    "                     of its epc file held VALUE (for example epc.leaf_cn=30,\n"
+    "                     site.lat=-37.6, met.file=other.mtc, output.prefix=out/r2,\n"
+    "                     output.daily_codes=20,509,623); may be given many times\n"
+    "  --no-warnings      no warning lines on standard error (a value outside its\n"
+    "                     plausible range, a simulated year driven by the weather,\n"
+    "                     CO2 or N deposition of another year, a spinup that stopped\n"
+    "                     at its maximum years short of the steady state)\n"
+    "  --list-parameters  every NAME with its type, unit, plausible range and meaning\n"
+    "                     as tab-separated text, with the values of INIT when given\n"
+    "  --help             this text\n"
+    "  --version          the versions of Pindor and of the model\n"
+    "\n"
+    "The outputs are the files of the output prefix P of OUTPUT_CONTROL (P.dayout,\n"
+    "P.monavgout, P.annavgout, P.annout, P_ann.txt) and the run record P.run.json.\n"
+    "docs/inputs.md describes every parameter, docs/outputs.md every output code;\n"
+    "pindor-check INIT checks the inputs of a run without running it.\n"
+    "The exit status is 0 after a complete run and 1 after any failure.\n";
+
+void print_number(double v, bool bounded) {
+  if (bounded)
+    std::printf("%s", pindor::format_real(v).c_str());
+}
+
+// The parameter table as tab-separated text, with the values of inputs.
+void list_parameters(const pindor::run_inputs* inputs) {
+  std::printf("name\ttype\tunit\tmin\tmax\tmeaning%s\n", inputs != nullptr ? "\tvalue" : "");
+  for (const parameter& p : parameters) {
+    std::printf("%s\t%s\t%s\t", p.name, parameter_type_name(p.type), p.unit);
+    print_number(p.plausible.min, p.plausible.has_min());
+    std::printf("\t");
+    print_number(p.plausible.max, p.plausible.has_max());
+    std::printf("\t%s", p.meaning);
+    if (inputs != nullptr) {
+      std::string value;
+      inputs->get(p.name, value);
+      std::printf("\t%s", value.c_str());
+    }
+    std::printf("\n");
+  }
+}
+
+struct arguments {
+  std::vector<std::string> positional;
+  std::vector<pindor::parameter_setting> settings;
+  bool list = false;
+  bool warnings = true;
 };
 
-// Closes a stream; 1 when buffered output could not be written out.
-int close_file(file& f) {
-  if (f.ptr == nullptr)
-    return 0;
-  const int failed = std::fclose(f.ptr) != 0;
-  f.ptr = nullptr;
-  return failed;
-}
-
-// Closes every stream the run still holds, in the order of the run's end:
-// restart files, then the binary outputs, then the annual text file. The
-// streams held in simout are copies and are closed through their owners.
-// An output file whose last buffered records cannot be written is reported,
-// so a full disk never passes for a complete run.
-int close_all(run_records& r) {
-  close_file(r.init);
-  close_file(r.point.metf);
-  close_file(r.restart.in_restart);
-  int status = 0;
-  for (file* f : {&r.restart.out_restart, &r.output.dayout, &r.output.monavgout,
-                  &r.output.annavgout, &r.output.annout, &r.output.anntext}) {
-    const std::string name = f->name;
-    if (close_file(*f)) {
-      std::printf("Error closing %s: its last records could not be written\n", name.c_str());
-      status = 1;
-    }
-  }
-  return status;
-}
-
-// Reads the blocks of the initialization file in their fixed order; each
-// failure names the reader that failed.
-int read_init_blocks(run_records& r) {
-  simin& in = r.in;
-  if (met_init(r.init, r.point)) {
-    std::printf("Error in call to met_init() from pointpindor... Exiting\n");
-    return 1;
-  }
-  if (restart_init(r.init, r.restart)) {
-    std::printf("Error in call to restart_init() from pointpindor... Exiting\n");
-    return 1;
-  }
-  if (time_init(r.init, in.ctrl)) {
-    std::printf("Error in call to time_init() from pointpindor... Exiting\n");
-    return 1;
-  }
-  if (scc_init(r.init, r.scc)) {
-    std::printf("Error in call to scc_init() from pointpindor... Exiting\n");
-    return 1;
-  }
-  if (co2_init(r.init, in.co2, in.ctrl.simyears)) {
-    std::printf("Error in call to co2_init() from pointpindor... Exiting\n");
-    return 1;
-  }
-  if (sitec_init(r.init, in.sitec)) {
-    std::printf("Error in call to sitec_init() from pointpindor... Exiting\n");
-    return 1;
-  }
-  if (ramp_ndep_init(r.init, in.ndepctrl, in.ctrl.simyears)) {
-    std::printf("Error in call to ramp_ndep_init() from pointpindor... Exiting\n");
-    return 1;
-  }
-  if (epc_init(r.init, in.epc)) {
-    std::printf("Error in call to epc_init() from pointpindor... Exiting\n");
-    return 1;
-  }
-  if (wstate_init(r.init, in.sitec, in.ws)) {
-    std::printf("Error in call to wstate_init() from pointpindor... Exiting\n");
-    return 1;
-  }
-  if (cnstate_init(r.init, in.epc, in.cs, in.cinit, in.ns)) {
-    std::printf("Error in call to cstate_init() from pointpindor... Exiting\n");
-    return 1;
-  }
-  if (output_init(r.init, r.output)) {
-    std::printf("Error in call to output_init() from pointpindor... Exiting\n");
-    return 1;
-  }
-  if (end_init(r.init)) {
-    std::printf("Error in call to end_init() from pointpindor... exiting\n");
-    return 1;
-  }
-  return 0;
-}
-
-// Copies the output switches and code lists and the restart flags into ctrl,
-// and hands the open output streams to simout.
-void complete_control(run_records& r) {
-  control& ctrl = r.in.ctrl;
-  const outputctrl& output = r.output;
-  ctrl.ndayout = output.ndayout;
-  ctrl.nannout = output.nannout;
-  ctrl.daycodes = output.daycodes.data();
-  ctrl.anncodes = output.anncodes.data();
-  ctrl.onscreen = output.onscreen;
-  ctrl.read_restart = r.restart.read_restart;
-  ctrl.write_restart = r.restart.write_restart;
-  ctrl.keep_metyr = r.restart.keep_metyr;
-  ctrl.dodaily = output.dodaily;
-  ctrl.domonavg = output.domonavg;
-  ctrl.doannavg = output.doannavg;
-  ctrl.doannual = output.doannual;
-
-  if (ctrl.dodaily)
-    r.out.dayout = output.dayout;
-  if (ctrl.domonavg)
-    r.out.monavgout = output.monavgout;
-  if (ctrl.doannavg)
-    r.out.annavgout = output.annavgout;
-  if (ctrl.doannual)
-    r.out.annout = output.annout;
-  r.out.anntext = output.anntext;
-}
-
-// Reads the one record of the input restart file. A file shorter than one
-// record would leave the state undefined, and a met year outside the met
-// record would index past the met arrays, so both are refused.
-int read_restart_record(run_records& r) {
-  const file& f = r.restart.in_restart;
-  restart_data& rec = r.in.restart;
-  if (std::fread(&rec, sizeof rec, 1, f.ptr) != 1) {
-    std::printf(
-        "Error reading restart record from %s: the file holds less than one %zu-byte record\n",
-        f.name.c_str(), sizeof rec);
-    return 1;
-  }
-  const control& ctrl = r.in.ctrl;
-  if (ctrl.keep_metyr && (rec.metyr < 0 || rec.metyr > ctrl.metyears)) {
-    std::printf("Error in restart record from %s: met year %d is outside 0 to %d\n", f.name.c_str(),
-                rec.metyr, ctrl.metyears);
-    return 1;
-  }
-  return 0;
-}
-
-int run(run_records& r, int argc, char** argv) {
-  simin& in = r.in;
-  if (presim_state_init(in.ws, in.cs, in.ns, in.cinit)) {
-    std::printf("Error in call to presim_state_init() from pointpindor()\n");
-    return 1;
-  }
-  if (argc != 2) {
-    std::printf("usage: <executable name>  <initialization file name>\n");
-    return 1;
-  }
-
-  r.init.name = argv[1];
-  if (file_open(r.init, 'i')) {
-    std::printf("Error opening init file, pointpindor\n");
-    return 1;
-  }
-  if (std::fgets(r.point.header, sizeof r.point.header, r.init.ptr) == nullptr) {
-    std::printf("Error reading header string: pointpindor\n");
-    return 1;
-  }
-  if (read_init_blocks(r))
-    return 1;
-  close_file(r.init);
-
-  if (metarr_init(r.point.metf, in.metarr, r.scc, in.ctrl.metyears)) {
-    std::printf("Error in call to metarr_init() from pointpindor... Exiting\n");
-    return 1;
-  }
-  close_file(r.point.metf);
-
-  complete_control(r);
-  if (in.ctrl.read_restart && read_restart_record(r))
-    return 1;
-
-  if (in.ctrl.spinup) {
-    if (spinup_pindor(in, r.out)) {
-      std::printf("Error in call to pindor()\n");
-      return 1;
-    }
-    std::printf("SPINUP: residual trend  = %.6lf\n", r.out.spinup_resid_trend);
-    std::printf("SPINUP: number of years = %d\n", r.out.spinup_years);
-  } else if (pindor(in, r.out)) {
-    std::printf("Error in call to pindor()\n");
-    return 1;
-  }
-  if (in.ctrl.write_restart) {
-    const file& f = r.restart.out_restart;
-    if (std::fwrite(&r.out.restart, sizeof r.out.restart, 1, f.ptr) != 1 ||
-        std::fflush(f.ptr) != 0) {
-      std::printf("Error writing restart record to %s\n", f.name.c_str());
-      return 1;
+// The arguments after the program name; 1 after printing why they are wrong.
+int parse(int argc, char** argv, arguments& a) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (i == 1 && arg == "--list-parameters") {
+      a.list = true;
+    } else if (arg == "--no-warnings") {
+      a.warnings = false;
+    } else if (arg == "--set") {
+      if (i + 1 == argc) {
+        std::fprintf(stderr, "Error: --set needs NAME=VALUE\n");
+        return 1;
+      }
+      const std::string setting = argv[++i];
+      const std::size_t eq = setting.find('=');
+      if (eq == std::string::npos || eq == 0) {
+        std::fprintf(stderr, "Error: --set %s: a setting is NAME=VALUE\n", setting.c_str());
+        return 1;
+      }
+      a.settings.push_back({setting.substr(0, eq), setting.substr(eq + 1)});
+    } else {
+      a.positional.push_back(arg);
     }
   }
   return 0;
@@ -215,8 +103,44 @@ int run(run_records& r, int argc, char** argv) {
 }  // namespace
 
 int pointpindor(int argc, char** argv) {
-  // The records of a run are large; they live on the heap, not the stack.
-  auto r = std::make_unique<run_records>();
-  const int status = run(*r, argc, argv);
-  return close_all(*r) ? 1 : status;
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::printf("%s", kHelp);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("pindor %s (model version %s)\n", pindor::project_version(),
+                pindor::model_version());
+    return 0;
+  }
+  arguments a;
+  if (parse(argc, argv, a))
+    return 1;
+  if (a.list && a.positional.empty() && a.settings.empty()) {
+    list_parameters(nullptr);
+    return 0;
+  }
+  if (a.positional.size() != 1) {
+    std::printf("%s", kUsage);
+    return 1;
+  }
+  pindor::run_inputs inputs;
+  if (const std::string error = pindor::read_inputs(a.positional.front(), a.settings, "", inputs);
+      !error.empty()) {
+    std::fprintf(stderr, "Error: %s\n", error.c_str());
+    return 1;
+  }
+  if (a.list) {
+    if (inputs.values().empty()) {
+      std::fprintf(stderr, "Error: the initialization file %s cannot be read\n",
+                   a.positional.front().c_str());
+      return 1;
+    }
+    list_parameters(&inputs);
+    return 0;
+  }
+  stdio_sink sink;
+  pindor::run_options options;
+  options.sink = &sink;
+  options.warnings = a.warnings;
+  return pindor::run(inputs, options).status;
 }

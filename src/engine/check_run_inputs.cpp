@@ -1,12 +1,13 @@
 // What the daily loop indexes must be there.
 #include <cstdio>
 
+#include "engine.h"
 #include "engine_internal.h"
 
-int check_run_inputs(const control& ctrl, const co2control& co2, const ndepcontrol& ndepctrl,
-                     const metarr& metarr, const output_map& map) {
+int check_run_inputs(message_sink& msg, const control& ctrl, const co2control& co2,
+                     const ndepcontrol& ndepctrl, const metarr& metarr, const output_map& map) {
   if (ctrl.metyears < 1) {
-    std::printf("Error: the met record holds %d years, at least 1 is needed\n", ctrl.metyears);
+    msg.print("Error: the met record holds %d years, at least 1 is needed\n", ctrl.metyears);
     return 1;
   }
   const std::size_t days = static_cast<std::size_t>(ctrl.metyears) * 365;
@@ -14,7 +15,7 @@ int check_run_inputs(const control& ctrl, const co2control& co2, const ndepcontr
        {&metarr.tmax, &metarr.tmin, &metarr.prcp, &metarr.vpd, &metarr.swavgfd, &metarr.par,
         &metarr.dayl, &metarr.tavg, &metarr.tavg_ra}) {
     if (a->size() < days) {
-      std::printf("Error: the met arrays hold fewer than %zu days\n", days);
+      msg.print("Error: the met arrays hold fewer than %zu days\n", days);
       return 1;
     }
   }
@@ -23,7 +24,7 @@ int check_run_inputs(const control& ctrl, const co2control& co2, const ndepcontr
     // N-deposition array; the CO2 reader reads simyears values.
     const int nblock = spinup_nblock(ctrl.metyears);
     if (co2.varco2 && co2.co2ppm_array.size() < static_cast<std::size_t>(nblock)) {
-      std::printf(
+      msg.print(
           "Error: a spinup with variable CO2 needs %d annual CO2 values (one per year of its "
           "%d-year blocks), but only %zu were read: set simyears in TIME_DEFINE to at least %d\n",
           nblock, nblock, co2.co2ppm_array.size(), nblock);
@@ -33,11 +34,11 @@ int check_run_inputs(const control& ctrl, const co2control& co2, const ndepcontr
   const std::size_t years =
       ctrl.simyears > 0 && !ctrl.spinup ? static_cast<std::size_t>(ctrl.simyears) : 0;
   if (co2.varco2 && co2.co2ppm_array.size() < years) {
-    std::printf("Error: the annual CO2 array holds fewer than %zu years\n", years);
+    msg.print("Error: the annual CO2 array holds fewer than %zu years\n", years);
     return 1;
   }
   if (ndepctrl.doramp == 1 && ndepctrl.ndep_array.size() < years) {
-    std::printf("Error: the annual N deposition array holds fewer than %zu years\n", years);
+    msg.print("Error: the annual N deposition array holds fewer than %zu years\n", years);
     return 1;
   }
   const struct {
@@ -50,13 +51,13 @@ int check_run_inputs(const control& ctrl, const co2control& co2, const ndepcontr
     if (!list.wanted)
       continue;
     if (list.count < 0 || (list.count > 0 && list.codes == nullptr)) {
-      std::printf("Error: %d output codes cannot be read\n", list.count);
+      msg.print("Error: %d output codes cannot be read\n", list.count);
       return 1;
     }
     for (int i = 0; i < list.count; ++i) {
       const int code = list.codes[i];
       if (code < 0 || code >= kOutputMapSize || map[code] == nullptr) {
-        std::printf("Error: output code %d names no variable of the output map\n", code);
+        msg.print("Error: output code %d names no variable of the output map\n", code);
         return 1;
       }
     }

@@ -2,8 +2,12 @@
 // every process of the day in its fixed order, checks the three mass balances,
 // feeds the output files and fills the restart record; the working records
 // live inside the loop, so runs in many threads at once share nothing.
+//
+// A routine that prints takes the run's message sink first (msg) and prints
+// its messages there, never on a stream.
 #pragma once
 
+#include "pindor_messages.h"
 #include "pindor_records.h"
 
 // The normal run: ctrl.simyears years of 365 days on the cycled met record,
@@ -11,7 +15,7 @@
 // carbon summary and the output files; the restart record when asked.
 //   simin   in: every input record (its initial states copied into the loop's working records)
 //   simout  out: restart record; writes through its open output files
-int pindor(const simin& simin, simout& simout);
+int pindor(message_sink& msg, const simin& simin, simout& simout);
 
 // The spinup run: the daily loop of the normal run with its years run in
 // blocks tied to the met record (spinup_nblock) until the soil carbon is
@@ -24,4 +28,16 @@ int pindor(const simin& simin, simout& simout);
 //   simin   in: the run's inputs, read in place
 //   simout  out: spinup_years, spinup_resid_trend (kgC m-2 yr-1), restart;
 //           the output files are written through its streams
-int spinup_pindor(const simin& simin, simout& simout);
+int spinup_pindor(message_sink& msg, const simin& simin, simout& simout);
+
+// The setup of a daily loop alone, for a check of the inputs that runs no
+// day: what the loop needs (the met record, the annual series, the output
+// codes), the air pressure, the phenological calendar and the first day's
+// state or the restart record, with the loop's messages when they fail
+// (ending with its "ERROR at year" lines).
+//   simin  in: the run's inputs
+int check_loop_setup(message_sink& msg, const simin& simin);
+
+// Years per spinup block: (100 / metyears) x metyears below 50 met years,
+// else metyears. metyears must be at least 1.
+int spinup_nblock(int metyears);

@@ -7,12 +7,27 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
+#include "carbon_nitrogen.h"
+#include "pindor_messages.h"
 #include "pindor_records.h"
+#include "water.h"
 
 // ---------------------------------------------------------------------------
 // The working records of a daily loop
 // ---------------------------------------------------------------------------
+
+// The terms of a met day that follow from its weather alone: the air terms of
+// evaporation and the temperature responses of photosynthesis and
+// respiration. The met record repeats every metyears years, so the loop
+// computes them on a met day's first visit and takes them from its table
+// afterwards.
+struct met_day_terms {
+  day_air air;
+  day_temperature_terms temperature;
+  bool known = false;  // computed for this met day
+};
 
 // The working records of a daily loop, shared by the normal run and the
 // spinup: the state, the day's fluxes and variables, the output map and
@@ -40,15 +55,21 @@ struct loop_records {
   output_map map{};
   std::unique_ptr<float[]> dayarr, monavgarr, annavgarr, annarr;
 
-  int ok = 1;               // 1 while the run is sound
-  int yday = 0;             // 0-based day of the year
-  int metyr = 0;            // 0-based met year
-  int metday = 0;           // day in the met arrays
-  int month = 0;            // month of the monthly average
-  int first_balance = 1;    // 1 until the end of the first day
-  double tair_avg = 0.0;    // deg C, mean air temperature of the met record
-  double daily_ndep = 0.0;  // kgN m-2 d-1, N deposition of the current year
-  double daily_nfix = 0.0;  // kgN m-2 d-1, N fixation
+  int ok = 1;                            // 1 while the run is sound
+  int yday = 0;                          // 0-based day of the year
+  int metyr = 0;                         // 0-based met year
+  int metday = 0;                        // day in the met arrays
+  int month = 0;                         // month of the monthly average
+  int first_balance = 1;                 // 1 until the end of the first day
+  const char* failed_balance = nullptr;  // the balance whose check stopped the run
+  double tair_avg = 0.0;                 // deg C, mean air temperature of the met record
+  double daily_ndep = 0.0;               // kgN m-2 d-1, N deposition of the current year
+  double daily_nfix = 0.0;               // kgN m-2 d-1, N fixation
+
+  // Constant for the run: ln(-10 MPa / psi_sat), the denominator of the
+  // site's decomposition water scalar, and the terms of each met day.
+  double log_dry_over_sat = 0.0;
+  std::vector<met_day_terms> met_terms;  // metyears x 365 days
 };
 
 // The N supplement of a spinup day: whether allocation adds it, and its weight.
@@ -59,8 +80,8 @@ struct n_supplement {
 
 // A step of the loop has failed: prints its caller's message and marks the
 // run as failed (ok 0), so that no later step runs.
-inline void fail_step(int& ok, const char* message) {
-  std::printf("%s", message);
+inline void fail_step(message_sink& msg, int& ok, const char* message) {
+  msg.print("%s", message);
   ok = 0;
 }
 
@@ -74,7 +95,7 @@ inline void fail_step(int& ok, const char* message) {
 //   simin  in: the run's inputs; ws, cs and ns are copied into r
 //   r      out: the ready working records; r.ok is 0 after a failed step
 //   Returns r.ok.
-int loop_setup(const simin& simin, loop_records& r);
+int loop_setup(message_sink& msg, const simin& simin, loop_records& r);
 
 // Year start of a daily loop: the month of the monthly average, the met cycle
 // (back to its first year after the last), the "Year" line, the year-to-date
@@ -84,8 +105,8 @@ int loop_setup(const simin& simin, loop_records& r);
 //   shown_year     in: the year that the "Year" line names
 //   co2_year       in: the index of the year's value in the annual CO2 array
 //   announce_reset in: print the met reset message when the screen output is on
-void loop_year_start(const simin& simin, loop_records& r, int shown_year, int co2_year,
-                     bool announce_reset);
+void loop_year_start(message_sink& msg, const simin& simin, loop_records& r, int shown_year,
+                     int co2_year, bool announce_reset);
 
 // One simulated day, from precision control to the day's output steps: the
 // day's weather, phenology, radiation, the water cycle, respiration,
@@ -98,8 +119,8 @@ void loop_year_start(const simin& simin, loop_records& r, int shown_year, int co
 //   r         in-out: the working records; r.ok becomes 0 at a failed step
 //   out_year  in: the year that write-error messages name
 //   supply    in: the N supplement of a spinup day
-void simulate_day(const simin& simin, const simout& simout, loop_records& r, int out_year,
-                  n_supplement supply);
+void simulate_day(message_sink& msg, const simin& simin, const simout& simout, loop_records& r,
+                  int out_year, n_supplement supply);
 
 // Run end: after a sound run the restart record when one is written, then the
 // phenological calendar is released; after a failure the "ERROR at" lines
@@ -109,7 +130,8 @@ void simulate_day(const simin& simin, const simout& simout, loop_records& r, int
 //   simout      out: restart
 //   error_year  in: the year that the "ERROR at year" line names
 //   Returns 0 after a sound run, 1 after a failure.
-int loop_finish(const control& ctrl, loop_records& r, simout& simout, int error_year);
+int loop_finish(message_sink& msg, const control& ctrl, loop_records& r, simout& simout,
+                int error_year);
 
 // ---------------------------------------------------------------------------
 // Run setup
@@ -131,8 +153,8 @@ int output_map_init(output_map& map, metvar& metv, wstate& ws, wflux& wf, cstate
 // reading past an array.
 //   ctrl, co2, ndepctrl, metarr  in: the run's inputs
 //   map                          in: the filled output map
-int check_run_inputs(const control& ctrl, const co2control& co2, const ndepcontrol& ndepctrl,
-                     const metarr& metarr, const output_map& map);
+int check_run_inputs(message_sink& msg, const control& ctrl, const co2control& co2,
+                     const ndepcontrol& ndepctrl, const metarr& metarr, const output_map& map);
 
 // The three all-zero flux templates copied over the day's fluxes each day.
 //   zero_wflux, zero_cflux, zero_nflux  out: every field 0
@@ -160,8 +182,8 @@ int firstday(const epconst& epc, const cinit& cinit, epvar& epv, const phenarray
 //   ws, cs, ns, epv  out: pools (kg m-2, kgC m-2, kgN m-2) and plant variables
 //   metyr            out: met year at which the run begins
 //   restart          in
-int restart_input(const control& ctrl, wstate& ws, cstate& cs, nstate& ns, epvar& epv, int* metyr,
-                  const restart_data& restart);
+int restart_input(message_sink& msg, const control& ctrl, wstate& ws, cstate& cs, nstate& ns,
+                  epvar& epv, int* metyr, const restart_data& restart);
 
 // Restart record from the working records, with the loop's metyr.
 //   ctrl             in: not used
@@ -193,25 +215,28 @@ int precision_control(wstate& ws, cstate& cs, nstate& ns);
 //   tolerance      in: largest change of the balance from one day to the next
 //   first_balance  in: 1 on the run's first day (the balance is only recorded)
 //   previous       in-out: the balance of the day before
-int check_balance(const char* title, double sources, double sinks, double storage, double tolerance,
-                  int first_balance, double* previous);
+int check_balance(message_sink& msg, const char* title, double sources, double sinks,
+                  double storage, double tolerance, int first_balance, double* previous);
 
 // Water balance check, tolerance 0.0001 kg m-2: precipitation in, outflow,
 // evaporation, sublimation and transpiration out, canopy, snow and soil water.
 //   ws             in: water state after the day's updates
 //   first_balance  in: 1 on the run's first day (only records)
 //   balance        in-out: previous balances of the run
-int check_water_balance(const wstate& ws, int first_balance, balance_state& balance);
+int check_water_balance(message_sink& msg, const wstate& ws, int first_balance,
+                        balance_state& balance);
 
 // Carbon balance check, tolerance 1e-8 kgC m-2: photosynthesis in, 18 sinks
 // out, 30 pools stored.
 //   cs  in: carbon state after the day's updates; other arguments as above
-int check_carbon_balance(const cstate& cs, int first_balance, balance_state& balance);
+int check_carbon_balance(message_sink& msg, const cstate& cs, int first_balance,
+                         balance_state& balance);
 
 // Nitrogen balance check, tolerance 1e-8 kgN m-2: deposition and fixation in,
 // leaching, volatilization and fire out, 30 pools stored.
 //   ns  in: nitrogen state after the day's updates; other arguments as above
-int check_nitrogen_balance(const nstate& ns, int first_balance, balance_state& balance);
+int check_nitrogen_balance(message_sink& msg, const nstate& ns, int first_balance,
+                           balance_state& balance);
 
 // The day's carbon summary: GPP, MR, GR, NPP = GPP - MR - GR, HR, NEP, fire,
 // NBP, their running sums, litterfall and the carbon totals.
@@ -229,7 +254,8 @@ int csummary(const cflux& cf, const cstate& cs, summary& summary);
 //   record   in: n values, single precision
 //   simyear  in: simulation year for the message
 //   day      in: day value for the message
-int write_output_record(const file& out, const float* record, int n, int simyear, int day);
+int write_output_record(message_sink& msg, const file& out, const float* record, int n, int simyear,
+                        int day);
 
 // Daily output step: dayarr[i] = float of the double at map[daycodes[i]] when
 // any daily-based file is on; the record is written to dayout when dodaily.
@@ -238,8 +264,8 @@ int write_output_record(const file& out, const float* record, int n, int simyear
 //   dayarr   out: ndayout values of the day
 //   dayout   in: daily binary file
 //   simyear, yday  in: position of the day, for the write message
-int daily_output(const control& ctrl, const output_map& map, float* dayarr, const file& dayout,
-                 int simyear, int yday);
+int daily_output(message_sink& msg, const control& ctrl, const output_map& map, float* dayarr,
+                 const file& dayout, int simyear, int yday);
 
 // Monthly average step (when domonavg): monavgarr += dayarr in single
 // precision; on the month's last day (yday 30, 58, ..., 364) divided by the
@@ -250,8 +276,8 @@ int daily_output(const control& ctrl, const output_map& map, float* dayarr, cons
 //   monavgout      in: monthly-average binary file
 //   simyear, yday  in: position of the day (yday 0 to 364), for the write message
 //   month          in-out: 0-based month of the running sums
-int monavg_output(const control& ctrl, const float* dayarr, float* monavgarr, const file& monavgout,
-                  int simyear, int yday, int* month);
+int monavg_output(message_sink& msg, const control& ctrl, const float* dayarr, float* monavgarr,
+                  const file& monavgout, int simyear, int yday, int* month);
 
 // Annual average step (when doannavg): annavgarr += dayarr in single
 // precision; on yday 364 multiplied by 1/365, written to annavgout, reset to 0.
@@ -260,8 +286,8 @@ int monavg_output(const control& ctrl, const float* dayarr, float* monavgarr, co
 //   annavgarr      in-out: running sums of the year
 //   annavgout      in: annual-average binary file
 //   simyear, yday  in: position of the day, for the write message
-int annavg_output(const control& ctrl, const float* dayarr, float* annavgarr, const file& annavgout,
-                  int simyear, int yday);
+int annavg_output(message_sink& msg, const control& ctrl, const float* dayarr, float* annavgarr,
+                  const file& annavgout, int simyear, int yday);
 
 // Annual output step (when doannual): annarr[i] = float of the double at
 // map[anncodes[i]] after the year's last day, written to annout (day 365).
@@ -270,8 +296,8 @@ int annavg_output(const control& ctrl, const float* dayarr, float* annavgarr, co
 //   annarr   out: nannout values of the year end
 //   annout   in: annual binary file
 //   simyear  in: simulation year, for the write message
-int annual_output(const control& ctrl, const output_map& map, float* annarr, const file& annout,
-                  int simyear);
+int annual_output(message_sink& msg, const control& ctrl, const output_map& map, float* annarr,
+                  const file& annout, int simyear);
 
 // Annual text sums, every day: precipitation (mm), tavg / 365 (deg C), the
 // largest proj_lai (m2 m-2), ET and outflow (mm), NPP and NBP x 1000 (gC m-2).
@@ -290,10 +316,6 @@ int annual_text_line(const file& anntext, int year, const annual_text_sums& sums
 // ---------------------------------------------------------------------------
 // The blocks of a spinup
 // ---------------------------------------------------------------------------
-
-// Years per spinup block: (100 / metyears) x metyears below 50 met years,
-// else metyears. metyears must be at least 1.
-int spinup_nblock(int metyears);
 
 // Steady-state test at the end of a second_sum block: the soil carbon sums
 // of the last first_sum and second_sum blocks become daily means

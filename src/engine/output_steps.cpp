@@ -12,27 +12,28 @@ constexpr std::array<int, 12> kMonthEndYday = {30,  58,  89,  119, 150, 180,
 
 }  // namespace
 
-int write_output_record(const file& out, const float* record, int n, int simyear, int day) {
+int write_output_record(message_sink& msg, const file& out, const float* record, int n, int simyear,
+                        int day) {
   const std::size_t count = n > 0 ? static_cast<std::size_t>(n) : 0;
   if (out.ptr == nullptr || std::fwrite(record, sizeof(float), count, out.ptr) != count) {
-    std::printf("Error writing to %s: simyear = %d, simday = %d\n", out.name.c_str(), simyear, day);
+    msg.print("Error writing to %s: simyear = %d, simday = %d\n", out.name.c_str(), simyear, day);
     return 1;
   }
   return 0;
 }
 
-int daily_output(const control& ctrl, const output_map& map, float* dayarr, const file& dayout,
-                 int simyear, int yday) {
+int daily_output(message_sink& msg, const control& ctrl, const output_map& map, float* dayarr,
+                 const file& dayout, int simyear, int yday) {
   if (!ctrl.dodaily && !ctrl.domonavg && !ctrl.doannavg)
     return 0;
   for (int i = 0; i < ctrl.ndayout; ++i) dayarr[i] = static_cast<float>(*map[ctrl.daycodes[i]]);
   if (!ctrl.dodaily)
     return 0;
-  return write_output_record(dayout, dayarr, ctrl.ndayout, simyear, yday);
+  return write_output_record(msg, dayout, dayarr, ctrl.ndayout, simyear, yday);
 }
 
-int monavg_output(const control& ctrl, const float* dayarr, float* monavgarr, const file& monavgout,
-                  int simyear, int yday, int* month) {
+int monavg_output(message_sink& msg, const control& ctrl, const float* dayarr, float* monavgarr,
+                  const file& monavgout, int simyear, int yday, int* month) {
   if (!ctrl.domonavg)
     return 0;
   for (int i = 0; i < ctrl.ndayout; ++i) monavgarr[i] = monavgarr[i] + dayarr[i];
@@ -40,14 +41,14 @@ int monavg_output(const control& ctrl, const float* dayarr, float* monavgarr, co
     return 0;
   for (int i = 0; i < ctrl.ndayout; ++i)
     monavgarr[i] = monavgarr[i] / static_cast<float>(kDaysInMonth[*month]);
-  const int status = write_output_record(monavgout, monavgarr, ctrl.ndayout, simyear, yday);
+  const int status = write_output_record(msg, monavgout, monavgarr, ctrl.ndayout, simyear, yday);
   for (int i = 0; i < ctrl.ndayout; ++i) monavgarr[i] = 0.0f;
   *month = *month + 1;
   return status;
 }
 
-int annavg_output(const control& ctrl, const float* dayarr, float* annavgarr, const file& annavgout,
-                  int simyear, int yday) {
+int annavg_output(message_sink& msg, const control& ctrl, const float* dayarr, float* annavgarr,
+                  const file& annavgout, int simyear, int yday) {
   if (!ctrl.doannavg)
     return 0;
   for (int i = 0; i < ctrl.ndayout; ++i) annavgarr[i] = annavgarr[i] + dayarr[i];
@@ -55,17 +56,17 @@ int annavg_output(const control& ctrl, const float* dayarr, float* annavgarr, co
     return 0;
   for (int i = 0; i < ctrl.ndayout; ++i)
     annavgarr[i] = static_cast<float>(annavgarr[i] * kDaysPerYearInv);
-  const int status = write_output_record(annavgout, annavgarr, ctrl.ndayout, simyear, 364);
+  const int status = write_output_record(msg, annavgout, annavgarr, ctrl.ndayout, simyear, 364);
   for (int i = 0; i < ctrl.ndayout; ++i) annavgarr[i] = 0.0f;
   return status;
 }
 
-int annual_output(const control& ctrl, const output_map& map, float* annarr, const file& annout,
-                  int simyear) {
+int annual_output(message_sink& msg, const control& ctrl, const output_map& map, float* annarr,
+                  const file& annout, int simyear) {
   if (!ctrl.doannual)
     return 0;
   for (int i = 0; i < ctrl.nannout; ++i) annarr[i] = static_cast<float>(*map[ctrl.anncodes[i]]);
-  return write_output_record(annout, annarr, ctrl.nannout, simyear, 365);
+  return write_output_record(msg, annout, annarr, ctrl.nannout, simyear, 365);
 }
 
 int annual_text_accumulate(const metvar& metv, const wflux& wf, const epvar& epv,

@@ -2,7 +2,7 @@
 #include "engine.h"
 #include "engine_internal.h"
 
-int pindor(const simin& simin, simout& simout) {
+int pindor(message_sink& msg, const simin& simin, simout& simout) {
   const control& ctrl = simin.ctrl;
   const ndepcontrol& ndepctrl = simin.ndepctrl;
 
@@ -11,26 +11,26 @@ int pindor(const simin& simin, simout& simout) {
   loop_records r;
   annual_text_sums anntext_sums{};
   int simyear = 0;
-  loop_setup(simin, r);
+  loop_setup(msg, simin, r);
 
   while (r.ok && simyear < ctrl.simyears) {
     anntext_sums = annual_text_sums{};
-    loop_year_start(simin, r, ctrl.simstartyear + simyear, simyear, true);
+    loop_year_start(msg, simin, r, ctrl.simstartyear + simyear, simyear, true);
     const double annual_ndep =
         ndepctrl.doramp == 1 ? ndepctrl.ndep_array[simyear] : simin.sitec.ndep;
     r.daily_ndep = annual_ndep * kDaysPerYearInv;
 
     for (r.yday = 0; r.ok && r.yday < 365; ++r.yday) {
-      simulate_day(simin, simout, r, simyear, n_supplement{});
+      simulate_day(msg, simin, simout, r, simyear, n_supplement{});
       annual_text_accumulate(r.metv, r.wf, r.epv, r.summary, anntext_sums);
       r.first_balance = 0;
     }
 
-    if (r.ok && annual_output(ctrl, r.map, r.annarr.get(), simout.annout, simyear))
+    if (r.ok && annual_output(msg, ctrl, r.map, r.annarr.get(), simout.annout, simyear))
       r.ok = 0;
     annual_text_line(simout.anntext, ctrl.simstartyear + simyear, anntext_sums);
     r.metyr = r.metyr + 1;
     simyear = simyear + 1;
   }
-  return loop_finish(ctrl, r, simout, simyear - 1);
+  return loop_finish(msg, ctrl, r, simout, simyear - 1);
 }

@@ -20,8 +20,8 @@ void copy_out(const Rec& rec, restart_data& restart,
 
 }  // namespace
 
-int restart_input(const control& ctrl, wstate& ws, cstate& cs, nstate& ns, epvar& epv, int* metyr,
-                  const restart_data& restart) {
+int restart_input(message_sink& msg, const control& ctrl, wstate& ws, cstate& cs, nstate& ns,
+                  epvar& epv, int* metyr, const restart_data& restart) {
   copy_in(restart, ws, engine_fields::kRestartWater);
   copy_in(restart, cs, engine_fields::kRestartCarbon);
   copy_in(restart, ns, engine_fields::kRestartNitrogen);
@@ -33,8 +33,8 @@ int restart_input(const control& ctrl, wstate& ws, cstate& cs, nstate& ns, epvar
   // The stored met year indexes the met arrays of this run; one past the
   // last year is allowed, since the loop wraps it at the first year start.
   if (restart.metyr < 0 || restart.metyr > ctrl.metyears) {
-    std::printf("Error: restart record met year %d is outside 0 to %d (met years of this run)\n",
-                restart.metyr, ctrl.metyears);
+    msg.print("Error: restart record met year %d is outside 0 to %d (met years of this run)\n",
+              restart.metyr, ctrl.metyears);
     return 1;
   }
   *metyr = restart.metyr;

@@ -1,13 +1,8 @@
 // The blocks of a spinup: their length, the steady-state test and the block end.
 #include <cmath>
 
+#include "engine.h"
 #include "engine_internal.h"
-
-namespace {
-
-constexpr double kSteadyTolerance = 0.0005;  // kgC m-2 yr-1
-
-}  // namespace
 
 int spinup_nblock(int metyears) {
   if (metyears < 50)
@@ -19,12 +14,13 @@ int spinup_steady_test(spinup_state& sp) {
   const double soilc_mean1 = sp.soilc_sum1 / (365 * sp.nblock);
   const double soilc_mean2 = sp.soilc_sum2 / (365 * sp.nblock);
   const double t = (soilc_mean2 - soilc_mean1) / sp.nblock;
+  sp.trend = t;
   if (sp.steady == 0) {
     sp.supplement = soilc_mean2 > soilc_mean1 ? 1 : 0;
-    sp.steady = std::fabs(t) < kSteadyTolerance ? 1 : 0;
+    sp.steady = std::fabs(t) < kSpinupTolerance ? 1 : 0;
   } else {
-    sp.confirmed = std::fabs(t) < kSteadyTolerance ? 1 : 0;
-    if (t > kSteadyTolerance) {
+    sp.confirmed = std::fabs(t) < kSpinupTolerance ? 1 : 0;
+    if (t > kSpinupTolerance) {
       sp.steady = 0;
       sp.supplement = 1;
     }

@@ -2,12 +2,12 @@
 #include "engine.h"
 #include "engine_internal.h"
 
-int spinup_pindor(const simin& simin, simout& simout) {
+int spinup_pindor(message_sink& msg, const simin& simin, simout& simout) {
   const control& ctrl = simin.ctrl;
 
   loop_records r;
   spinup_state sp;
-  loop_setup(simin, r);
+  loop_setup(msg, simin, r);
   // The setup has checked that the met record holds at least one year.
   sp.nblock = r.ok ? spinup_nblock(ctrl.metyears) : 0;
 
@@ -23,14 +23,14 @@ int spinup_pindor(const simin& simin, simout& simout) {
         sp.totalc_sum2 = 0.0;
       }
       // The met record starts over silently; the year line counts spinup years.
-      loop_year_start(simin, r, sp.spinyears, sp.block_year, false);
+      loop_year_start(msg, simin, r, sp.spinyears, sp.block_year, false);
       r.daily_ndep = simin.sitec.ndep * kDaysPerYearInv;
       const n_supplement supply{
           sp.steady == 0 && sp.supplement == 1 && sp.phase == spinup_phase::supplemented,
           sp.nsupp_weight};
 
       for (r.yday = 0; r.ok && r.yday < 365; ++r.yday) {
-        simulate_day(simin, simout, r, sp.block_year, supply);
+        simulate_day(msg, simin, simout, r, sp.block_year, supply);
         if (sp.phase == spinup_phase::first_sum) {
           sp.soilc_sum1 += r.summary.soilc;
           sp.totalc_sum1 += r.summary.totalc;
@@ -41,7 +41,7 @@ int spinup_pindor(const simin& simin, simout& simout) {
         r.first_balance = 0;
       }
 
-      if (r.ok && annual_output(ctrl, r.map, r.annarr.get(), simout.annout, sp.block_year))
+      if (r.ok && annual_output(msg, ctrl, r.map, r.annarr.get(), simout.annout, sp.block_year))
         r.ok = 0;
       r.metyr = r.metyr + 1;
       sp.spinyears = sp.spinyears + 1;
@@ -53,8 +53,10 @@ int spinup_pindor(const simin& simin, simout& simout) {
   }
 
   simout.spinup_years = sp.spinyears;
+  simout.spinup_steady = sp.steady == 1 && sp.confirmed == 1 ? 1 : 0;
+  simout.spinup_soilc_trend = sp.trend;
   if (sp.nblock > 0)
     simout.spinup_resid_trend =
         (sp.totalc_sum2 / (365 * sp.nblock) - sp.totalc_sum1 / (365 * sp.nblock)) / sp.nblock;
-  return loop_finish(ctrl, r, simout, sp.block_year - 1);
+  return loop_finish(msg, ctrl, r, simout, sp.block_year - 1);
 }

@@ -8,45 +8,49 @@
 
 namespace pindor_init {
 
-int read_annual_values(const file& annual, int simyears, std::vector<double>& values,
-                       const annual_messages& msg) {
+int read_annual_values(message_sink& msg, const file& annual, int simyears,
+                       std::vector<double>& values, std::vector<double>& years,
+                       const annual_messages& texts) {
   // No array of a negative number of years can be allocated.
   if (simyears < 0) {
-    std::printf("%s", msg.allocate_error);
+    msg.print("%s", texts.allocate_error);
     return 1;
   }
   values.clear();
+  years.clear();
   for (int k = 0; k < simyears; ++k) {
     double year = 0.0;
     double value = 0.0;
     if (scan_number(annual, &year, 'd') || scan_number(annual, &value, 'd')) {
-      std::printf("%s", msg.read_error);
-      std::printf("Note: file must contain a pair of values for each\n");
-      std::printf("simyear: year and %s.\n", msg.quantity);
+      msg.print("%s", texts.read_error);
+      msg.print("Note: file must contain a pair of values for each\n");
+      msg.print("simyear: year and %s.\n", texts.quantity);
       return 1;
     }
     if (value < 0.0) {
-      std::printf("%s", msg.negative_error);
+      msg.print("%s", texts.negative_error);
       return 1;
     }
     try {
       values.push_back(value);
+      years.push_back(year);
     } catch (const std::bad_alloc&) {
-      std::printf("%s", msg.allocate_error);
+      msg.print("%s", texts.allocate_error);
       return 1;
     }
   }
   return 0;
 }
 
-int annual_array_init(const file& init, int simyears, std::vector<double>& values,
-                      const annual_messages& msg) {
+int annual_array_init(run_context& ctx, const file& init, int simyears, std::vector<double>& values,
+                      std::vector<double>& years, const annual_messages& texts) {
+  message_sink& msg = ctx.messages;
   file annual;
-  if (scan_open_file(init, annual, 'r')) {
-    std::printf("%s", msg.open_error);
+  if (scan_open_file(ctx, init, annual, 'r')) {
+    msg.print("%s", texts.open_error);
     return 1;
   }
-  const int status = read_annual_values(annual, simyears, values, msg);
+  const int status = read_annual_values(msg, annual, simyears, values, years, texts);
   std::fclose(annual.ptr);
   return status;
 }

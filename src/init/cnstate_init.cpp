@@ -7,62 +7,77 @@ namespace {
 constexpr double kSoilFastCnInverse = 0.08333333333333333;  // soil1 and soil2, C:N 12
 constexpr double kSoilSlowCnInverse = 0.1;                  // soil3 and soil4, C:N 10
 
+}  // namespace
+
+void litter_soil_nitrogen(const epconst& epc, const cstate& cs, nstate& ns) {
+  ns.cwdn = cs.cwdc / epc.deadwood_cn;
+  ns.litr2n = cs.litr2c / epc.leaflitr_cn;
+  ns.litr3n = cs.litr3c / epc.leaflitr_cn;
+  ns.litr4n = cs.litr4c / epc.leaflitr_cn;
+  ns.soil1n = cs.soil1c * kSoilFastCnInverse;
+  ns.soil2n = cs.soil2c * kSoilFastCnInverse;
+  ns.soil3n = cs.soil3c * kSoilSlowCnInverse;
+  ns.soil4n = cs.soil4c * kSoilSlowCnInverse;
+}
+
+namespace {
+
 // The "C_STATE" block, with the nitrogen derived from its carbon.
-int cstate_read(const file& init, const epconst& epc, cstate& cs, cinit& cinit, nstate& ns) {
-  if (scan_keyword(init, "C_STATE", "Error reading keyword, cstate_init()\n",
+int cstate_read(message_sink& msg, const file& init, const epconst& epc, cstate& cs, cinit& cinit,
+                nstate& ns) {
+  if (scan_keyword(msg, init, "C_STATE", "Error reading keyword, cstate_init()\n",
                    "Expecting keyword --> %s in %s\n"))
     return 1;
   if (scan_lines(
-          init,
+          msg, init,
           {{&cinit.max_leafc, 'd', "Error reading first-year maximum leaf carbon, cstate_init()\n"},
            {&cinit.max_stemc, 'd', "Error reading first-year maximum stem carbon, cstate_init()\n"},
            {&cs.cwdc, 'd', "Error reading coarse woody debris carbon, cstate_init()\n"}}))
     return 1;
-  ns.cwdn = cs.cwdc / epc.deadwood_cn;
   if (scan_lines(
-          init, {{&cs.litr1c, 'd', "Error reading litter carbon in labile pool, cstate_init()\n"},
-                 {&cs.litr2c, 'd',
-                  "Error reading litter carbon in unshielded cellulose pool, cstate_int()\n"},
-                 {&cs.litr3c, 'd',
-                  "Error reading litter carbon in shielded cellulose pool, cstate_int()\n"},
-                 {&cs.litr4c, 'd', "Error reading litter carbon in lignin pool, cstate_init()\n"}}))
+          msg, init,
+          {{&cs.litr1c, 'd', "Error reading litter carbon in labile pool, cstate_init()\n"},
+           {&cs.litr2c, 'd',
+            "Error reading litter carbon in unshielded cellulose pool, cstate_int()\n"},
+           {&cs.litr3c, 'd',
+            "Error reading litter carbon in shielded cellulose pool, cstate_int()\n"},
+           {&cs.litr4c, 'd', "Error reading litter carbon in lignin pool, cstate_init()\n"}}))
     return 1;
-  ns.litr2n = cs.litr2c / epc.leaflitr_cn;
-  ns.litr3n = cs.litr3c / epc.leaflitr_cn;
-  ns.litr4n = cs.litr4c / epc.leaflitr_cn;
-  if (scan_lines(init, {{&cs.soil1c, 'd',
-                         "Error reading fast microbial recycling carbon, cstate_init()\n"}}))
+  if (scan_lines(
+          msg, init,
+          {{&cs.soil1c, 'd', "Error reading fast microbial recycling carbon, cstate_init()\n"}}))
     return 1;
-  ns.soil1n = cs.soil1c * kSoilFastCnInverse;
-  if (scan_lines(init, {{&cs.soil2c, 'd',
-                         "Error reading medium microbial recycling carbon, cstate_init()\n"}}))
+  if (scan_lines(
+          msg, init,
+          {{&cs.soil2c, 'd', "Error reading medium microbial recycling carbon, cstate_init()\n"}}))
     return 1;
-  ns.soil2n = cs.soil2c * kSoilFastCnInverse;
-  if (scan_lines(init, {{&cs.soil3c, 'd',
-                         "Error reading slow microbial recycling carbon, cstate_init()\n"}}))
+  if (scan_lines(
+          msg, init,
+          {{&cs.soil3c, 'd', "Error reading slow microbial recycling carbon, cstate_init()\n"}}))
     return 1;
-  ns.soil3n = cs.soil3c * kSoilSlowCnInverse;
-  if (scan_lines(init,
+  if (scan_lines(msg, init,
                  {{&cs.soil4c, 'd', "Error reading recalcitrant SOM carbon, cstate_init()\n"}}))
     return 1;
-  ns.soil4n = cs.soil4c * kSoilSlowCnInverse;
+  litter_soil_nitrogen(epc, cs, ns);
   return 0;
 }
 
 // The "N_STATE" block: the nitrogen that does not follow from carbon.
-int nstate_read(const file& init, nstate& ns) {
-  if (scan_keyword(init, "N_STATE", "Error reading keyword, nstate_init()\n",
+int nstate_read(message_sink& msg, const file& init, nstate& ns) {
+  if (scan_keyword(msg, init, "N_STATE", "Error reading keyword, nstate_init()\n",
                    "Expecting keyword --> %s in %s\n"))
     return 1;
   return scan_lines(
-      init, {{&ns.litr1n, 'd', "Error reading litter nitrogen in labile pool, cnstate_init()\n"},
-             {&ns.sminn, 'd', "Error reading soil mineral nitrogen, nstate_init()\n"}});
+      msg, init,
+      {{&ns.litr1n, 'd', "Error reading litter nitrogen in labile pool, cnstate_init()\n"},
+       {&ns.sminn, 'd', "Error reading soil mineral nitrogen, nstate_init()\n"}});
 }
 
 }  // namespace
 
-int cnstate_init(const file& init, const epconst& epc, cstate& cs, cinit& cinit, nstate& ns) {
-  if (cstate_read(init, epc, cs, cinit, ns))
+int cnstate_init(message_sink& msg, const file& init, const epconst& epc, cstate& cs, cinit& cinit,
+                 nstate& ns) {
+  if (cstate_read(msg, init, epc, cs, cinit, ns))
     return 1;
-  return nstate_read(init, ns);
+  return nstate_read(msg, init, ns);
 }

@@ -4,20 +4,22 @@
 #include "init.h"
 #include "init_internal.h"
 
-int co2_init(const file& init, co2control& co2, int simyears) {
+int co2_init(run_context& ctx, const file& init, co2control& co2, int simyears) {
+  message_sink& msg = ctx.messages;
   constexpr const char* kNameError = "Error scanning annual co2 filename\n";
   // The file-name line is read even after a failure, so that the block is
   // consumed whole.
-  if (scan_keyword(init, "CO2_CONTROL", "Error reading keyword, co2_init()\n",
+  if (scan_keyword(msg, init, "CO2_CONTROL", "Error reading keyword, co2_init()\n",
                    "Expecting keyword --> %s in %s\n") ||
-      scan_lines(init, {{&co2.varco2, 'i', "Error reading variable CO2 flag: co2_init()\n"},
-                        {&co2.co2ppm, 'd', "Error reading constant CO2 value: co2_init()\n"}})) {
-    pindor_init::discard_word(init, kNameError);
+      scan_lines(msg, init,
+                 {{&co2.varco2, 'i', "Error reading variable CO2 flag: co2_init()\n"},
+                  {&co2.co2ppm, 'd', "Error reading constant CO2 value: co2_init()\n"}})) {
+    pindor_init::discard_word(msg, init, kNameError);
     return 1;
   }
   bool ok = true;
   if (co2.varco2 == 0) {
-    ok = pindor_init::discard_word(init, kNameError) == 0;
+    ok = pindor_init::discard_word(msg, init, kNameError) == 0;
   } else {
     const pindor_init::annual_messages msg = {
         "Error opening annual CO2 file\n",
@@ -26,11 +28,12 @@ int co2_init(const file& init, co2control& co2, int simyears) {
         "CO2",
         "Error in co2_init(): co2 (ppm) must be positive\n",
     };
-    ok = pindor_init::annual_array_init(init, simyears, co2.co2ppm_array, msg) == 0;
+    ok = pindor_init::annual_array_init(ctx, init, simyears, co2.co2ppm_array, co2.co2year_array,
+                                        msg) == 0;
   }
   // The constant, once read, is checked whatever the file-name line held.
   if (co2.co2ppm < 0.0) {
-    std::printf("Error in co2_init(): co2 (ppm) must be positive\n");
+    msg.print("Error in co2_init(): co2 (ppm) must be positive\n");
     ok = false;
   }
   return ok ? 0 : 1;

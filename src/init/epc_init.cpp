@@ -1,6 +1,7 @@
 // Ecophysiological constants of the vegetation type ("EPC_FILE").
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 
 #include "init.h"
 #include "init_internal.h"
@@ -9,10 +10,37 @@ namespace {
 
 constexpr double kLeafLitterSumTolerance = 1e-10;
 
-// Unshielded and shielded parts of a litter type's cellulose fraction, by
-// the lignin:cellulose ratio r: all unshielded up to r = 0.45, a shielded
-// share rising by 3.2 per unit of r up to 0.8 at r = 0.7, and 0.8 beyond.
-// Without cellulose the ratio is infinite or undefined and both parts are 0.
+int reject_cn(message_sink& msg, const char* what) {
+  msg.print("%s", what);
+  msg.print("change the values in ECOPHYS block of initialization file\n");
+  return 1;
+}
+
+// A constant that no vegetation can have: a C:N ratio or a specific leaf
+// area at or below 0 (the model divides by them), or a fraction outside 0
+// to 1. The leaf litter and dead wood C:N are refused below the leaf and
+// live wood C:N, so they are positive once those are.
+struct physical_limit {
+  const double* value;
+  const char* what;
+  bool fraction;  // 0 to 1; otherwise greater than 0
+};
+
+int check_physical(message_sink& msg, std::initializer_list<physical_limit> limits) {
+  for (const physical_limit& l : limits) {
+    const double v = *l.value;
+    if (l.fraction ? v >= 0.0 && v <= 1.0 : v > 0.0)
+      continue;
+    msg.print("Error: %s must be %s, not %g, epc_init()\n", l.what,
+              l.fraction ? "from 0.0 to 1.0" : "greater than 0.0", v);
+    msg.print("change the values in ECOPHYS block of initialization file\n");
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
 void cellulose_split(double lignin, double cellulose, double* unshielded, double* shielded) {
   const double r = lignin / cellulose;
   if (r > 0.45 && r < 0.7) {
@@ -28,81 +56,101 @@ void cellulose_split(double lignin, double cellulose, double* unshielded, double
   }
 }
 
-int reject_cn(const char* what) {
-  std::printf("%s", what);
-  std::printf("change the values in ECOPHYS block of initialization file\n");
-  return 1;
-}
-
-// Lines 2 to 44 of the epc file, with the derived constants and checks made
-// as soon as their lines are read.
-int epc_read(const file& f, epconst& epc) {
-  if (scan_keyword(f, "ECOPHYS", "Error reading keyword, epc_init()\n",
-                   "Expecting keyword --> %s in %s\n"))
-    return 1;
-  if (scan_lines(f, {{&epc.woody, 'i', "Error reading woody/non-woody flag, epc_init()\n"},
-                     {&epc.evergreen, 'i', "Error reading evergreen/deciduous flag, epc_init()\n"},
-                     {&epc.c3_psn, 'i', "Error reading C3/C4 flag, epc_init()\n"},
-                     {&epc.phenology_flag, 'i', "Error reading phenology flag, epc_init()\n"},
-                     {&epc.onday, 'i', "Error reading onday, epc_init()\n"},
-                     {&epc.offday, 'i', "Error reading offday, epc_init()\n"}}))
-    return 1;
-  // Fixed growing-season days must not run backwards: the calendar has no
-  // growth period for them.
-  if (epc.phenology_flag == 0 && epc.offday < epc.onday) {
-    std::printf("Error: with phenology flag 0, offday (%d) must not be earlier than onday (%d)\n",
-                epc.offday, epc.onday);
-    std::printf("change the values in ECOPHYS block of initialization file\n");
-    return 1;
-  }
-  if (scan_lines(f, {{&epc.transfer_pdays, 'd', "Error reading transfer_pdays, epc_init()\n"},
-                     {&epc.litfall_pdays, 'd', "Error reading litfall_pdays, epc_init()\n"},
-                     {&epc.leaf_turnover, 'd', "Error reading leaf turnover, epc_init()\n"}}))
-    return 1;
+void epc_turnover(epconst& epc) {
   // Deciduous vegetation renews all its leaves and fine roots every year.
   if (epc.evergreen == 0)
     epc.leaf_turnover = 1.0;
   epc.froot_turnover = epc.leaf_turnover;
-  if (scan_lines(f,
-                 {{&epc.livewood_turnover, 'd', "Error reading livewood turnover, epc_init()\n"},
-                  {&epc.daily_mortality_turnover, 'd',
-                   "Error reading whole-plant mortality, epc_init()\n"},
-                  {&epc.daily_fire_turnover, 'd', "Error reading fire mortality, epc_init()\n"}}))
+}
+
+void epc_daily_mortality(double whole_plant, double fire, epconst& epc) {
+  epc.daily_mortality_turnover = whole_plant * kDaysPerYearInv;
+  epc.daily_fire_turnover = fire * kDaysPerYearInv;
+}
+
+namespace {
+
+// Lines 2 to 44 of the epc file, with the derived constants and checks made
+// as soon as their lines are read.
+int epc_read(message_sink& msg, const file& f, epconst& epc) {
+  if (scan_keyword(msg, f, "ECOPHYS", "Error reading keyword, epc_init()\n",
+                   "Expecting keyword --> %s in %s\n"))
     return 1;
-  epc.daily_mortality_turnover *= kDaysPerYearInv;
-  epc.daily_fire_turnover *= kDaysPerYearInv;
-  if (scan_lines(f, {{&epc.alloc_frootc_leafc, 'd', "Error reading froot C:leaf C, epc_init()\n"},
-                     {&epc.alloc_newstemc_newleafc, 'd',
-                      "Error reading new stemC:new leaf C, epc_init()\n"},
-                     {&epc.alloc_newlivewoodc_newwoodc, 'd',
-                      "Error reading new livewood C:new wood C, epc_init()\n"},
-                     {&epc.alloc_crootc_stemc, 'd', "Error reading croot C:stem C, epc_init()\n"},
-                     {&epc.alloc_prop_curgrowth, 'd',
-                      "Error reading new growth:storage growth, epc_init()\n"},
-                     {&epc.leaf_cn, 'd', "Error reading average leaf C:N, epc_init()\n"},
-                     {&epc.leaflitr_cn, 'd', "Error reading leaf litter C:N, epc_init()\n"}}))
+  if (scan_lines(msg, f,
+                 {{&epc.woody, 'i', "Error reading woody/non-woody flag, epc_init()\n"},
+                  {&epc.evergreen, 'i', "Error reading evergreen/deciduous flag, epc_init()\n"},
+                  {&epc.c3_psn, 'i', "Error reading C3/C4 flag, epc_init()\n"},
+                  {&epc.phenology_flag, 'i', "Error reading phenology flag, epc_init()\n"},
+                  {&epc.onday, 'i', "Error reading onday, epc_init()\n"},
+                  {&epc.offday, 'i', "Error reading offday, epc_init()\n"}}))
+    return 1;
+  // Fixed growing-season days must not run backwards: the calendar has no
+  // growth period for them.
+  if (epc.phenology_flag == 0 && epc.offday < epc.onday) {
+    msg.print("Error: with phenology flag 0, offday (%d) must not be earlier than onday (%d)\n",
+              epc.offday, epc.onday);
+    msg.print("change the values in ECOPHYS block of initialization file\n");
+    return 1;
+  }
+  if (scan_lines(msg, f,
+                 {{&epc.transfer_pdays, 'd', "Error reading transfer_pdays, epc_init()\n"},
+                  {&epc.litfall_pdays, 'd', "Error reading litfall_pdays, epc_init()\n"},
+                  {&epc.leaf_turnover, 'd', "Error reading leaf turnover, epc_init()\n"}}))
+    return 1;
+  if (check_physical(msg, {{&epc.transfer_pdays, "transfer_pdays", true},
+                           {&epc.litfall_pdays, "litfall_pdays", true}}))
+    return 1;
+  epc_turnover(epc);
+  double whole_plant_mortality = 0.0;  // yr-1
+  double fire_mortality = 0.0;         // yr-1
+  if (scan_lines(
+          msg, f,
+          {{&epc.livewood_turnover, 'd', "Error reading livewood turnover, epc_init()\n"},
+           {&whole_plant_mortality, 'd', "Error reading whole-plant mortality, epc_init()\n"},
+           {&fire_mortality, 'd', "Error reading fire mortality, epc_init()\n"}}))
+    return 1;
+  epc_daily_mortality(whole_plant_mortality, fire_mortality, epc);
+  if (scan_lines(
+          msg, f,
+          {{&epc.alloc_frootc_leafc, 'd', "Error reading froot C:leaf C, epc_init()\n"},
+           {&epc.alloc_newstemc_newleafc, 'd', "Error reading new stemC:new leaf C, epc_init()\n"},
+           {&epc.alloc_newlivewoodc_newwoodc, 'd',
+            "Error reading new livewood C:new wood C, epc_init()\n"},
+           {&epc.alloc_crootc_stemc, 'd', "Error reading croot C:stem C, epc_init()\n"},
+           {&epc.alloc_prop_curgrowth, 'd',
+            "Error reading new growth:storage growth, epc_init()\n"},
+           {&epc.leaf_cn, 'd', "Error reading average leaf C:N, epc_init()\n"},
+           {&epc.leaflitr_cn, 'd', "Error reading leaf litter C:N, epc_init()\n"}}))
     return 1;
   if (epc.leaflitr_cn < epc.leaf_cn)
-    return reject_cn("Error: leaf litter C:N must be >= leaf C:N\n");
-  if (scan_lines(f, {{&epc.froot_cn, 'd', "Error reading initial fine root C:N, epc_init()\n"},
-                     {&epc.livewood_cn, 'd', "Error reading initial livewood C:N, epc_init()\n"},
-                     {&epc.deadwood_cn, 'd', "Error reading initial deadwood C:N, epc_init()\n"}}))
+    return reject_cn(msg, "Error: leaf litter C:N must be >= leaf C:N\n");
+  if (check_physical(msg, {{&epc.alloc_newlivewoodc_newwoodc, "new livewood C:new wood C", true},
+                           {&epc.alloc_prop_curgrowth, "new growth:storage growth", true},
+                           {&epc.leaf_cn, "average leaf C:N", false}}))
+    return 1;
+  if (scan_lines(msg, f,
+                 {{&epc.froot_cn, 'd', "Error reading initial fine root C:N, epc_init()\n"},
+                  {&epc.livewood_cn, 'd', "Error reading initial livewood C:N, epc_init()\n"},
+                  {&epc.deadwood_cn, 'd', "Error reading initial deadwood C:N, epc_init()\n"}}))
     return 1;
   if (epc.deadwood_cn < epc.livewood_cn)
-    return reject_cn("Error: deadwood C:N must be >= livewood C:N\n");
+    return reject_cn(msg, "Error: deadwood C:N must be >= livewood C:N\n");
+  if (check_physical(msg, {{&epc.froot_cn, "fine root C:N", false},
+                           {&epc.livewood_cn, "livewood C:N", false}}))
+    return 1;
 
   double labile = 0.0;
   double cellulose = 0.0;
   double lignin = 0.0;
-  if (scan_lines(f,
+  if (scan_lines(msg, f,
                  {{&labile, 'd', "Error reading leaf litter labile proportion, epc_init()\n"},
                   {&cellulose, 'd', "Error reading leaf litter cellulose proportion, epc_init()\n"},
                   {&lignin, 'd', "Error reading leaf litter lignin proportion, epc_init()\n"}}))
     return 1;
   if (std::fabs((lignin + cellulose) + labile - 1.0) > kLeafLitterSumTolerance) {
-    std::printf("Error:\n");
-    std::printf("leaf litter proportions of labile, cellulose, and lignin\n");
-    std::printf("must sum to 1.0. Check initialization file and try again.\n");
+    msg.print("Error:\n");
+    msg.print("leaf litter proportions of labile, cellulose, and lignin\n");
+    msg.print("must sum to 1.0. Check initialization file and try again.\n");
     return 1;
   }
   epc.leaflitr_flab = labile;
@@ -110,16 +158,17 @@ int epc_read(const file& f, epconst& epc) {
   cellulose_split(lignin, cellulose, &epc.leaflitr_fucel, &epc.leaflitr_fscel);
 
   if (scan_lines(
-          f, {{&labile, 'd', "Error reading froot litter labile proportion, epc_init()\n"},
-              {&cellulose, 'd', "Error reading froot litter cellulose proportion, epc_init()\n"},
-              {&lignin, 'd', "Error reading froot litter lignin proportion, epc_init()\n"}}))
+          msg, f,
+          {{&labile, 'd', "Error reading froot litter labile proportion, epc_init()\n"},
+           {&cellulose, 'd', "Error reading froot litter cellulose proportion, epc_init()\n"},
+           {&lignin, 'd', "Error reading froot litter lignin proportion, epc_init()\n"}}))
     return 1;
   const double froot_sum = (lignin + cellulose) + labile;
-  std::printf("sum %.10f\n", froot_sum);
+  msg.print("sum %.10f\n", froot_sum);
   if (froot_sum != 1.0) {
-    std::printf("Error in fractions: %.2f %.2f %.2f %.3f\n", labile, cellulose, lignin, froot_sum);
-    std::printf("froot litter proportions of labile, cellulose, and lignin\n");
-    std::printf("must sum to 1.0. Check initialization file and try again.\n");
+    msg.print("Error in fractions: %.2f %.2f %.2f %.3f\n", labile, cellulose, lignin, froot_sum);
+    msg.print("froot litter proportions of labile, cellulose, and lignin\n");
+    msg.print("must sum to 1.0. Check initialization file and try again.\n");
     return 1;
   }
   epc.frootlitr_flab = labile;
@@ -127,47 +176,53 @@ int epc_read(const file& f, epconst& epc) {
   cellulose_split(lignin, cellulose, &epc.frootlitr_fucel, &epc.frootlitr_fscel);
 
   // The message texts hold the percent sign itself: they are printed as is.
-  if (scan_lines(f, {{&cellulose, 'd', "Error reading dead wood % cellulose, epc_init()\n"},
-                     {&lignin, 'd', "Error reading dead wood % lignin, epc_init()\n"}}))
+  if (scan_lines(msg, f,
+                 {{&cellulose, 'd', "Error reading dead wood % cellulose, epc_init()\n"},
+                  {&lignin, 'd', "Error reading dead wood % lignin, epc_init()\n"}}))
     return 1;
   if (lignin + cellulose != 1.0) {
-    std::printf("Error:\n");
-    std::printf("deadwood proportions of cellulose and lignin must sum\n");
-    std::printf("to 1.0. Check initialization file and try again.\n");
+    msg.print("Error:\n");
+    msg.print("deadwood proportions of cellulose and lignin must sum\n");
+    msg.print("to 1.0. Check initialization file and try again.\n");
     return 1;
   }
   epc.deadwood_flig = lignin;
   cellulose_split(lignin, cellulose, &epc.deadwood_fucel, &epc.deadwood_fscel);
 
-  return scan_lines(
-      f, {{&epc.int_coef, 'd', "Error reading canopy water int coef, epc_init()\n"},
-          {&epc.ext_coef, 'd', "Error reading canopy light ext coef, epc_init()\n"},
-          {&epc.lai_ratio, 'd', "Error reading all to projected LA ratio, epc_init()\n"},
-          {&epc.avg_proj_sla, 'd',
-           "Error reading canopy average projected specific leaf area, epc_init()\n"},
-          {&epc.sla_ratio, 'd', "Error reading shaded to sunlit SLA ratio, epc_init()\n"},
-          {&epc.flnr, 'd', "Error reading Rubisco N fraction, epc_init()\n"},
-          {&epc.gl_smax, 'd', "Error reading gl_smax, epc_init()\n"},
-          {&epc.gl_c, 'd', "Error reading gl_c, epc_init()\n"},
-          {&epc.gl_bl, 'd', "Error reading gl_bl, epc_init()\n"},
-          {&epc.psi_close, 'd', "Error reading psi_close, epc_init()\n"},
-          {&epc.psi_sat, 'd', "Error reading psi_sat, epc_init()\n"},
-          {&epc.vpd_max, 'd', "Error reading vpd_max, epc_init()\n"},
-          {&epc.vpd_min, 'd', "Error reading vpd_min, epc_init()\n"}});
+  if (scan_lines(msg, f,
+                 {{&epc.int_coef, 'd', "Error reading canopy water int coef, epc_init()\n"},
+                  {&epc.ext_coef, 'd', "Error reading canopy light ext coef, epc_init()\n"},
+                  {&epc.lai_ratio, 'd', "Error reading all to projected LA ratio, epc_init()\n"},
+                  {&epc.avg_proj_sla, 'd',
+                   "Error reading canopy average projected specific leaf area, epc_init()\n"},
+                  {&epc.sla_ratio, 'd', "Error reading shaded to sunlit SLA ratio, epc_init()\n"},
+                  {&epc.flnr, 'd', "Error reading Rubisco N fraction, epc_init()\n"},
+                  {&epc.gl_smax, 'd', "Error reading gl_smax, epc_init()\n"},
+                  {&epc.gl_c, 'd', "Error reading gl_c, epc_init()\n"},
+                  {&epc.gl_bl, 'd', "Error reading gl_bl, epc_init()\n"},
+                  {&epc.psi_close, 'd', "Error reading psi_close, epc_init()\n"},
+                  {&epc.psi_sat, 'd', "Error reading psi_sat, epc_init()\n"},
+                  {&epc.vpd_max, 'd', "Error reading vpd_max, epc_init()\n"},
+                  {&epc.vpd_min, 'd', "Error reading vpd_min, epc_init()\n"}}))
+    return 1;
+  return check_physical(msg,
+                        {{&epc.avg_proj_sla, "canopy average projected specific leaf area", false},
+                         {&epc.flnr, "Rubisco N fraction", true}});
 }
 
 }  // namespace
 
-int epc_init(const file& init, epconst& epc) {
-  if (scan_keyword(init, "EPC_FILE", "Error reading keyword for control data\n",
+int epc_init(run_context& ctx, const file& init, epconst& epc) {
+  message_sink& msg = ctx.messages;
+  if (scan_keyword(msg, init, "EPC_FILE", "Error reading keyword for control data\n",
                    "Expecting keyword --> %s in file %s\n"))
     return 1;
   file epcf;
-  if (scan_open_file(init, epcf, 'r')) {
-    std::printf("Error opening epconst file, epc_init()\n");
+  if (scan_open_file(ctx, init, epcf, 'r')) {
+    msg.print("Error opening epconst file, epc_init()\n");
     return 1;
   }
-  const int status = epc_read(epcf, epc);
+  const int status = epc_read(msg, epcf, epc);
   std::fclose(epcf.ptr);
   return status;
 }

@@ -1,9 +1,111 @@
-// Opening the files of a run in one of four modes.
+// Opening the files of a run in one of four modes, through the run's context.
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
 
 #include "init.h"
 
-int file_open(file& target, char mode) {
+namespace {
+
+// The writes of an output kept in memory, and also on disk when it is
+// written there.
+ssize_t target_write(void* cookie, const char* data, std::size_t size) {
+  output_target& t = *static_cast<output_target*>(cookie);
+  t.memory.append(data, size);
+  t.bytes += size;
+  if (t.disk != nullptr && std::fwrite(data, 1, size, t.disk) != size) {
+    t.failed = true;
+    return -1;
+  }
+  return static_cast<ssize_t>(size);
+}
+
+int target_close(void* cookie) {
+  output_target& t = *static_cast<output_target*>(cookie);
+  if (t.disk != nullptr && std::fclose(t.disk) != 0)
+    t.failed = true;
+  t.disk = nullptr;
+  return t.failed ? EOF : 0;
+}
+
+// An input: a content served from memory, or the file at the resolved name.
+std::FILE* open_input(run_context& ctx, const std::string& name, const char* how) {
+  opened_input in{name, ctx.resolve(name), nullptr};
+  std::FILE* fp = nullptr;
+  if (const auto served = ctx.served.find(name); served != ctx.served.end()) {
+    in.content = served->second;
+    // Read only: the stream never writes to the buffer.
+    fp = fmemopen(const_cast<char*>(in.content->data()), in.content->size(), how);
+  } else {
+    fp = std::fopen(in.path.c_str(), how);
+  }
+  if (fp != nullptr)
+    ctx.inputs.push_back(std::move(in));
+  return fp;
+}
+
+// An output: the file created on disk, and its bytes kept in memory when the
+// run keeps its outputs (or writes no files).
+std::FILE* open_output(run_context& ctx, const std::string& name, const char* how) {
+  auto t = std::make_unique<output_target>();
+  t->name = name;
+  t->keep = ctx.keep_outputs || !ctx.write_files;
+  if (ctx.write_files) {
+    t->path = ctx.resolve(name);
+    t->disk = std::fopen(t->path.c_str(), how);
+    if (t->disk == nullptr)
+      return nullptr;
+  }
+  std::FILE* fp = t->disk;
+  if (t->keep) {
+    fp = fopencookie(t.get(), "w", {nullptr, target_write, nullptr, target_close});
+    if (fp == nullptr) {
+      if (t->disk != nullptr)
+        std::fclose(t->disk);
+      return nullptr;
+    }
+  } else {
+    t->disk = nullptr;  // the stream is the disk file itself, closed by its owner
+  }
+  ctx.outputs.push_back(std::move(t));
+  return fp;
+}
+
+// Why a file could not be opened, and where it was looked for: a relative
+// name is taken from the run's directory (its base directory, or the one it
+// started in), which the message names with the absolute path.
+void explain_open_failure(run_context& ctx, const std::string& name, int error, bool input) {
+  namespace fs = std::filesystem;
+  const std::string why = std::system_category().message(error);
+  if (name.empty() || ctx.served.count(name) != 0)
+    return;
+  std::error_code ec;
+  const fs::path path = fs::absolute(ctx.resolve(name), ec).lexically_normal();
+  if (fs::path(name).is_absolute() || ec) {
+    ctx.messages.warn("%s: %s\n", name.c_str(), why.c_str());
+    return;
+  }
+  fs::path from = fs::absolute(ctx.base_dir.empty() ? fs::current_path(ec) : ctx.base_dir, ec)
+                      .lexically_normal();
+  if (!from.has_filename() && from.has_parent_path())
+    from = from.parent_path();
+  std::string where = path.string();
+  const fs::path dir = path.parent_path();
+  if (!dir.empty() && !fs::is_directory(dir, ec))
+    where +=
+        " (" + dir.string() + (fs::exists(dir, ec) ? " is not a directory)" : " does not exist)");
+  ctx.messages.warn("%s: %s; relative names are taken from %s, so the file %s is %s\n",
+                    name.c_str(), why.c_str(), from.string().c_str(),
+                    input ? "looked for" : "to create", where.c_str());
+}
+
+}  // namespace
+
+int file_open(run_context& ctx, file& target, char mode) {
+  message_sink& msg = ctx.messages;
   const char* how = nullptr;
   const char* what = nullptr;
   switch (mode) {
@@ -24,12 +126,15 @@ int file_open(file& target, char mode) {
       what = "ascii write";
       break;
     default:
-      std::printf("Invalid file mode for file_open ... Exiting\n");
+      msg.print("Invalid file mode for file_open ... Exiting\n");
       return 1;
   }
-  target.ptr = std::fopen(target.name.c_str(), how);
+  const bool input = mode == 'r' || mode == 'i';
+  target.ptr = input ? open_input(ctx, target.name, how) : open_output(ctx, target.name, how);
   if (target.ptr == nullptr) {
-    std::printf("Can't open %s for %s ... Exiting\n", target.name.c_str(), what);
+    const int error = errno;
+    msg.print("Can't open %s for %s ... Exiting\n", target.name.c_str(), what);
+    explain_open_failure(ctx, target.name, error, input);
     return 1;
   }
   return 0;

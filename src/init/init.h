@@ -2,16 +2,20 @@
 // blocks name (the constants file, the annual CO2 and N-deposition files);
 // the file opener and the free-format number scanner that the met reader
 // shares. Each block reader consumes its own lines of the open init file, in
-// the order the driver calls them.
+// the order the run calls them.
+//
+// Every reader takes the run's context first (ctx: its files and messages) or
+// its message sink (msg), and prints its messages there, never on a stream.
 #pragma once
 
+#include "pindor_context.h"
 #include "pindor_records.h"
 
 // Opens target.name in mode 'r' (binary read), 'i' (text read), 'w' (binary
 // write, created or truncated) or 'o' (text write, created or truncated).
 //   target  in-out: name in, ptr out
 //   mode    one of r, i, w, o; any other opens nothing
-int file_open(file& target, char mode);
+int file_open(run_context& ctx, file& target, char mode);
 
 // Reads the next number of a free-format stream of numbers (line ends are
 // white space, as in the met file and the annual files) without skipping the
@@ -20,6 +24,61 @@ int file_open(file& target, char mode);
 // numbers only). Fails at the end of the file and on a field that is not such
 // a number.
 int scan_number(const file& f, void* value, char type);
+
+// A read position in text held in memory: next is the first unread
+// character, end is one past the last.
+struct text_cursor {
+  const char* next = nullptr;
+  const char* end = nullptr;
+};
+
+// scan_number on text in memory, with the same fields, values and failures as
+// on a stream; text.next moves past what was read.
+int scan_number(text_cursor& text, void* value, char type);
+
+// Soil water constants from the texture by the pedotransfer relations of
+// Cosby et al. (1984): soil_b = -(3.1 + 0.157 clay - 0.003 sand),
+// vwc_sat = (50.5 - 0.142 sand - 0.037 clay) 0.01,
+// psi_sat = -(9.8e-05 10^(1.54 - 0.0095 sand + 0.0063 silt)),
+// vwc_fc = vwc_sat (-0.015 / psi_sat)^(1 / soil_b), and soilw_fc and
+// soilw_sat = vwc x soil_depth x 1000.
+//   sand, silt, clay  %     in: texture of the rock-free soil
+//   sitec             in-out: soil_depth (m) in; soil_b, vwc_sat, vwc_fc
+//                     (m3 m-3), psi_sat (MPa), soilw_sat, soilw_fc (kg m-2) out
+void soil_constants(double sand, double silt, double clay, siteconst& sitec);
+
+// Soil water from its proportion p of saturation:
+// ((vwc_sat * soil_depth) * p) * 1000.
+//   sitec       in: vwc_sat (m3 m-3) and soil_depth (m)
+//   proportion  in: p, 0 to 1
+// Returns the soil water, kg m-2.
+double soilwater_from_proportion(const siteconst& sitec, double proportion);
+
+// Leaf and fine-root turnover: deciduous vegetation (evergreen 0) renews all
+// its leaves every year, leaf_turnover = 1.0; froot_turnover = leaf_turnover.
+//   epc  in-out: evergreen and leaf_turnover (yr-1) in; both turnovers out
+void epc_turnover(epconst& epc);
+
+// The daily mortality rates from the annual ones (x 1/365).
+//   whole_plant, fire  yr-1  in: annual whole-plant and fire mortality
+//   epc                out: daily_mortality_turnover, daily_fire_turnover (d-1)
+void epc_daily_mortality(double whole_plant, double fire, epconst& epc);
+
+// Unshielded and shielded parts of a litter type's cellulose fraction C, by
+// the lignin:cellulose ratio r = G / C: all unshielded up to r = 0.45, a
+// shielded share f = (r - 0.45) 3.2 between 0.45 and 0.7, 0.8 from 0.7 on.
+// Without cellulose (r infinite or undefined) both parts are 0.
+//   lignin, cellulose      in: fractions G and C
+//   unshielded, shielded   out: the two parts of C
+void cellulose_split(double lignin, double cellulose, double* unshielded, double* shielded);
+
+// The litter and soil nitrogen that follows from carbon: coarse woody debris
+// N = cwdc / deadwood_cn, cellulose and lignin litter N = litr2c..litr4c /
+// leaflitr_cn, soil N = soil1c, soil2c x 1/12 and soil3c, soil4c x 1/10.
+//   epc  in: deadwood_cn, leaflitr_cn (kgC kgN-1)
+//   cs   in: cwdc, litr2c to litr4c, soil1c to soil4c (kgC m-2)
+//   ns   out: cwdn, litr2n to litr4n, soil1n to soil4n (kgN m-2)
+void litter_soil_nitrogen(const epconst& epc, const cstate& cs, nstate& ns);
 
 // Initial-state records before any block is read: every pool, source and
 // sink of the four records set to 0.0.
@@ -30,10 +89,12 @@ int scan_number(const file& f, void* value, char type);
 int presim_state_init(wstate& ws, cstate& cs, nstate& ns, cinit& cinit);
 
 // "MET_INPUT": opens the met data file named in init for text reading and
-// skips its header lines (one word each, so blank lines do not count).
+// skips its header lines (one word each, so blank lines do not count). When
+// the run is given its met days (ctx.met), the file is named only, not opened.
+//   ctx    in-out: the run's files and messages
 //   init   in: the open initialization file
-//   point  out: metf, open and standing at the first day line
-int met_init(const file& init, point& point);
+//   point  out: metf, open and standing at the first day line; header_lines
+int met_init(run_context& ctx, const file& init, point& point);
 
 // "RESTART": restart flags and files. The input restart file is opened for
 // binary reading only when read_restart is set, the output one created or
@@ -46,20 +107,20 @@ int met_init(const file& init, point& point);
 //               open_files is set, those files open
 //   open_files  in: false reads the block only and opens no file (the
 //               output restart file is then not emptied)
-int restart_init(const file& init, restartctrl& restart, bool open_files = true);
+int restart_init(run_context& ctx, const file& init, restartctrl& restart, bool open_files = true);
 
 // "TIME_DEFINE": metyears, simyears, simstartyear, spinup and maxspinyears
 // (ints, years; none is range-checked here, the readers that use them do).
 //   init  in: the open initialization file
 //   ctrl  out: the first five fields
-int time_init(const file& init, control& ctrl);
+int time_init(message_sink& msg, const file& init, control& ctrl);
 
 // "CLIM_CHANGE": s_tmax and s_tmin (deg C, added) and the multipliers
 // s_prcp, s_vpd and s_swavgfd, each of which must not be negative; applied
 // once to the whole met record by metarr_init.
 //   init  in: the open initialization file
 //   scc   out: the five scalars
-int scc_init(const file& init, climchange& scc);
+int scc_init(message_sink& msg, const file& init, climchange& scc);
 
 // "CO2_CONTROL": the variable-CO2 flag, the constant CO2 (ppm, not negative)
 // and, when the flag is set, one CO2 value (ppm) per simulated year from the
@@ -67,7 +128,7 @@ int scc_init(const file& init, climchange& scc);
 //   init      in: the open initialization file
 //   co2       out: varco2, co2ppm and co2ppm_array (simyears values)
 //   simyears  years, in: number of simulated years
-int co2_init(const file& init, co2control& co2, int simyears);
+int co2_init(run_context& ctx, const file& init, co2control& co2, int simyears);
 
 // "SITE": soil depth (m), sand, silt and clay (percent, summing to exactly
 // 100), elevation (m), latitude, albedo, N deposition and fixation
@@ -75,7 +136,7 @@ int co2_init(const file& init, co2control& co2, int simyears);
 // -0.015 MPa), soilw_fc and soilw_sat (kg m-2) by Cosby et al. (1984).
 //   init   in: the open initialization file
 //   sitec  out: every field
-int sitec_init(const file& init, siteconst& sitec);
+int sitec_init(message_sink& msg, const file& init, siteconst& sitec);
 
 // "RAMP_NDEP": the ramp flag, the industrial reference year and N deposition
 // (kgN m-2 yr-1) and, when the flag is 1, one N deposition value
@@ -83,7 +144,7 @@ int sitec_init(const file& init, siteconst& sitec);
 //   init      in: the open initialization file
 //   ndepctrl  out: doramp, ind_year, ind_ndep and ndep_array
 //   simyears  years, in: number of simulated years
-int ramp_ndep_init(const file& init, ndepcontrol& ndepctrl, int simyears);
+int ramp_ndep_init(run_context& ctx, const file& init, ndepcontrol& ndepctrl, int simyears);
 
 // Ecophysiological constants: reads the "EPC_FILE" block (the epc file name)
 // and the "ECOPHYS" file it names, converts annual mortality to daily rates
@@ -92,7 +153,7 @@ int ramp_ndep_init(const file& init, ndepcontrol& ndepctrl, int simyears);
 // litter fractions and fixed phenology days. The epc file is closed inside.
 //   init  in: the open initialization file
 //   epc   out: every field of the ecophysiological constants
-int epc_init(const file& init, epconst& epc);
+int epc_init(run_context& ctx, const file& init, epconst& epc);
 
 // Initial water state from the "W_STATE" block: the snowpack as given, the
 // soil water from its proportion p of saturation,
@@ -100,19 +161,19 @@ int epc_init(const file& init, epconst& epc);
 //   init   in: the open initialization file
 //   sitec  in: vwc_sat (m3 m-3) and soil_depth (m)
 //   ws     out: snowpack and soilwater, kg m-2
-int wstate_init(const file& init, const siteconst& sitec, wstate& ws);
+int wstate_init(message_sink& msg, const file& init, const siteconst& sitec, wstate& ws);
 
 // Initial litter and soil state from the "C_STATE" and "N_STATE" blocks. The
-// nitrogen of coarse woody debris follows from its carbon by the dead wood
-// C:N, that of the cellulose and lignin litter by the leaf litter C:N and
-// that of the soil pools by C:N 12 (soil1, soil2) and 10 (soil3, soil4), each
-// as soon as its carbon is read; labile litter N and mineral N are read.
+// nitrogen of coarse woody debris, of the cellulose and lignin litter and of
+// the soil pools follows from their carbon (litter_soil_nitrogen) once the
+// "C_STATE" block is read; labile litter N and mineral N are read.
 //   init   in: the open initialization file
 //   epc    in: deadwood_cn and leaflitr_cn, kgC kgN-1
 //   cs     out: cwdc, litr1c to litr4c, soil1c to soil4c, kgC m-2
 //   cinit  out: first-year maximum leaf and stem carbon, kgC m-2
 //   ns     out: cwdn, litr1n to litr4n, soil1n to soil4n, sminn, kgN m-2
-int cnstate_init(const file& init, const epconst& epc, cstate& cs, cinit& cinit, nstate& ns);
+int cnstate_init(message_sink& msg, const file& init, const epconst& epc, cstate& cs, cinit& cinit,
+                 nstate& ns);
 
 // Output control: reads "OUTPUT_CONTROL" (prefix and switches), creates the
 // binary output files the switches ask for and the annual text file with
@@ -124,8 +185,8 @@ int cnstate_init(const file& init, const epconst& epc, cstate& cs, cinit& cinit,
 //               files open
 //   open_files  in: false reads the blocks only and creates or empties no
 //               file (for tools that read the outputs of a finished run)
-int output_init(const file& init, outputctrl& output, bool open_files = true);
+int output_init(run_context& ctx, const file& init, outputctrl& output, bool open_files = true);
 
 // Checks that the initialization file ends with the "END_INIT" keyword.
 //   init  in: the open initialization file
-int end_init(const file& init);
+int end_init(message_sink& msg, const file& init);

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "pindor_context.h"
 #include "pindor_records.h"
 
 // Reads one value from the current position of f and skips the rest of its
@@ -14,7 +15,7 @@
 // free comment. type 'd': value is a double* and 'i' an int*, read as
 // scan_number reads them (a double that is not finite fails the read); 's':
 // a std::string* (one word, any length).
-int scan_value(const file& f, void* value, char type);
+int scan_value(message_sink& msg, const file& f, void* value, char type);
 
 // One value line of a block: where the value goes, its scan_value type and
 // the reader's message when the line cannot be read.
@@ -28,15 +29,15 @@ struct value_line {
 // the first line that cannot be read, prints that line's message and fails.
 //   f      in: the open text file, read from its current position
 //   lines  in: the lines to read, their targets written in order
-int scan_lines(const file& f, std::initializer_list<value_line> lines);
+int scan_lines(message_sink& msg, const file& f, std::initializer_list<value_line> lines);
 
 // Reads a file name word from init into target.name and opens it in mode.
-int scan_open_file(const file& init, file& target, char mode);
+int scan_open_file(run_context& ctx, const file& init, file& target, char mode);
 
 // Reads the keyword word that opens a block and compares it with keyword.
 //   read_error       printed when no word can be read
 //   mismatch_format  printf format with the expected keyword and f.name
-int scan_keyword(const file& f, const char* keyword, const char* read_error,
+int scan_keyword(message_sink& msg, const file& f, const char* keyword, const char* read_error,
                  const char* mismatch_format);
 
 namespace pindor_init {
@@ -44,7 +45,7 @@ namespace pindor_init {
 // Reads the next word of init (a file name that is not opened) and throws it
 // away; 0 on success, 1 when there is none, after scan_value's message and
 // then error.
-int discard_word(const file& init, const char* error);
+int discard_word(message_sink& msg, const file& init, const char* error);
 
 // The messages of one kind of annual file (CO2 or N deposition).
 struct annual_messages {
@@ -55,15 +56,19 @@ struct annual_messages {
   const char* negative_error;  // a value below 0.0
 };
 
-// Pairs k = 0 .. simyears - 1 of year (ignored) and value, separated by any
-// white space; a value below 0.0 fails. The array grows as values are read,
-// so a short file fails before a long array is made.
-int read_annual_values(const file& annual, int simyears, std::vector<double>& values,
-                       const annual_messages& msg);
+// Pairs k = 0 .. simyears - 1 of year and value, separated by any white
+// space; a value below 0.0 fails. The array grows as values are read, so a
+// short file fails before a long array is made. The years only tell which
+// year a value was meant for; nothing but its position ties it to a year.
+//   values  out: the values read
+//   years   out: the year number of each value read
+int read_annual_values(message_sink& msg, const file& annual, int simyears,
+                       std::vector<double>& values, std::vector<double>& years,
+                       const annual_messages& texts);
 
 // Opens the annual file named on the next line of init for binary reading,
 // reads its simyears values (read_annual_values) and closes it again.
-int annual_array_init(const file& init, int simyears, std::vector<double>& values,
-                      const annual_messages& msg);
+int annual_array_init(run_context& ctx, const file& init, int simyears, std::vector<double>& values,
+                      std::vector<double>& years, const annual_messages& texts);
 
 }  // namespace pindor_init

@@ -34,7 +34,7 @@ constexpr output_file kOutputFiles[] = {
 
 // The fixed header of the annual text summary.
 void write_anntext_header(std::FILE* fp) {
-  std::fprintf(fp, "Annual summary output from Pindor version 4.1.1\n");
+  std::fprintf(fp, "Annual summary output from Pindor version %s\n", kModelVersion);
   std::fprintf(fp, "ann PRCP = annual total precipitation (cm/yr)\n");
   std::fprintf(fp, "ann Tavg = annual average air temperature (deg C)\n");
   std::fprintf(fp, "max LAI = annual maximum value of projected leaf area index (m2/m2)\n");
@@ -48,12 +48,13 @@ void write_anntext_header(std::FILE* fp) {
 
 // The "OUTPUT_CONTROL" block and the names of the output files it asks for;
 // the files are created, and the text header written, when open_files is set.
-int output_files_init(const file& init, outputctrl& output, bool open_files) {
-  if (scan_keyword(init, "OUTPUT_CONTROL", "Error reading keyword for output file data\n",
+int output_files_init(run_context& ctx, const file& init, outputctrl& output, bool open_files) {
+  message_sink& msg = ctx.messages;
+  if (scan_keyword(msg, init, "OUTPUT_CONTROL", "Error reading keyword for output file data\n",
                    "Expecting keyword --> %s in file %s\n"))
     return 1;
   if (scan_lines(
-          init,
+          msg, init,
           {{&output.outprefix, 's', "Error reading outfile prefix: output_init(), output_init\n"},
            {&output.dodaily, 'i', "Error reading daily output flag: output_init()\n"},
            {&output.domonavg, 'i', "Error reading monthly average output flag: output_init()\n"},
@@ -68,8 +69,8 @@ int output_files_init(const file& init, outputctrl& output, bool open_files) {
     target.name = output.outprefix + of.suffix;
     if (!open_files)
       continue;
-    if (file_open(target, of.mode)) {
-      std::printf(of.error, target.name.c_str());
+    if (file_open(ctx, target, of.mode)) {
+      msg.print(of.error, target.name.c_str());
       return 1;
     }
   }
@@ -100,27 +101,27 @@ constexpr code_block kAnnualCodes = {"ANNUAL_OUTPUT",
 // must name an output variable. The array grows with the codes actually
 // read, so a count larger than the file holds fails at the first missing
 // code instead of reserving memory for it.
-int codes_init(const file& init, const code_block& block, int& count, std::vector<int>& codes) {
-  if (scan_keyword(init, block.keyword, "Error reading keyword for output file data\n",
+int codes_init(message_sink& msg, const file& init, const code_block& block, int& count,
+               std::vector<int>& codes) {
+  if (scan_keyword(msg, init, block.keyword, "Error reading keyword for output file data\n",
                    "Expecting keyword --> %s in file %s\n"))
     return 1;
-  if (scan_lines(init, {{&count, 'i', block.count_error}}))
+  if (scan_lines(msg, init, {{&count, 'i', block.count_error}}))
     return 1;
   if (count < 0) {
-    std::printf("%s", block.alloc_error);
+    msg.print("%s", block.alloc_error);
     return 1;
   }
   codes.clear();
   for (int i = 0; i < count; i++) {
     int code = 0;
-    if (scan_value(init, &code, 'i')) {
-      std::printf(block.code_error, i);
+    if (scan_value(msg, init, &code, 'i')) {
+      msg.print(block.code_error, i);
       return 1;
     }
     if (!output_code_valid(code)) {
-      std::printf(
-          "Error: %s output #%d has code %d, which names no output variable: output_init()\n",
-          block.list, i, code);
+      msg.print("Error: %s output #%d has code %d, which names no output variable: output_init()\n",
+                block.list, i, code);
       return 1;
     }
     codes.push_back(code);
@@ -130,10 +131,11 @@ int codes_init(const file& init, const code_block& block, int& count, std::vecto
 
 }  // namespace
 
-int output_init(const file& init, outputctrl& output, bool open_files) {
-  if (output_files_init(init, output, open_files))
+int output_init(run_context& ctx, const file& init, outputctrl& output, bool open_files) {
+  message_sink& msg = ctx.messages;
+  if (output_files_init(ctx, init, output, open_files))
     return 1;
-  if (codes_init(init, kDailyCodes, output.ndayout, output.daycodes))
+  if (codes_init(msg, init, kDailyCodes, output.ndayout, output.daycodes))
     return 1;
-  return codes_init(init, kAnnualCodes, output.nannout, output.anncodes);
+  return codes_init(msg, init, kAnnualCodes, output.nannout, output.anncodes);
 }

@@ -5,41 +5,7 @@
 #include "init.h"
 #include "init_internal.h"
 
-int sitec_init(const file& init, siteconst& sitec) {
-  if (scan_keyword(init, "SITE", "Error reading keyword, sitec_init()\n",
-                   "Expecting keyword --> %s in %s\n"))
-    return 1;
-  double sand = 0.0;  // percent
-  double silt = 0.0;  // percent
-  double clay = 0.0;  // percent
-  if (scan_lines(init, {{&sitec.soil_depth, 'd', "Error reading soil depth, sitec_init()\n"},
-                        {&sand, 'd', "Error reading percent sand, sitec_init()\n"},
-                        {&silt, 'd', "Error reading percent silt, sitec_init()\n"},
-                        {&clay, 'd', "Error reading percent clay, sitec_init()\n"},
-                        {&sitec.elev, 'd', "Error reading elevation, sitec_init()\n"},
-                        {&sitec.lat, 'd', "Error reading site latitude, sitec_init()\n"},
-                        {&sitec.sw_alb, 'd', "Error reading shortwave albedo, sitec_init()\n"},
-                        {&sitec.ndep, 'd', "Error reading N deposition, sitec_init()\n"},
-                        {&sitec.nfix, 'd', "Error reading N fixation, sitec_init()\n"}}))
-    return 1;
-
-  if ((clay + silt) + sand != 100.0) {
-    std::printf("Error: %%sand + %%silt + %%clay  MUST EQUAL 100%%\n");
-    std::printf("Check values in initialization file.\n");
-    return 1;
-  }
-  // A fraction outside 0 to 100 percent, even with a sum of 100, is no soil.
-  if (sand < 0.0 || silt < 0.0 || clay < 0.0 || sand > 100.0 || silt > 100.0 || clay > 100.0) {
-    std::printf("Error: %%sand, %%silt and %%clay must each be between 0 and 100%%\n");
-    std::printf("Check values in initialization file.\n");
-    return 1;
-  }
-  // The soil water content per metre of soil divides by the depth.
-  if (!(sitec.soil_depth > 0.0)) {
-    std::printf("Error: soil depth must be greater than 0.0 m, sitec_init()\n");
-    return 1;
-  }
-
+void soil_constants(double sand, double silt, double clay, siteconst& sitec) {
   sitec.soil_b = -(3.1 + 0.157 * clay - 0.003 * sand);
   sitec.vwc_sat = (50.5 - 0.142 * sand - 0.037 * clay) * 0.01;
   // The power of ten gives centimetres of water; 9.8e-05 converts to MPa.
@@ -48,5 +14,49 @@ int sitec_init(const file& init, siteconst& sitec) {
   sitec.vwc_fc = sitec.vwc_sat * std::pow(-0.015 / sitec.psi_sat, 1.0 / sitec.soil_b);
   sitec.soilw_fc = sitec.vwc_fc * sitec.soil_depth * 1000.0;
   sitec.soilw_sat = sitec.vwc_sat * sitec.soil_depth * 1000.0;
+}
+
+int sitec_init(message_sink& msg, const file& init, siteconst& sitec) {
+  if (scan_keyword(msg, init, "SITE", "Error reading keyword, sitec_init()\n",
+                   "Expecting keyword --> %s in %s\n"))
+    return 1;
+  double sand = 0.0;  // percent
+  double silt = 0.0;  // percent
+  double clay = 0.0;  // percent
+  if (scan_lines(msg, init,
+                 {{&sitec.soil_depth, 'd', "Error reading soil depth, sitec_init()\n"},
+                  {&sand, 'd', "Error reading percent sand, sitec_init()\n"},
+                  {&silt, 'd', "Error reading percent silt, sitec_init()\n"},
+                  {&clay, 'd', "Error reading percent clay, sitec_init()\n"},
+                  {&sitec.elev, 'd', "Error reading elevation, sitec_init()\n"},
+                  {&sitec.lat, 'd', "Error reading site latitude, sitec_init()\n"},
+                  {&sitec.sw_alb, 'd', "Error reading shortwave albedo, sitec_init()\n"},
+                  {&sitec.ndep, 'd', "Error reading N deposition, sitec_init()\n"},
+                  {&sitec.nfix, 'd', "Error reading N fixation, sitec_init()\n"}}))
+    return 1;
+
+  if ((clay + silt) + sand != 100.0) {
+    msg.print("Error: %%sand + %%silt + %%clay  MUST EQUAL 100%%\n");
+    msg.print("Check values in initialization file.\n");
+    return 1;
+  }
+  // A fraction outside 0 to 100 percent, even with a sum of 100, is no soil.
+  if (sand < 0.0 || silt < 0.0 || clay < 0.0 || sand > 100.0 || silt > 100.0 || clay > 100.0) {
+    msg.print("Error: %%sand, %%silt and %%clay must each be between 0 and 100%%\n");
+    msg.print("Check values in initialization file.\n");
+    return 1;
+  }
+  // The soil water content per metre of soil divides by the depth.
+  if (!(sitec.soil_depth > 0.0)) {
+    msg.print("Error: soil depth must be greater than 0.0 m, sitec_init()\n");
+    return 1;
+  }
+  if (!(sitec.lat >= -90.0 && sitec.lat <= 90.0)) {
+    msg.print("Error: site latitude must be from -90.0 to 90.0 degrees, not %g, sitec_init()\n",
+              sitec.lat);
+    return 1;
+  }
+
+  soil_constants(sand, silt, clay, sitec);
   return 0;
 }

@@ -2,12 +2,12 @@
 #include "init.h"
 #include "init_internal.h"
 
-int time_init(const file& init, control& ctrl) {
-  if (scan_keyword(init, "TIME_DEFINE", "Error reading keyword for control data\n",
+int time_init(message_sink& msg, const file& init, control& ctrl) {
+  if (scan_keyword(msg, init, "TIME_DEFINE", "Error reading keyword for control data\n",
                    "Expecting keyword --> %s in file %s\n"))
     return 1;
   return scan_lines(
-      init,
+      msg, init,
       {{&ctrl.metyears, 'i', "Error reading number of met years: time_init()\n"},
        {&ctrl.simyears, 'i', "Error reading simyears: time_init(), time_init\n"},
        {&ctrl.simstartyear, 'i', "Error reading simstartyear: time_init(), time_init\n"},

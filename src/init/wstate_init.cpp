@@ -4,19 +4,24 @@
 #include "init.h"
 #include "init_internal.h"
 
-int wstate_init(const file& init, const siteconst& sitec, wstate& ws) {
-  if (scan_keyword(init, "W_STATE", "Error reading keyword, wstate_init()\n",
+double soilwater_from_proportion(const siteconst& sitec, double proportion) {
+  return ((sitec.vwc_sat * sitec.soil_depth) * proportion) * 1000.0;
+}
+
+int wstate_init(message_sink& msg, const file& init, const siteconst& sitec, wstate& ws) {
+  if (scan_keyword(msg, init, "W_STATE", "Error reading keyword, wstate_init()\n",
                    "Expexting keyword --> %s in %s\n"))
     return 1;
   double proportion = 0.0;
-  if (scan_lines(init, {{&ws.snowpack, 'd', "Error reading snowpack, wstate_init()\n"},
-                        {&proportion, 'd', "Error reading soilwater, wstate_init()\n"}}))
+  if (scan_lines(msg, init,
+                 {{&ws.snowpack, 'd', "Error reading snowpack, wstate_init()\n"},
+                  {&proportion, 'd', "Error reading soilwater, wstate_init()\n"}}))
     return 1;
   // Written so that a value that is not a number fails as well.
   if (!(proportion >= 0.0 && proportion <= 1.0)) {
-    std::printf("Error: initial soil water proportion must be >= 0.0 and <= 1.0\n");
+    msg.print("Error: initial soil water proportion must be >= 0.0 and <= 1.0\n");
     return 1;
   }
-  ws.soilwater = ((sitec.vwc_sat * sitec.soil_depth) * proportion) * 1000.0;
+  ws.soilwater = soilwater_from_proportion(sitec, proportion);
   return 0;
 }

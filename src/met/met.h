@@ -1,21 +1,61 @@
 // The met record: the met file read into daily arrays, its smoothing, its
 // long-term mean temperature, the air pressure of the site and the day's met
 // record that every process of the day reads.
+//
+// A routine that prints takes the run's message sink first (msg) and prints
+// its messages there, never on a stream.
 #pragma once
 
+#include "pindor_messages.h"
 #include "pindor_records.h"
 
 // Reads the met file into the nine daily met arrays (metyears x 365 days,
 // nine numbers a day: year, yearday, tmax, tmin, tday, prcp, vpd, swavgfd,
-// dayl). tmax and tmin get s_tmax and s_tmin added; prcp, vpd and swavgfd
-// are multiplied by their scalars; par = adjusted swavgfd x 0.45; tavg is the
-// mean of tmin and tmax; tavg_ra its 11-day linearly weighted trailing mean.
-//   metf      in: the met file, standing at its first day line (left open)
+// dayl): met_days_read, then metarr_derive and metarr_running_mean. The days
+// before a line that cannot be read are checked before that line's failure is
+// reported, in file order.
+//   msg       the run's messages
+//   metf      in: the met file, standing at its first day line (read to its
+//             end, left open)
 //   metarr    out: tmax, tmin (deg C), prcp (cm), vpd (Pa), swavgfd, par
 //             (W m-2), dayl (s), tavg, tavg_ra (deg C)
 //   scc       in: the climate-change scalars
 //   metyears  years, in: years of 365 days in the met file (at least 1)
-int metarr_init(const file& metf, metarr& metarr, const climchange& scc, int metyears);
+//   read      out (may be null): the days as read, after a success
+int metarr_init(message_sink& msg, const file& metf, metarr& metarr, const climchange& scc,
+                int metyears, met_days* read = nullptr);
+
+// The met arrays from met days given as they are (a host's arrays, or a met
+// file read before): metarr_derive and metarr_running_mean of the first
+// metyears x 365 days.
+//   days  in: at least metyears x 365 days of tmax, tmin, prcp, vpd, swavgfd
+//         and dayl (year, yday and tday are not used)
+int metarr_from_days(message_sink& msg, const met_days& days, metarr& metarr, const climchange& scc,
+                     int metyears);
+
+// Reads ndays day lines of nine numbers each, as they are: the rest of the
+// file is read into memory at once and its day lines parsed there. Prints
+// nothing: a day that cannot be read ends the reading with its message in
+// *error (the days before it are kept in days).
+//   metf   in: the met file, standing at its first day line (read to its end)
+//   days   out: the days read
+//   error  out: null after ndays days, otherwise the failed read's message
+int met_days_read(const file& metf, int ndays, met_days& days, const char** error);
+
+// The met arrays of days 0 .. ndays - 1: tmax and tmin get s_tmax and s_tmin
+// added; prcp, vpd and swavgfd are multiplied by their scalars; par =
+// adjusted swavgfd x 0.45; tavg = (tmin + tmax) x 0.5 of the adjusted values;
+// tavg_ra is left 0 (metarr_running_mean). Refuses a negative prcp or vpd of
+// the file and an adjusted value that is not finite, naming the day.
+//   days   in: at least ndays days
+//   scc    in: the climate-change scalars
+//   metarr out: the arrays, ndays values each
+int metarr_derive(message_sink& msg, const met_days& days, int ndays, const climchange& scc,
+                  metarr& metarr);
+
+// tavg_ra: the 11-day linearly weighted trailing mean of tavg (run_avg).
+//   metarr  in-out: tavg in (ndays values), tavg_ra out
+int metarr_running_mean(message_sink& msg, metarr& metarr, int ndays);
 
 // Mean daily air temperature of the whole met record: the tavg of its
 // metyears x 365 days summed in day order, then divided by their number.
@@ -33,7 +73,7 @@ double met_mean_tavg(const metarr& metarr, int metyears);
 //   n         days       length of in and out
 //   w         days       window length
 //   weighted  flag       nonzero: triangular weights
-int boxcar_smooth(const double* in, double* out, int n, int w, int weighted);
+int boxcar_smooth(message_sink& msg, const double* in, double* out, int n, int w, int weighted);
 
 // Daily met record from the met arrays: precipitation cm -> kg m-2 (x 10),
 // daylight temperature tday = tavg + 0.212 (tmax - tavg), night temperature
@@ -51,7 +91,7 @@ int wxfill(const metarr& metarr, metvar& metv, int metday);
 // (about 44.3 km, where the pressure would be 0 or undefined).
 //   elev  m    in: site elevation
 //   pa    Pa   out: air pressure (left alone on failure)
-int atm_pres(double elev, double* pa);
+int atm_pres(message_sink& msg, double elev, double* pa);
 
 // Soil temperature pulled toward the long-term mean air temperature:
 // tsoil + k (tair_avg - tsoil), k = 0.83 under snow, 0.2 on bare ground.

@@ -10,4 +10,4 @@
 //   n         days       length of in and out
 //   w         days       window length
 //   weighted  flag       nonzero: linear weights
-int run_avg(const double* in, double* out, int n, int w, int weighted);
+int run_avg(message_sink& msg, const double* in, double* out, int n, int w, int weighted);

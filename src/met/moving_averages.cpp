@@ -30,19 +30,19 @@ double weighted_mean(const double* in, int first, const int* weight, int first_w
 
 }  // namespace
 
-int run_avg(const double* in, double* out, int n, int w, int weighted) {
+int run_avg(message_sink& msg, const double* in, double* out, int n, int w, int weighted) {
   if (w > n) {
-    std::printf("Error: averaging window longer than input array\n");
+    msg.print("Error: averaging window longer than input array\n");
     return 1;
   }
   // An empty or negative window averages nothing.
   if (w < 1) {
-    std::printf("Error: averaging window shorter than one day\n");
+    msg.print("Error: averaging window shorter than one day\n");
     return 1;
   }
   const auto weight = window_weights(w);
   if (!weight) {
-    std::printf("Allocation error in boxcar_smooth... Exiting\n");
+    msg.print("Allocation error in boxcar_smooth... Exiting\n");
     return 1;
   }
   // Linear weights: 1 for the oldest day of the window, w for the newest.
@@ -55,16 +55,16 @@ int run_avg(const double* in, double* out, int n, int w, int weighted) {
   return 0;
 }
 
-int boxcar_smooth(const double* in, double* out, int n, int w, int weighted) {
+int boxcar_smooth(message_sink& msg, const double* in, double* out, int n, int w, int weighted) {
   if (w > n / 2) {
-    std::printf("Boxcar window longer than 1/2 array length...\n");
-    std::printf("Resize window and try again\n");
+    msg.print("Boxcar window longer than 1/2 array length...\n");
+    msg.print("Resize window and try again\n");
     return 1;
   }
   // A negative window has no days to average.
   if (w < 0) {
-    std::printf("Boxcar window shorter than one day...\n");
-    std::printf("Resize window and try again\n");
+    msg.print("Boxcar window shorter than one day...\n");
+    msg.print("Resize window and try again\n");
     return 1;
   }
   // The window is centred on the day, so its length is odd: w = 2h + 1.
@@ -73,7 +73,7 @@ int boxcar_smooth(const double* in, double* out, int n, int w, int weighted) {
   const int h = w / 2;
   const auto weight = window_weights(w);
   if (!weight) {
-    std::printf("Allocation error in boxcar_smooth... Exiting\n");
+    msg.print("Allocation error in boxcar_smooth... Exiting\n");
     return 1;
   }
   // Triangular weights 1, 2, ..., h + 1, ..., 2, 1, or all 1.

@@ -22,10 +22,10 @@ constexpr Counter kCounters[] = {
 
 }  // namespace
 
-int dayphen(const phenarray& phenarr, phenvar& phen, int metday) {
+int dayphen(message_sink& msg, const phenarray& phenarr, phenvar& phen, int metday) {
   for (const Counter& c : kCounters) {
     if (metday < 0 || static_cast<std::size_t>(metday) >= (phenarr.*c.calendar).size()) {
-      std::printf("Error: met day %d lies outside the phenological calendar, dayphen()\n", metday);
+      msg.print("Error: met day %d lies outside the phenological calendar, dayphen()\n", metday);
       return 1;
     }
   }

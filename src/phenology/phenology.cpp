@@ -60,8 +60,8 @@ double next_increment(double increment, double pool, double remdays) {
 
 }  // namespace
 
-int phenology(const epconst& epc, const phenvar& phen, epvar& epv, const cstate& cs, cflux& cf,
-              const nstate& ns, nflux& nf) {
+int phenology(message_sink& msg, const epconst& epc, const phenvar& phen, epvar& epv,
+              const cstate& cs, cflux& cf, const nstate& ns, nflux& nf) {
   int status = 0;
   const bool evergreen = epc.evergreen != 0;
 
@@ -104,14 +104,14 @@ int phenology(const epconst& epc, const phenvar& phen, epvar& epv, const cstate&
     froot_fall = std::min(froot_fall, cs.frootc);
     if (evergreen || leaf_fall != 0.0) {
       if (leaf_litfall(epc, leaf_fall, cf, nf)) {
-        std::printf("Error in call to leaf_litfall() from phenology()\n");
+        msg.print("Error in call to leaf_litfall() from phenology()\n");
         status = 1;
       }
     }
     // The fine roots fall only after a successful leaf split.
     if (status == 0 && (evergreen || froot_fall != 0.0)) {
       if (froot_litfall(epc, froot_fall, cf, nf)) {
-        std::printf("Error in call to froot_litfall() from phenology()\n");
+        msg.print("Error in call to froot_litfall() from phenology()\n");
         status = 1;
       }
     }

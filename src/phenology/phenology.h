@@ -1,8 +1,12 @@
 // Phenology: the phenological calendar of the whole met record, the day's
 // counters read from it, and the day's growth from the transfer pools,
 // litterfall and live-wood turnover.
+//
+// A routine that prints takes the run's message sink first (msg) and prints
+// its messages there, never on a stream.
 #pragma once
 
+#include "pindor_messages.h"
 #include "pindor_records.h"
 
 // Phenological calendar of the whole met record: the onday and offday of every
@@ -16,7 +20,7 @@
 //   sitec    in: lat (its sign picks the hemisphere)
 //   metarr   in: tmax, tmin (deg C), prcp (cm), dayl (s), tavg, tavg_ra (deg C)
 //   phenarr  out: the five counters (days), metyears x 365 values each
-int prephenology(const control& ctrl, const epconst& epc, const siteconst& sitec,
+int prephenology(message_sink& msg, const control& ctrl, const epconst& epc, const siteconst& sitec,
                  const metarr& metarr, phenarray& phenarr);
 
 // Releases the five arrays of the phenological calendar.
@@ -28,7 +32,7 @@ int free_phenmem(phenarray& phenarr);
 //   phenarr  in: the calendar (days)
 //   phen     out: the five counters of the day (days)
 //   metday   day  index of the day in the met arrays
-int dayphen(const phenarray& phenarr, phenvar& phen, int metday);
+int dayphen(message_sink& msg, const phenarray& phenarr, phenvar& phen, int metday);
 
 // Daily phenological fluxes: transfer growth into displayed tissue, X / r a
 // day for evergreen and 2 X / r (falling linearly to 0) for deciduous stands,
@@ -43,5 +47,5 @@ int dayphen(const phenarray& phenarr, phenvar& phen, int metday);
 //   cf    out: transfer, litterfall and turnover carbon fluxes (kgC m-2 d-1)
 //   ns    in: start-of-day nitrogen pools (kgN m-2)
 //   nf    out: transfer, litterfall, turnover and retranslocation N fluxes (kgN m-2 d-1)
-int phenology(const epconst& epc, const phenvar& phen, epvar& epv, const cstate& cs, cflux& cf,
-              const nstate& ns, nflux& nf);
+int phenology(message_sink& msg, const epconst& epc, const phenvar& phen, epvar& epv,
+              const cstate& cs, cflux& cf, const nstate& ns, nflux& nf);

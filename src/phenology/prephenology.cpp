@@ -109,13 +109,14 @@ int early_onday(int onday) {
 // One year's counters from its onday and offday (0 <= onday, offday <= 364).
 // Returns false, after its messages, when the growing season is shorter than a
 // day; the counters are built all the same.
-bool season_calendar(int onday, int offday, const epconst& epc, int phenyear, YearCalendar& cal) {
+bool season_calendar(message_sink& msg, int onday, int offday, const epconst& epc, int phenyear,
+                     YearCalendar& cal) {
   bool ok = true;
   const int ngrowthdays = offday - onday;
   if (ngrowthdays < 1) {
-    std::printf("FATAL ERROR: ngrowthdays < 1\n");
-    std::printf("ngrowthdays = %d\n", ngrowthdays);
-    std::printf("onday = %d\toffday = %d\tphenyear = %d\n", onday, offday, phenyear);
+    msg.print("FATAL ERROR: ngrowthdays < 1\n");
+    msg.print("ngrowthdays = %d\n", ngrowthdays);
+    msg.print("onday = %d\toffday = %d\tphenyear = %d\n", onday, offday, phenyear);
     ok = false;
   }
   const int ntransfer = period_days(ngrowthdays, epc.transfer_pdays);
@@ -204,7 +205,7 @@ void woody_days(const metarr& met, const PhenYears& years, double tavg_mean,
 // first day, 30 days or more later, that ends a dry month, starts a dry week
 // and is hot, or, after day 182, on which the smoothed minimum temperature is
 // at most its mean. Returns false when the smoothing failed.
-bool nonwoody_days(const metarr& met, const PhenYears& years, double tavg_mean,
+bool nonwoody_days(message_sink& msg, const metarr& met, const PhenYears& years, double tavg_mean,
                    std::vector<int>& onday_arr, std::vector<int>& offday_arr) {
   bool ok = true;
   // The ratio tends to 1 for a warm site; its numerator overflows before that.
@@ -259,8 +260,8 @@ bool nonwoody_days(const metarr& met, const PhenYears& years, double tavg_mean,
       offday_arr[p] = -1;
       continue;
     }
-    if (boxcar_smooth(tmin.data(), tmin_smooth.data(), kYearDays, 3, 0)) {
-      std::printf("Error in prephenology() call to boxcar()\n");
+    if (boxcar_smooth(msg, tmin.data(), tmin_smooth.data(), kYearDays, 3, 0)) {
+      msg.print("Error in prephenology() call to boxcar()\n");
       ok = false;
     }
     int offday = -1;
@@ -287,10 +288,10 @@ bool nonwoody_days(const metarr& met, const PhenYears& years, double tavg_mean,
 
 }  // namespace
 
-int prephenology(const control& ctrl, const epconst& epc, const siteconst& sitec,
+int prephenology(message_sink& msg, const control& ctrl, const epconst& epc, const siteconst& sitec,
                  const metarr& metarr, phenarray& phenarr) {
   if (ctrl.metyears < 1) {
-    std::printf(
+    msg.print(
         "Error: metyears = %d, the phenological calendar needs at least one met year, "
         "prephenology()\n",
         ctrl.metyears);
@@ -301,7 +302,7 @@ int prephenology(const control& ctrl, const epconst& epc, const siteconst& sitec
     try {
       (phenarr.*c.record).assign(ndays, 0);
     } catch (const std::bad_alloc&) {
-      std::printf("%s", c.alloc_error);
+      msg.print("%s", c.alloc_error);
       return 1;
     }
   }
@@ -310,13 +311,13 @@ int prephenology(const control& ctrl, const epconst& epc, const siteconst& sitec
   try {
     onday_arr.assign(ctrl.metyears + 1, -1);
   } catch (const std::bad_alloc&) {
-    std::printf("Error allocating for onday_arr, prephenology()\n");
+    msg.print("Error allocating for onday_arr, prephenology()\n");
     return 1;
   }
   try {
     offday_arr.assign(ctrl.metyears + 1, -1);
   } catch (const std::bad_alloc&) {
-    std::printf("Error allocating for offday_arr, prephenology()\n");
+    msg.print("Error allocating for offday_arr, prephenology()\n");
     return 1;
   }
 
@@ -334,7 +335,7 @@ int prephenology(const control& ctrl, const epconst& epc, const siteconst& sitec
       evergreen_calendar(cal);
     } else {
       if (epc.onday < 0 || epc.onday >= kYearDays || epc.offday < 0 || epc.offday >= kYearDays) {
-        std::printf(
+        msg.print(
             "Error: onday = %d\toffday = %d\tboth must be days of the year from 0 to 364 "
             "(or both -1), prephenology()\n",
             epc.onday, epc.offday);
@@ -343,7 +344,7 @@ int prephenology(const control& ctrl, const epconst& epc, const siteconst& sitec
       int onday = epc.onday;
       int offday = epc.offday;
       separate_days(onday, offday);
-      ok = season_calendar(onday, offday, epc, 0, cal);
+      ok = season_calendar(msg, onday, offday, epc, 0, cal);
     }
     for (int p = 0; p < years.count; ++p) copy_year(cal, years, p, phenarr);
     return ok ? 0 : 1;
@@ -354,7 +355,7 @@ int prephenology(const control& ctrl, const epconst& epc, const siteconst& sitec
                                        &metarr.dayl, &metarr.tavg, &metarr.tavg_ra};
   for (const std::vector<double>* values : used) {
     if (values->size() < ndays) {
-      std::printf("Error: the met arrays hold fewer than %zu days, prephenology()\n", ndays);
+      msg.print("Error: the met arrays hold fewer than %zu days, prephenology()\n", ndays);
       return 1;
     }
   }
@@ -362,12 +363,12 @@ int prephenology(const control& ctrl, const epconst& epc, const siteconst& sitec
   if (epc.woody != 0)
     woody_days(metarr, years, tavg_mean, onday_arr, offday_arr);
   else
-    ok = nonwoody_days(metarr, years, tavg_mean, onday_arr, offday_arr);
+    ok = nonwoody_days(msg, metarr, years, tavg_mean, onday_arr, offday_arr);
 
   for (int p = 0; p < years.count; ++p) {
     YearCalendar cal;
     if (onday_arr[p] != -1 || offday_arr[p] != -1) {
-      if (!season_calendar(onday_arr[p], offday_arr[p], epc, p, cal))
+      if (!season_calendar(msg, onday_arr[p], offday_arr[p], epc, p, cal))
         ok = false;
     }
     copy_year(cal, years, p, phenarr);

@@ -9,10 +9,14 @@ constexpr double kDryingCoef = 0.3;  // share on the first dry day, falling as 1
 }  // namespace
 
 int baresoil_evap(const metvar& metv, wflux& wf, double* dsr) {
-  const double r = kSoilBoundaryResistance / conductance_correction(metv.tday, metv.pa);
+  return baresoil_evap(metv, day_air_terms(metv), wf, dsr);
+}
+
+int baresoil_evap(const metvar& metv, const day_air& air, wflux& wf, double* dsr) {
+  const double r = kSoilBoundaryResistance / air.gcorr;
   const pmvar pm{metv.tday, metv.pa, metv.vpd, metv.swtrans, r, r};
   double rate = 0.0;  // kg m-2 s-1
-  penmon(&pm, 0, &rate);
+  penmon(&pm, air.svp_slope, 0, &rate);
   const double pot_evap = rate * metv.dayl;  // kg m-2 d-1
 
   double evap = 0.0;

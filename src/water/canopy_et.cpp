@@ -17,16 +17,23 @@ double leaf_total_conductance(double gbl, double gs, double gc) {
 }
 
 // Penman-Monteith rate (kg m-2 s-1) under the day's air.
-int pm_rate(const metvar& metv, double irad, double rv, double rh, double* rate) {
+int pm_rate(const metvar& metv, const day_air& air, double irad, double rv, double rh,
+            double* rate) {
   const pmvar pm{metv.tday, metv.pa, metv.vpd, irad, rv, rh};
-  return penmon(&pm, 0, rate);
+  return penmon(&pm, air.svp_slope, 0, rate);
 }
 }  // namespace
 
-int canopy_et(const metvar& metv, const epconst& epc, epvar& epv, wflux& wf, int store) {
+int canopy_et(message_sink& msg, const metvar& metv, const epconst& epc, epvar& epv, wflux& wf,
+              int store) {
+  return canopy_et(msg, metv, day_air_terms(metv), epc, epv, wf, store);
+}
+
+int canopy_et(message_sink& msg, const metvar& metv, const day_air& air, const epconst& epc,
+              epvar& epv, wflux& wf, int store) {
   int failed = 0;
 
-  const double c = conductance_correction(metv.tday, metv.pa);
+  const double c = air.gcorr;
   const double gbl = epc.gl_bl * c;
   const double gc = epc.gl_c * c;
 
@@ -86,8 +93,8 @@ int canopy_et(const metvar& metv, const epconst& epc, epvar& epv, wflux& wf, int
   bool transpires = true;
   if (wf.prcp_to_canopyw != 0.0) {
     double e = 0.0;
-    if (pm_rate(metv, metv.swabs, 1.0 / gce, 1.0 / gce, &e) != 0) {
-      std::printf("Error: penmon() for canopy evap... \n");
+    if (pm_rate(metv, air, metv.swabs, 1.0 / gce, 1.0 / gce, &e) != 0) {
+      msg.print("Error: penmon() for canopy evap... \n");
       failed = 1;
     }
     const double t = wf.prcp_to_canopyw / e;
@@ -103,12 +110,12 @@ int canopy_et(const metvar& metv, const epconst& epc, epvar& epv, wflux& wf, int
   if (transpires) {
     double r_sun = 0.0;
     double r_shade = 0.0;
-    if (pm_rate(metv, metv.swabs_per_plaisun, 1.0 / gt_sun, 1.0 / gbl, &r_sun) != 0) {
-      std::printf("Error: penmon() for adjusted transpiration... \n");
+    if (pm_rate(metv, air, metv.swabs_per_plaisun, 1.0 / gt_sun, 1.0 / gbl, &r_sun) != 0) {
+      msg.print("Error: penmon() for adjusted transpiration... \n");
       failed = 1;
     }
-    if (pm_rate(metv, metv.swabs_per_plaishade, 1.0 / gt_shade, 1.0 / gbl, &r_shade) != 0) {
-      std::printf("Error: penmon() for adjusted transpiration... \n");
+    if (pm_rate(metv, air, metv.swabs_per_plaishade, 1.0 / gt_shade, 1.0 / gbl, &r_shade) != 0) {
+      msg.print("Error: penmon() for adjusted transpiration... \n");
       failed = 1;
     }
     wf.soilw_trans = r_sun * epv.plaisun * trans_time + r_shade * epv.plaishade * trans_time;

@@ -3,7 +3,7 @@
 
 #include "water.h"
 
-int daily_water_state_update(wflux& wf, wstate& ws) {
+int daily_water_state_update(message_sink& msg, wflux& wf, wstate& ws) {
   // Precipitation: onto the canopy, into the soil, onto the snowpack.
   ws.canopyw += wf.prcp_to_canopyw;
   ws.prcp_src += wf.prcp_to_canopyw;
@@ -42,9 +42,9 @@ int daily_water_state_update(wflux& wf, wstate& ws) {
     wf.soilw_trans = 0.0;
   }
   if (ws.soilwater < 0.0) {
-    std::printf("Fatal negative soilwater error\n");
-    std::printf("soilwater = %e\n", ws.soilwater);
-    std::printf("most likely a problem with reading the met data input file...\n");
+    msg.print("Fatal negative soilwater error\n");
+    msg.print("soilwater = %e\n", ws.soilwater);
+    msg.print("most likely a problem with reading the met data input file...\n");
     return 1;
   }
   return 0;

@@ -16,17 +16,23 @@ double svp(double t) {
 }
 }  // namespace
 
+double svp_slope(double ta) {
+  const double t1 = ta + kSlopeStep;
+  const double t2 = ta - kSlopeStep;
+  return (svp(t1) - svp(t2)) / (t1 - t2);
+}
+
 int penmon(const pmvar* in, int out_flag, double* et) {
+  return penmon(in, svp_slope(in->ta), out_flag, et);
+}
+
+int penmon(const pmvar* in, double s, int out_flag, double* et) {
   const double ta = in->ta;
   const double rho = 1.292 - 0.00428 * ta;  // kg m-3, density of air
   const double tk = ta + kZeroCelsius;
   const double rr = rho * kCpAir / (kFourSigma * (tk * tk * tk));  // s m-1
   const double rhr = in->rh * rr / (in->rh + rr);                  // s m-1
   const double lhvap = 2502300.0 - 2430.54 * ta;                   // J kg-1
-
-  const double t1 = ta + kSlopeStep;
-  const double t2 = ta - kSlopeStep;
-  const double s = (svp(t1) - svp(t2)) / (t1 - t2);  // Pa K-1
 
   const double le = (s * in->irad + rho * kCpAir * in->vpd / rhr) /
                     (s + in->pa * kCpAir * in->rv / (lhvap * kMolecularWeightRatio * rhr));

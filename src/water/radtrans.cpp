@@ -27,7 +27,8 @@ double split_sun_shade(double above, double absorbed, double k, const epvar& epv
 }
 }  // namespace
 
-int radtrans(const cstate& cs, const epconst& epc, metvar& metv, epvar& epv, double albedo) {
+int radtrans(message_sink& msg, const cstate& cs, const epconst& epc, metvar& metv, epvar& epv,
+             double albedo) {
   int failed = 0;
 
   const double leafc = cs.leafc;
@@ -37,8 +38,8 @@ int radtrans(const cstate& cs, const epconst& epc, metvar& metv, epvar& epv, dou
     epv.plaisun = 1.0 - std::exp(-epv.proj_lai);
     epv.plaishade = epv.proj_lai - epv.plaisun;
     if (epv.plaishade < 0.0) {
-      std::printf("FATAL ERROR: Negative plaishade\n");
-      std::printf("LAI of shaded canopy = %lf\n", epv.plaishade);
+      msg.print("FATAL ERROR: Negative plaishade\n");
+      msg.print("LAI of shaded canopy = %lf\n", epv.plaishade);
       failed = 1;
     }
     // Sunlit and shaded specific leaf areas that together give proj_lai,
@@ -53,8 +54,8 @@ int radtrans(const cstate& cs, const epconst& epc, metvar& metv, epvar& epv, dou
     epv.sun_proj_sla = 0.0;
     epv.shade_proj_sla = 0.0;
   } else {
-    std::printf("FATAL ERROR: Negative leaf carbon pool\n");
-    std::printf("leafc = %.7e\n", leafc);
+    msg.print("FATAL ERROR: Negative leaf carbon pool\n");
+    msg.print("leafc = %.7e\n", leafc);
     failed = 1;
   }
 
@@ -70,13 +71,13 @@ int radtrans(const cstate& cs, const epconst& epc, metvar& metv, epvar& epv, dou
   const double swabs_shade = split_sun_shade(sw, metv.swabs, k, epv, 1.0, &metv.swabs_per_plaisun,
                                              &metv.swabs_per_plaishade);
   if (swabs_shade < 0.0) {
-    std::printf("FATAL ERROR: negative swabs_plaishade (%lf)\n", swabs_shade);
+    msg.print("FATAL ERROR: negative swabs_plaishade (%lf)\n", swabs_shade);
     failed = 1;
   }
   const double parabs_shade = split_sun_shade(par, metv.parabs, k, epv, kUmolPerJoulePar,
                                               &metv.ppfd_per_plaisun, &metv.ppfd_per_plaishade);
   if (parabs_shade < 0.0) {
-    std::printf("FATAL ERROR: negative parabs_plaishade (%lf)\n", parabs_shade);
+    msg.print("FATAL ERROR: negative parabs_plaishade (%lf)\n", parabs_shade);
     failed = 1;
   }
   return failed;

@@ -1,8 +1,12 @@
 // Canopy radiation and the water cycle of the day: leaf area and absorbed
 // light, precipitation routing, snowmelt, bare-soil evaporation, soil water
 // potential, canopy evapotranspiration, outflow and the water state update.
+//
+// A routine that prints takes the run's message sink first (msg) and prints
+// its messages there, never on a stream.
 #pragma once
 
+#include "pindor_messages.h"
 #include "pindor_records.h"
 
 // Leaf area from leaf carbon (projected, all-sided, sunlit 1 - exp(-lai),
@@ -17,7 +21,8 @@
 //   epv     out: proj_lai, all_lai, plaisun, plaishade m2 m-2, sun_proj_sla,
 //           shade_proj_sla m2 kgC-1
 //   albedo  in: surface shortwave albedo (PAR albedo is a third of it)
-int radtrans(const cstate& cs, const epconst& epc, metvar& metv, epvar& epv, double albedo);
+int radtrans(message_sink& msg, const cstate& cs, const epconst& epc, metvar& metv, epvar& epv,
+             double albedo);
 
 // Splits the day's precipitation: snow when tavg <= 0, otherwise rain
 // intercepted up to prcp x int_coef x all_lai with the rest to the soil.
@@ -42,6 +47,19 @@ int snowmelt(const metvar& metv, wflux& wf, double snowpack);
 //   dsr   days  in-out: days since rain
 int baresoil_evap(const metvar& metv, wflux& wf, double* dsr);
 
+// The terms of the day's air that bare-soil evaporation and canopy
+// evapotranspiration share, computed once a day by the daily loop from the
+// daylight air temperature and the air pressure.
+struct day_air {
+  double gcorr = 0.0;      // DIM; conductance_correction(tday, pa)
+  double svp_slope = 0.0;  // Pa K-1; svp_slope(tday)
+};
+//   metv  in: tday deg C, pa Pa
+day_air day_air_terms(const metvar& metv);
+
+// baresoil_evap with the day's air terms of metv given (day_air_terms).
+int baresoil_evap(const metvar& metv, const day_air& air, wflux& wf, double* dsr);
+
 // Soil water potential from the volumetric water content, by the
 // retention curve psi = psi_sat * (vwc / vwc_sat)^b (b < 0).
 //   sitec      in: soil_depth m, vwc_sat m3 m-3, psi_sat MPa, soil_b
@@ -65,7 +83,12 @@ int soilpsi(const siteconst& sitec, double soilwater, double* psi, double* vwc);
 //   wf       in: prcp_to_canopyw; out: canopyw_evap, canopyw_to_soilw,
 //            soilw_trans kg m-2 d-1
 //   store    in: non-zero stores the multipliers and conductances in epv
-int canopy_et(const metvar& metv, const epconst& epc, epvar& epv, wflux& wf, int store);
+int canopy_et(message_sink& msg, const metvar& metv, const epconst& epc, epvar& epv, wflux& wf,
+              int store);
+
+// canopy_et with the day's air terms of metv given (day_air_terms).
+int canopy_et(message_sink& msg, const metvar& metv, const day_air& air, const epconst& epc,
+              epvar& epv, wflux& wf, int store);
 
 // Soil water outflow from the start-of-day soil water W: everything above
 // saturation, else half of what lies above field capacity, else nothing.
@@ -80,4 +103,4 @@ int outflow(const siteconst& sitec, const wstate& ws, wflux& wf);
 // still negative.
 //   wf  kg m-2 d-1  in-out: the day's fluxes; soilw_evap and soilw_trans may be reset to 0
 //   ws  kg m-2      in-out: pools, prcp_src and the five sinks
-int daily_water_state_update(wflux& wf, wstate& ws);
+int daily_water_state_update(message_sink& msg, wflux& wf, wstate& ws);

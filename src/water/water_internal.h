@@ -18,3 +18,13 @@ double conductance_correction(double tday, double pa);
 //   out_flag  in: 0 for a rate in kg m-2 s-1, non-zero for W m-2
 //   et        out: evaporation rate (kg m-2 s-1) or latent heat flux (W m-2)
 int penmon(const pmvar* in, int out_flag, double* et);
+
+// penmon with the slope s of the saturation vapour pressure curve at in->ta
+// given (svp_slope), Pa K-1.
+int penmon(const pmvar* in, double s, int out_flag, double* et);
+
+// Slope of the saturation vapour pressure curve, by a centred difference over
+// +-0.2 deg C of svp(t) = 610.7 exp(17.38 t / (239 + t)) Pa.
+//   ta  deg C  in: air temperature
+// Returns the slope in Pa K-1.
+double svp_slope(double ta);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "carbon_nitrogen.h"
+#include "test_support.h"
 
 namespace {
 
@@ -34,14 +35,17 @@ struct Day {
     epv.plaisun = 1.5;
     epv.plaishade = 2.0;
   }
-  int run() { return canopy_photosynthesis(epc, metv, phen, cs, epv, cf, sun, shade); }
+  int run(message_sink& msg) {
+    return canopy_photosynthesis(msg, epc, metv, phen, cs, epv, cf, sun, shade);
+  }
 };
 
 }  // namespace
 
 TEST(CanopyPhotosynthesis, FillsBothLeafClassesAndBooksTheirUptake) {
+  pindor_test::Captured cap;
   Day d;
-  ASSERT_EQ(d.run(), 0);
+  ASSERT_EQ(d.run(cap.sink), 0);
   EXPECT_EQ(d.sun.c3, 1);
   EXPECT_EQ(d.sun.pa, 98000.0);
   EXPECT_EQ(d.sun.co2, 370.0);
@@ -61,6 +65,7 @@ TEST(CanopyPhotosynthesis, FillsBothLeafClassesAndBooksTheirUptake) {
 }
 
 TEST(CanopyPhotosynthesis, NoLeavesNoDaylightOrNoGrowthPeriodClearsTheDay) {
+  pindor_test::Captured cap;
   struct Case {
     const char* name;
     void (*stop)(Day&);
@@ -72,11 +77,11 @@ TEST(CanopyPhotosynthesis, NoLeavesNoDaylightOrNoGrowthPeriodClearsTheDay) {
   };
   for (const Case& c : cases) {
     Day d;
-    d.run();  // a day with photosynthesis leaves its values behind
+    d.run(cap.sink);  // a day with photosynthesis leaves its values behind
     d.epv.m_ppfd_sun = d.epv.m_ppfd_shade = 0.5;
     d.cf = cflux{};
     c.stop(d);
-    ASSERT_EQ(d.run(), 0) << c.name;
+    ASSERT_EQ(d.run(cap.sink), 0) << c.name;
     EXPECT_EQ(d.epv.assim_sun, 0.0) << c.name;
     EXPECT_EQ(d.epv.assim_shade, 0.0) << c.name;
     EXPECT_EQ(d.epv.m_ppfd_sun, 0.0) << c.name;
@@ -102,9 +107,9 @@ TEST(CanopyPhotosynthesis, FailingSunlitLeavesEndTheDayWithoutTheShadedCall) {
   Day d;
   d.metv.co2 = 1.0;
   d.epv.gl_t_wv_sun = -0.004;
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(d.run(), 1);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+  pindor_test::Captured cap;
+  EXPECT_EQ(d.run(cap.sink), 1);
+  EXPECT_EQ(cap.sink.messages,
             "negative root error in psn routine\nnegative root error in psn routine\n");
   EXPECT_EQ(d.shade.ca, 0.0);  // photosynthesis never ran for the shaded leaves
   EXPECT_EQ(d.cf.psnshade_to_cpool, 0.0);
@@ -113,9 +118,9 @@ TEST(CanopyPhotosynthesis, FailingSunlitLeavesEndTheDayWithoutTheShadedCall) {
   Day s;
   s.metv.co2 = 1.0;
   s.epv.gl_t_wv_shade = -0.004;
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(s.run(), 1);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "negative root error in psn routine\n");
+  cap.sink.messages.clear();
+  EXPECT_EQ(s.run(cap.sink), 1);
+  EXPECT_EQ(cap.sink.messages, "negative root error in psn routine\n");
   EXPECT_EQ(s.epv.assim_sun, s.sun.a);
   EXPECT_EQ(s.cf.psnsun_to_cpool, (s.sun.a + 0.8) * 1.5 * 50000.0 * 1.2011e-8);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "src/carbon_nitrogen/carbon_nitrogen_internal.h"
+#include "test_support.h"
 
 namespace {
 
@@ -32,9 +33,9 @@ psn c4_leaf() {
 
 // Runs photosynthesis and returns what it printed.
 std::string run(psn& p, int* status) {
-  testing::internal::CaptureStdout();
-  *status = photosynthesis(p);
-  return testing::internal::GetCapturedStdout();
+  pindor_test::Captured cap;
+  *status = photosynthesis(cap.sink, p);
+  return cap.sink.messages;
 }
 
 double demand_carboxylation(const psn& p, double ci) {

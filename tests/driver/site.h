@@ -18,6 +18,12 @@ inline const std::string kDriverFixtures = std::string(PINDOR_TEST_DATA) + "/dri
 // Every run that reads the fine-root litter fractions shows their sum.
 inline const char* const kEpcSumLine = "sum 1.0000000000\n";
 
+// The warning of every run of the fixture's constants, on standard error: its
+// interception coefficient is that of the first bundled pine parameters.
+inline const char* const kFixtureWarning =
+    "warning: epc.int_coef is 0.041 (enf.epc, line 32), outside its plausible range 0.005 to "
+    "0.03\n";
+
 class Site {
  public:
   // The small evergreen site of the driver fixtures, init file run.ini,
@@ -69,9 +75,13 @@ class Site {
 
   std::string& ini() { return ini_; }
 
-  RunResult run() {
+  RunResult run() { return run(""); }
+
+  // The run with more arguments after the init file's name (a shell command
+  // line, e.g. "--set site.lat=10 2>err.txt").
+  RunResult run(const std::string& more) {
     dir_.write(ini_name_, ini_);
-    return run_pindor(ini_name_, dir_.path().string());
+    return run_pindor(ini_name_ + (more.empty() ? "" : " " + more), dir_.path().string());
   }
 
   bool exists(const std::string& name) const { return std::filesystem::exists(dir_.path() / name); }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "src/engine/engine_internal.h"
+#include "test_support.h"
 
 namespace {
 
@@ -28,9 +29,9 @@ struct Inputs {
     ctrl.anncodes = anncodes;
   }
   std::string failure() {
-    testing::internal::CaptureStdout();
-    const int status = check_run_inputs(ctrl, co2, ndepctrl, metarr, map);
-    const std::string out = testing::internal::GetCapturedStdout();
+    pindor_test::Captured cap;
+    const int status = check_run_inputs(cap.sink, ctrl, co2, ndepctrl, metarr, map);
+    const std::string out = cap.sink.messages;
     return status ? out : "";
   }
 };

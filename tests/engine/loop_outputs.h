@@ -38,10 +38,11 @@ struct LoopRun {
   std::string stdout_text;
 };
 
-inline LoopRun run_captured(int (*loop)(const simin&, simout&), const simin& in, simout& out) {
-  testing::internal::CaptureStdout();
-  const int status = loop(in, out);
-  return {status, testing::internal::GetCapturedStdout()};
+inline LoopRun run_captured(int (*loop)(message_sink&, const simin&, simout&), const simin& in,
+                            simout& out) {
+  pindor_test::Captured cap;
+  const int status = loop(cap.sink, in, out);
+  return {status, cap.sink.messages};
 }
 
 }  // namespace pindor_test

@@ -27,11 +27,13 @@ struct DailyFixture {
 }  // namespace
 
 TEST(WriteOutputRecord, WritesTheFloatsInNativeOrder) {
+  pindor_test::Captured cap;
   TempDir dir;
   OutFile out(dir, "a.dayout");
   const float values[3] = {1.5f, -2.25f, 3.0e-7f};
-  EXPECT_EQ(write_output_record(out.f, values, 3, 0, 0), 0);
-  EXPECT_EQ(write_output_record(out.f, values, 0, 0, 1), 0);  // an empty record writes nothing
+  EXPECT_EQ(write_output_record(cap.sink, out.f, values, 3, 0, 0), 0);
+  EXPECT_EQ(write_output_record(cap.sink, out.f, values, 0, 0, 1),
+            0);  // an empty record writes nothing
   EXPECT_EQ(out.floats(), std::vector<float>(values, values + 3));
 }
 
@@ -39,27 +41,26 @@ TEST(WriteOutputRecord, ShortWriteIsReportedWithFileYearAndDay) {
   TempDir dir;
   OutFile ro = OutFile::unwritable(dir, "ro.dayout");
   const float values[2] = {1.0f, 2.0f};
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(write_output_record(ro.f, values, 2, 4, 17), 1);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "Error writing to " + ro.f.name + ": simyear = 4, simday = 17\n");
+  pindor_test::Captured cap;
+  EXPECT_EQ(write_output_record(cap.sink, ro.f, values, 2, 4, 17), 1);
+  EXPECT_EQ(cap.sink.messages, "Error writing to " + ro.f.name + ": simyear = 4, simday = 17\n");
 
   file closed;
   closed.name = "never_opened";
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(write_output_record(closed, values, 2, 0, 365), 1);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "Error writing to never_opened: simyear = 0, simday = 365\n");
+  cap.sink.messages.clear();
+  EXPECT_EQ(write_output_record(cap.sink, closed, values, 2, 0, 365), 1);
+  EXPECT_EQ(cap.sink.messages, "Error writing to never_opened: simyear = 0, simday = 365\n");
 }
 
 TEST(DailyOutput, ValuesAreRoundedToFloatInCodeOrderAndWritten) {
+  pindor_test::Captured cap;
   TempDir dir;
   OutFile out(dir, "r.dayout");
   DailyFixture fx;
   fx.ctrl.dodaily = 1;
-  EXPECT_EQ(daily_output(fx.ctrl, fx.map, fx.dayarr, out.f, 0, 0), 0);
+  EXPECT_EQ(daily_output(cap.sink, fx.ctrl, fx.map, fx.dayarr, out.f, 0, 0), 0);
   fx.a = 2.0;
-  EXPECT_EQ(daily_output(fx.ctrl, fx.map, fx.dayarr, out.f, 0, 1), 0);
+  EXPECT_EQ(daily_output(cap.sink, fx.ctrl, fx.map, fx.dayarr, out.f, 0, 1), 0);
   const std::vector<float> v = out.floats();
   ASSERT_EQ(v.size(), 6u);
   EXPECT_EQ(v[0], 0.1f);
@@ -70,20 +71,22 @@ TEST(DailyOutput, ValuesAreRoundedToFloatInCodeOrderAndWritten) {
 }
 
 TEST(DailyOutput, FillsTheDayArrayForAveragesWithoutWritingTheDailyFile) {
+  pindor_test::Captured cap;
   TempDir dir;
   OutFile out(dir, "r.dayout");
   DailyFixture fx;
   fx.ctrl.domonavg = 1;
-  EXPECT_EQ(daily_output(fx.ctrl, fx.map, fx.dayarr, out.f, 0, 0), 0);
+  EXPECT_EQ(daily_output(cap.sink, fx.ctrl, fx.map, fx.dayarr, out.f, 0, 0), 0);
   EXPECT_EQ(fx.dayarr[1], -1234.5f);
   EXPECT_TRUE(out.floats().empty());
 
   DailyFixture off;  // no daily-based file: the day array is not touched
-  EXPECT_EQ(daily_output(off.ctrl, off.map, off.dayarr, out.f, 0, 0), 0);
+  EXPECT_EQ(daily_output(cap.sink, off.ctrl, off.map, off.dayarr, out.f, 0, 0), 0);
   EXPECT_EQ(off.dayarr[0], -9.0f);
 }
 
 TEST(MonavgOutput, TwelveRecordsAveragingTheDaysOfEachMonthInFloat) {
+  pindor_test::Captured cap;
   TempDir dir;
   OutFile out(dir, "r.monavgout");
   control ctrl;
@@ -99,7 +102,7 @@ TEST(MonavgOutput, TwelveRecordsAveragingTheDaysOfEachMonthInFloat) {
   for (int yday = 0; yday < 365; ++yday) {
     dayarr[0] = static_cast<float>(yday);
     dayarr[1] = 0.1f * static_cast<float>(yday % 7);
-    ASSERT_EQ(monavg_output(ctrl, dayarr, monavgarr, out.f, 0, yday, &month), 0);
+    ASSERT_EQ(monavg_output(cap.sink, ctrl, dayarr, monavgarr, out.f, 0, yday, &month), 0);
     sum0 += dayarr[0];
     sum1 += dayarr[1];
     if (++in_month == month_days[m]) {
@@ -130,19 +133,19 @@ TEST(MonavgOutput, FailedWriteStillResetsTheSumsAndAdvancesTheMonth) {
   float dayarr[1] = {3.0f};
   float monavgarr[1] = {90.0f};
   int month = 0;
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(monavg_output(ctrl, dayarr, monavgarr, ro, 2, 30, &month), 1);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "Error writing to " + path + ": simyear = 2, simday = 30\n");
+  pindor_test::Captured cap;
+  EXPECT_EQ(monavg_output(cap.sink, ctrl, dayarr, monavgarr, ro, 2, 30, &month), 1);
+  EXPECT_EQ(cap.sink.messages, "Error writing to " + path + ": simyear = 2, simday = 30\n");
   EXPECT_EQ(monavgarr[0], 0.0f);
   EXPECT_EQ(month, 1);
 
   ctrl.domonavg = 0;  // switched off: nothing is summed
-  EXPECT_EQ(monavg_output(ctrl, dayarr, monavgarr, ro, 2, 31, &month), 0);
+  EXPECT_EQ(monavg_output(cap.sink, ctrl, dayarr, monavgarr, ro, 2, 31, &month), 0);
   EXPECT_EQ(monavgarr[0], 0.0f);
 }
 
 TEST(AnnavgOutput, OneRecordPerYearOfTheFloatSumTimesOneOver365) {
+  pindor_test::Captured cap;
   TempDir dir;
   OutFile out(dir, "r.annavgout");
   control ctrl;
@@ -156,7 +159,7 @@ TEST(AnnavgOutput, OneRecordPerYearOfTheFloatSumTimesOneOver365) {
       dayarr[0] = 0.37f * static_cast<float>(yday) + static_cast<float>(year);
       if (year == 0)
         sum += dayarr[0];
-      ASSERT_EQ(annavg_output(ctrl, dayarr, annavgarr, out.f, year, yday), 0);
+      ASSERT_EQ(annavg_output(cap.sink, ctrl, dayarr, annavgarr, out.f, year, yday), 0);
     }
     EXPECT_EQ(annavgarr[0], 0.0f);
   }
@@ -176,14 +179,14 @@ TEST(AnnavgOutput, ShortWriteNamesDay364) {
   ctrl.ndayout = 1;
   float dayarr[1] = {1.0f};
   float annavgarr[1] = {5.0f};
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(annavg_output(ctrl, dayarr, annavgarr, ro, 6, 364), 1);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "Error writing to " + path + ": simyear = 6, simday = 364\n");
+  pindor_test::Captured cap;
+  EXPECT_EQ(annavg_output(cap.sink, ctrl, dayarr, annavgarr, ro, 6, 364), 1);
+  EXPECT_EQ(cap.sink.messages, "Error writing to " + path + ": simyear = 6, simday = 364\n");
   EXPECT_EQ(annavgarr[0], 0.0f);
 }
 
 TEST(AnnualOutput, WritesTheYearEndValuesOfTheAnnualCodes) {
+  pindor_test::Captured cap;
   TempDir dir;
   OutFile out(dir, "r.annout");
   double leafc = 0.3, soilc = 12.75;
@@ -196,7 +199,7 @@ TEST(AnnualOutput, WritesTheYearEndValuesOfTheAnnualCodes) {
   ctrl.nannout = 2;
   ctrl.anncodes = codes;
   float annarr[2];
-  EXPECT_EQ(annual_output(ctrl, map, annarr, out.f, 0), 0);
+  EXPECT_EQ(annual_output(cap.sink, ctrl, map, annarr, out.f, 0), 0);
   const std::vector<float> v = out.floats();
   ASSERT_EQ(v.size(), 2u);
   EXPECT_EQ(v[0], 12.75f);
@@ -204,6 +207,7 @@ TEST(AnnualOutput, WritesTheYearEndValuesOfTheAnnualCodes) {
 }
 
 TEST(AnnualOutput, OffWritesNothingAndShortWriteNamesDay365) {
+  pindor_test::Captured cap;
   TempDir dir;
   OutFile unwritable = OutFile::unwritable(dir, "ro.annout");
   const file& ro = unwritable.f;
@@ -216,12 +220,11 @@ TEST(AnnualOutput, OffWritesNothingAndShortWriteNamesDay365) {
   ctrl.nannout = 1;
   ctrl.anncodes = codes;
   float annarr[1] = {0.0f};
-  EXPECT_EQ(annual_output(ctrl, map, annarr, ro, 3), 0);
+  EXPECT_EQ(annual_output(cap.sink, ctrl, map, annarr, ro, 3), 0);
   ctrl.doannual = 1;
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(annual_output(ctrl, map, annarr, ro, 3), 1);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "Error writing to " + path + ": simyear = 3, simday = 365\n");
+  cap.sink.messages.clear();
+  EXPECT_EQ(annual_output(cap.sink, ctrl, map, annarr, ro, 3), 1);
+  EXPECT_EQ(cap.sink.messages, "Error writing to " + path + ": simyear = 3, simday = 365\n");
 }
 
 TEST(AnnualTextAccumulate, SumsTheDaysAndKeepsTheLargestLeafArea) {

@@ -14,6 +14,7 @@
 #include "engine/loop_outputs.h"
 #include "engine/output_files.h"
 #include "engine/stand_fixture.h"
+#include "test_support.h"
 
 using pindor_test::LoopRun;
 using pindor_test::OutFile;
@@ -398,6 +399,7 @@ void operator delete(void* p, std::size_t) noexcept {
 #endif
 
 TEST(Pindor, TheDaysAllocateNothing) {
+  pindor_test::Captured cap;
   // One year or ten: the loop's setup allocates the same, the days nothing.
 #if !defined(PINDOR_COUNTS_ALLOCATIONS)
   GTEST_SKIP() << "allocations are counted in the build without AddressSanitizer";
@@ -409,7 +411,7 @@ TEST(Pindor, TheDaysAllocateNothing) {
     simout out;
     allocations = 0;
     counting = true;
-    const int status = pindor(in, out);
+    const int status = pindor(cap.sink, in, out);
     counting = false;
     ASSERT_EQ(status, 0);
     count[i] = allocations;

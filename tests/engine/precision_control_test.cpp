@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "src/engine/engine_internal.h"
+#include "test_support.h"
 
 namespace {
 
@@ -23,15 +24,16 @@ struct State {
 // Balances before and after precision_control are equal for all three.
 void expect_balances_hold(State& s) {
   balance_state balance;
-  check_water_balance(s.ws, 1, balance);
-  check_carbon_balance(s.cs, 1, balance);
-  check_nitrogen_balance(s.ns, 1, balance);
+  pindor_test::Captured cap;
+  check_water_balance(cap.sink, s.ws, 1, balance);
+  check_carbon_balance(cap.sink, s.cs, 1, balance);
+  check_nitrogen_balance(cap.sink, s.ns, 1, balance);
   precision_control(s.ws, s.cs, s.ns);
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(check_water_balance(s.ws, 0, balance), 0);
-  EXPECT_EQ(check_carbon_balance(s.cs, 0, balance), 0);
-  EXPECT_EQ(check_nitrogen_balance(s.ns, 0, balance), 0);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  cap.sink.messages.clear();
+  EXPECT_EQ(check_water_balance(cap.sink, s.ws, 0, balance), 0);
+  EXPECT_EQ(check_carbon_balance(cap.sink, s.cs, 0, balance), 0);
+  EXPECT_EQ(check_nitrogen_balance(cap.sink, s.ns, 0, balance), 0);
+  EXPECT_EQ(cap.sink.messages, "");
 }
 
 }  // namespace

@@ -277,6 +277,12 @@ std::map<std::string, std::string> stored_example_sums() {
   return sums;
 }
 
+// The run record beside a run's outputs (P.run.json) names the versions and
+// the digests of its inputs; it is not stored here, the run's tests check it.
+bool is_run_record(const std::string& name) {
+  return name.ends_with(".run.json");
+}
+
 class ReferenceRun : public testing::TestWithParam<Chain> {};
 class BundledExample : public testing::TestWithParam<Chain> {};
 
@@ -319,7 +325,8 @@ TEST_P(ReferenceRun, ReproducesEveryStoredOutput) {
       ADD_FAILURE() << "out/" << name << " " << d;
   }
   for (const std::string& name : file_names(dir.path() / "out"))
-    EXPECT_TRUE(stored.count(name)) << "out/" << name << " is written but not stored";
+    EXPECT_TRUE(stored.count(name) || is_run_record(name))
+        << "out/" << name << " is written but not stored";
 }
 
 INSTANTIATE_TEST_SUITE_P(Chains, ReferenceRun, testing::ValuesIn(chains_of("reference")),
@@ -361,7 +368,7 @@ TEST_P(BundledExample, ReproducesTheStoredSums) {
   for (const auto& [f, s] : stored)
     EXPECT_EQ(now[f], s) << f << " differs from its stored SHA-256 sum";
   for (const std::string& name : file_names(dir.path() / "outputs"))
-    EXPECT_TRUE(stored.count("outputs/" + name))
+    EXPECT_TRUE(stored.count("outputs/" + name) || is_run_record(name))
         << "outputs/" << name << " is written but not listed";
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "src/engine/engine_internal.h"
+#include "test_support.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ restart_data numbered_record() {
 }  // namespace
 
 TEST(RestartInput, CopiesThe72DoublesIntoTheLeadingFieldsOfTheWorkingRecords) {
+  pindor_test::Captured cap;
   const restart_data r = numbered_record();
   control ctrl;
   ctrl.metyears = 3;
@@ -31,7 +33,7 @@ TEST(RestartInput, CopiesThe72DoublesIntoTheLeadingFieldsOfTheWorkingRecords) {
   epvar epv;
   epv.proj_lai = -1.0;
   int metyr = -9;
-  EXPECT_EQ(restart_input(ctrl, ws, cs, ns, epv, &metyr, r), 0);
+  EXPECT_EQ(restart_input(cap.sink, ctrl, ws, cs, ns, epv, &metyr, r), 0);
   const double* d = reinterpret_cast<const double*>(&r);
   EXPECT_EQ(std::memcmp(&ws, d, 3 * sizeof(double)), 0);
   EXPECT_EQ(std::memcmp(&cs, d + 3, 30 * sizeof(double)), 0);
@@ -45,6 +47,7 @@ TEST(RestartInput, CopiesThe72DoublesIntoTheLeadingFieldsOfTheWorkingRecords) {
 }
 
 TEST(RestartInput, MetYearKeptOnlyWhenAskedAndOnlyInsideTheMetRecord) {
+  pindor_test::Captured cap;
   restart_data r = numbered_record();
   control ctrl;
   ctrl.metyears = 3;
@@ -63,22 +66,22 @@ TEST(RestartInput, MetYearKeptOnlyWhenAskedAndOnlyInsideTheMetRecord) {
     ctrl.keep_metyr = c.keep_metyr;
     r.metyr = c.stored;
     int metyr = -9;
-    EXPECT_EQ(restart_input(ctrl, ws, cs, ns, epv, &metyr, r), c.status);
+    EXPECT_EQ(restart_input(cap.sink, ctrl, ws, cs, ns, epv, &metyr, r), c.status);
     EXPECT_EQ(metyr, c.metyr) << c.keep_metyr << " " << c.stored;
   }
   ctrl.keep_metyr = 1;
   for (int stored : {4, -1}) {
     r.metyr = stored;
     int metyr = -9;
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(restart_input(ctrl, ws, cs, ns, epv, &metyr, r), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Error: restart record met year " + std::to_string(stored) +
-                  " is outside 0 to 3 (met years of this run)\n");
+    pindor_test::Captured cap;
+    EXPECT_EQ(restart_input(cap.sink, ctrl, ws, cs, ns, epv, &metyr, r), 1);
+    EXPECT_EQ(cap.sink.messages, "Error: restart record met year " + std::to_string(stored) +
+                                     " is outside 0 to 3 (met years of this run)\n");
   }
 }
 
 TEST(RestartOutput, RoundTripReproducesThePoolsBitForBit) {
+  pindor_test::Captured cap;
   wstate ws;
   cstate cs;
   nstate ns;
@@ -110,7 +113,7 @@ TEST(RestartOutput, RoundTripReproducesThePoolsBitForBit) {
   int metyr = 0;
   ctrl.metyears = 3;
   ctrl.keep_metyr = 1;
-  EXPECT_EQ(restart_input(ctrl, ws2, cs2, ns2, epv2, &metyr, r), 0);
+  EXPECT_EQ(restart_input(cap.sink, ctrl, ws2, cs2, ns2, epv2, &metyr, r), 0);
   EXPECT_EQ(std::memcmp(&cs2, &cs, 30 * sizeof(double)), 0);
   EXPECT_EQ(std::memcmp(&ns2, &ns, 30 * sizeof(double)), 0);
   EXPECT_EQ(std::memcmp(&ws2, &ws, 3 * sizeof(double)), 0);

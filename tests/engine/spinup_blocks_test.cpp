@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine.h"
 #include "src/engine/engine_internal.h"
 
 namespace {
@@ -87,6 +88,7 @@ TEST(SpinupSteadyTest, FlagsFollowTheTrendOfTheMeanSoilCarbon) {
     EXPECT_EQ(sp.steady, c.new_steady) << c.name;
     EXPECT_EQ(sp.supplement, c.new_supplement) << c.name;
     EXPECT_EQ(sp.confirmed, c.new_confirmed) << c.name;
+    EXPECT_EQ(sp.trend, (sp.soilc_sum2 / 365 - sp.soilc_sum1 / 365) / sp.nblock) << c.name;
   }
   // The boundary cases really meet the tolerance exactly: their daily means
   // differ by 0.0005.

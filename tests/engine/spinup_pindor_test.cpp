@@ -99,6 +99,9 @@ TEST(SpinupPindor, OneCycleSuppliesNitrogenInItsFirstBlockAndMeasuresTheOtherTwo
   for (size_t d = 200 * 365; d < 300 * 365; ++d) sum2 += days[d];
   EXPECT_NEAR(o.out.spinup_resid_trend, (sum2 / 36500 - sum1 / 36500) / 100, 1e-6);
   EXPECT_GT(o.out.spinup_resid_trend, 0.0005);  // still far from steady
+  // Stopped at the maximum, with the soil carbon trend of its one test.
+  EXPECT_EQ(o.out.spinup_steady, 0);
+  EXPECT_GT(std::fabs(o.out.spinup_soilc_trend), kSpinupTolerance);
 }
 
 TEST(SpinupPindor, ASteadyStandStopsAtTheSecondPassOrAtTheMaximum) {
@@ -113,6 +116,9 @@ TEST(SpinupPindor, ASteadyStandStopsAtTheSecondPassOrAtTheMaximum) {
     EXPECT_EQ(r.stdout_text, "");
     EXPECT_EQ(o.out.spinup_years, c.years) << c.maxspinyears;
     EXPECT_EQ(o.out.spinup_resid_trend, 0.0);
+    // Confirmed by a second pass, or stopped at the maximum after one.
+    EXPECT_EQ(o.out.spinup_steady, c.years == 600 ? 1 : 0) << c.maxspinyears;
+    EXPECT_EQ(o.out.spinup_soilc_trend, 0.0);
   }
 }
 

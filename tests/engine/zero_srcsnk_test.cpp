@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "src/engine/engine_internal.h"
+#include "test_support.h"
 
 namespace {
 // Sets every double of a record to value.
@@ -33,6 +34,7 @@ TEST(ZeroSrcsnk, RunTotalsGoToZeroAndPoolsStay) {
 }
 
 TEST(ZeroSrcsnk, BalancesThenEqualMinusTheStorage) {
+  pindor_test::Captured cap;
   cstate cs;
   nstate ns;
   wstate ws;
@@ -43,9 +45,9 @@ TEST(ZeroSrcsnk, BalancesThenEqualMinusTheStorage) {
   zero_srcsnk(cs, ns, ws, summary);
   // Recorded on a first day, the balances are the negated storage.
   balance_state balance;
-  EXPECT_EQ(check_water_balance(ws, 1, balance), 0);
-  EXPECT_EQ(check_carbon_balance(cs, 1, balance), 0);
-  EXPECT_EQ(check_nitrogen_balance(ns, 1, balance), 0);
+  EXPECT_EQ(check_water_balance(cap.sink, ws, 1, balance), 0);
+  EXPECT_EQ(check_carbon_balance(cap.sink, cs, 1, balance), 0);
+  EXPECT_EQ(check_nitrogen_balance(cap.sink, ns, 1, balance), 0);
   EXPECT_EQ(balance.water, -24.0);
   EXPECT_EQ(balance.carbon, -15.0);
   EXPECT_EQ(balance.nitrogen, -7.5);

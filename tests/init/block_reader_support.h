@@ -42,14 +42,14 @@ struct Outcome {
 };
 
 // Writes content as the init file "run.ini" in dir, opens it for text
-// reading and calls reader(init) with standard output captured.
+// reading and calls reader(ctx, init) with its messages captured.
 template <class Reader>
 Outcome read_block(const pindor_test::TempDir& dir, const std::string& content, Reader reader) {
   pindor_test::OpenText init(dir.write("run.ini", content));
   Outcome o;
-  testing::internal::CaptureStdout();
-  o.status = reader(init.f);
-  o.output = replace_all(testing::internal::GetCapturedStdout(), init.f.name, "@init");
+  pindor_test::Captured cap;
+  o.status = reader(cap.ctx, init.f);
+  o.output = replace_all(cap.sink.messages, init.f.name, "@init");
   return o;
 }
 

@@ -37,8 +37,9 @@ struct Result {
 
 Result run(const TempDir& dir, const std::string& text, const epconst& epc) {
   Result r;
-  r.o =
-      read_block(dir, text, [&](const file& f) { return cnstate_init(f, epc, r.cs, r.ci, r.ns); });
+  r.o = read_block(dir, text, [&](run_context& ctx, const file& f) {
+    return cnstate_init(ctx.messages, f, epc, r.cs, r.ci, r.ns);
+  });
   return r;
 }
 

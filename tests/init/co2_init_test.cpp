@@ -16,9 +16,9 @@ TEST(Co2Init, ConstantCo2OnlyReadsTheFileName) {
   pindor_test::OpenText in(
       dir.write("init.txt", "CO2_CONTROL\n0 constant\n294.8 ppm\nno/such/co2.txt\nSITE\n"));
   co2control co2;
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(co2_init(in.f, co2, 3), 0);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  pindor_test::Captured cap;
+  EXPECT_EQ(co2_init(cap.ctx, in.f, co2, 3), 0);
+  EXPECT_EQ(cap.sink.messages, "");
   EXPECT_EQ(co2.varco2, 0);
   EXPECT_EQ(co2.co2ppm, 294.8);
   EXPECT_TRUE(co2.co2ppm_array.empty());
@@ -30,9 +30,9 @@ TEST(Co2Init, AnnualValuesArePairsWhateverTheLineBreaks) {
   const std::string annual = dir.write("co2.txt", "1950 310.5 1951 311.0\n1952\n0.0\n1953 -1\n");
   pindor_test::OpenText in(dir.write("init.txt", "CO2_CONTROL\n1\n350\n" + annual + "\nSITE\n"));
   co2control co2;
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(co2_init(in.f, co2, 3), 0);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  pindor_test::Captured cap;
+  EXPECT_EQ(co2_init(cap.ctx, in.f, co2, 3), 0);
+  EXPECT_EQ(cap.sink.messages, "");
   EXPECT_EQ(co2.co2ppm_array, (std::vector<double>{310.5, 311.0, 0.0}));
 }
 
@@ -103,9 +103,9 @@ TEST(Co2Init, FailureRows) {
            negative,
        1, ""},
   };
-  expect_reader_cases(dir, cases, [](const file& init) {
+  expect_reader_cases(dir, cases, [](run_context& ctx, const file& init) {
     co2control co2;
-    return co2_init(init, co2, 3);
+    return co2_init(ctx, init, co2, 3);
   });
 }
 
@@ -114,9 +114,9 @@ TEST(Co2Init, SimyearsSizesTheArray) {
   dir.write("ok.txt", "1950 310.5 1951 311 1952 312\n");
   const std::vector<ReaderCase> zero = {
       {"no simulated years", "CO2_CONTROL\n1\n350\n$D/ok.txt\nSITE\n", "", 0, "SITE"}};
-  expect_reader_cases(dir, zero, [](const file& init) {
+  expect_reader_cases(dir, zero, [](run_context& ctx, const file& init) {
     co2control co2;
-    const int status = co2_init(init, co2, 0);
+    const int status = co2_init(ctx, init, co2, 0);
     EXPECT_TRUE(co2.co2ppm_array.empty());
     return status;
   });
@@ -132,8 +132,8 @@ TEST(Co2Init, SimyearsSizesTheArray) {
   };
   int simyears[] = {-4, 2147483647};
   int k = 0;
-  expect_reader_cases(dir, refused, [&](const file& init) {
+  expect_reader_cases(dir, refused, [&](run_context& ctx, const file& init) {
     co2control co2;
-    return co2_init(init, co2, simyears[k++]);
+    return co2_init(ctx, init, co2, simyears[k++]);
   });
 }

@@ -31,7 +31,8 @@ TEST(EndInit, AcceptsOnlyTheClosingKeyword) {
   };
   TempDir dir;
   for (const Case& c : cases) {
-    const auto o = read_block(dir, c.init, [](const file& f) { return end_init(f); });
+    const auto o = read_block(
+        dir, c.init, [](run_context& ctx, const file& f) { return end_init(ctx.messages, f); });
     EXPECT_EQ(o.status, c.status) << c.init;
     EXPECT_EQ(o.output, c.output) << c.init;
   }
@@ -54,10 +55,10 @@ TEST(EndInit, TheBundledExamplesReadThroughToTheEnd) {
     sitec.soil_depth = 1.0;
     simin in;
     outputctrl output;
-    const auto o = read_block(dir, tail, [&](const file& f) {
-      return epc_init(f, in.epc) || wstate_init(f, sitec, in.ws) ||
-             cnstate_init(f, in.epc, in.cs, in.cinit, in.ns) || output_init(f, output) ||
-             end_init(f);
+    const auto o = read_block(dir, tail, [&](run_context& ctx, const file& f) {
+      return epc_init(ctx, f, in.epc) || wstate_init(ctx.messages, f, sitec, in.ws) ||
+             cnstate_init(ctx.messages, f, in.epc, in.cs, in.cinit, in.ns) ||
+             output_init(ctx, f, output) || end_init(ctx.messages, f);
     });
     block_test::close_outputs(output);
     EXPECT_EQ(o.status, 0) << name << o.output;

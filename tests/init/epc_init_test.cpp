@@ -101,7 +101,7 @@ Result run_epc(const std::string& epc_text, const std::string& init_text = "") {
   const size_t fds = open_descriptors();
   const block_test::Outcome o = block_test::read_block(
       dir, init_text.empty() ? "EPC_FILE\n" + epc_path + "  constants\n" : init_text,
-      [&](const file& init) { return epc_init(init, r.epc); });
+      [&](run_context& ctx, const file& init) { return epc_init(ctx, init, r.epc); });
   EXPECT_EQ(open_descriptors(), fds) << "the epc file is left open";
   r.status = o.status;
   r.output = block_test::replace_all(o.output, epc_path, "@epc");
@@ -308,6 +308,56 @@ TEST(EpcInit, ChecksCarbonNitrogenRatios) {
     EXPECT_EQ(r.status, c.status) << c.output;
     EXPECT_EQ(r.output, c.output);
   }
+}
+
+// A C:N ratio or specific leaf area at or below 0 and a fraction outside 0
+// to 1 are refused as soon as their lines are read; the bounds themselves
+// pass.
+TEST(EpcInit, RefusesConstantsNoVegetationCanHave) {
+  const std::string advice = "change the values in ECOPHYS block of initialization file\n";
+  struct Case {
+    std::vector<std::string> epc;
+    int status;
+    std::string output;
+  } cases[] = {
+      {edited({{8, "0.0"}, {9, "1.0"}}), 0, kFrootSum},
+      {edited({{8, "-0.1"}}), 1,
+       "Error: transfer_pdays must be from 0.0 to 1.0, not -0.1, epc_init()\n" + advice},
+      {edited({{9, "1.2"}}), 1,
+       "Error: litfall_pdays must be from 0.0 to 1.0, not 1.2, epc_init()\n" + advice},
+      {edited({{16, "1.5"}}), 1,
+       "Error: new livewood C:new wood C must be from 0.0 to 1.0, not 1.5, epc_init()\n" + advice},
+      {edited({{18, "-0.5"}}), 1,
+       "Error: new growth:storage growth must be from 0.0 to 1.0, not -0.5, epc_init()\n" + advice},
+      {edited({{19, "0"}}), 1,
+       "Error: average leaf C:N must be greater than 0.0, not 0, epc_init()\n" + advice},
+      // Leaf litter below a negative leaf C:N is refused by the relation first.
+      {edited({{19, "-5"}, {20, "-6"}}), 1,
+       "Error: leaf litter C:N must be >= leaf C:N\n" + advice},
+      {edited({{21, "0"}}), 1,
+       "Error: fine root C:N must be greater than 0.0, not 0, epc_init()\n" + advice},
+      {edited({{22, "-48"}, {23, "-10"}}), 1,
+       "Error: livewood C:N must be greater than 0.0, not -48, epc_init()\n" + advice},
+      {edited({{35, "-30"}}), 1,
+       std::string(kFrootSum) +
+           "Error: canopy average projected specific leaf area must be greater than 0.0, "
+           "not -30, epc_init()\n" +
+           advice},
+      {edited({{37, "1.5"}}), 1,
+       std::string(kFrootSum) +
+           "Error: Rubisco N fraction must be from 0.0 to 1.0, not 1.5, epc_init()\n" + advice},
+      {edited({{37, "1"}, {16, "0"}, {18, "1"}}), 0, kFrootSum},
+  };
+  for (const Case& c : cases) {
+    const Result r = run_epc(join(c.epc));
+    EXPECT_EQ(r.status, c.status) << c.output;
+    EXPECT_EQ(r.output, c.output);
+  }
+  // A refusal ends the reading: the line of the fire mortality after the
+  // periods is not read.
+  const Result stopped = run_epc(join(edited({{9, "2"}, {13, "x"}})));
+  EXPECT_EQ(stopped.output,
+            "Error: litfall_pdays must be from 0.0 to 1.0, not 2, epc_init()\n" + advice);
 }
 
 TEST(EpcInit, ChecksLitterFractionSums) {

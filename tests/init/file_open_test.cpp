@@ -31,11 +31,50 @@ TEST(FileOpen, OpensInEachModeOrSaysWhy) {
   for (const Case& c : cases) {
     file f;
     f.name = c.name;
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(file_open(f, c.mode), c.status) << c.mode;
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.output) << c.mode;
+    pindor_test::Captured cap;
+    EXPECT_EQ(file_open(cap.ctx, f, c.mode), c.status) << c.mode;
+    EXPECT_EQ(cap.sink.messages, c.output) << c.mode;
     EXPECT_EQ(f.ptr != nullptr, c.status == 0) << c.mode;
     if (f.ptr)
       std::fclose(f.ptr);
+  }
+}
+
+// Beside the model's message, the warning channel says why and where the
+// file was looked for: a relative name from the run's directory, with the
+// absolute path and a missing directory named.
+TEST(FileOpen, ExplainsWhereAFileThatCannotBeOpenedWasLookedFor) {
+  TempDir dir;
+  const std::string base = dir.path().string();
+  dir.write("plain.txt", "x\n");
+  struct Case {
+    const char* name;
+    char mode;
+    std::string warning;
+  } cases[] = {
+      {"met/none.mtc", 'i',
+       "met/none.mtc: No such file or directory; relative names are taken from " + base +
+           ", so the file looked for is " + base + "/met/none.mtc (" + base +
+           "/met does not exist)\n"},
+      {"none.rst", 'r',
+       "none.rst: No such file or directory; relative names are taken from " + base +
+           ", so the file looked for is " + base + "/none.rst\n"},
+      {"out/run.dayout", 'w',
+       "out/run.dayout: No such file or directory; relative names are taken from " + base +
+           ", so the file to create is " + base + "/out/run.dayout (" + base +
+           "/out does not exist)\n"},
+      {"plain.txt/x", 'i',
+       "plain.txt/x: Not a directory; relative names are taken from " + base +
+           ", so the file looked for is " + base + "/plain.txt/x (" + base +
+           "/plain.txt is not a directory)\n"},
+      {"/no/such/file", 'i', "/no/such/file: No such file or directory\n"},
+  };
+  for (const Case& c : cases) {
+    file f;
+    f.name = c.name;
+    pindor_test::Captured cap;
+    cap.ctx.base_dir = dir.path();
+    EXPECT_EQ(file_open(cap.ctx, f, c.mode), 1) << c.name;
+    EXPECT_EQ(cap.sink.warnings, c.warning) << c.name;
   }
 }

@@ -15,9 +15,9 @@ namespace {
 
 // Runs met_init and returns the first word of the met file after it, closing
 // the met file again.
-std::string read_block(const file& init, int* status) {
+std::string read_block(run_context& ctx, const file& init, int* status) {
   point pt;
-  *status = met_init(init, pt);
+  *status = met_init(ctx, init, pt);
   std::string word;
   if (pt.metf.ptr) {
     char buf[64] = "";
@@ -47,10 +47,10 @@ TEST(MetInit, ReadsTheBlockAndSkipsTheHeader) {
   for (const Case& c : cases) {
     const std::string path = (dir.path() / "init.txt").string();
     pindor_test::OpenText in(dir.write("init.txt", pindor_test::expand(c.init, dir, path)));
-    testing::internal::CaptureStdout();
+    pindor_test::Captured cap;
     int status = -1;
-    EXPECT_EQ(read_block(in.f, &status), c.first_word) << c.init;
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.init;
+    EXPECT_EQ(read_block(cap.ctx, in.f, &status), c.first_word) << c.init;
+    EXPECT_EQ(cap.sink.messages, "") << c.init;
     EXPECT_EQ(status, 0) << c.init;
   }
 }
@@ -93,9 +93,9 @@ TEST(MetInit, FailureRows) {
        "Error reading met file header line #4\n",
        1, ""},
   };
-  expect_reader_cases(dir, cases, [](const file& init) {
+  expect_reader_cases(dir, cases, [](run_context& ctx, const file& init) {
     int status = -1;
-    read_block(init, &status);
+    read_block(ctx, init, &status);
     return status;
   });
 }

@@ -51,8 +51,8 @@ struct Result {
 
 Result run(const TempDir& dir, const std::vector<std::string>& lines, const std::string& prefix) {
   Result r;
-  r.o =
-      read_block(dir, join(lines, prefix), [&](const file& f) { return output_init(f, r.output); });
+  r.o = read_block(dir, join(lines, prefix),
+                   [&](run_context& ctx, const file& f) { return output_init(ctx, f, r.output); });
   close_outputs(r.output);
   r.o.output = replace_all(r.o.output, prefix, "@prefix");
   return r;
@@ -129,8 +129,9 @@ TEST(OutputInit, ReadingOnlyCreatesAndEmptiesNoFile) {
   const std::string prefix = (dir.path() / "run1").string();
   dir.write("run1.dayout", "records of a finished run");
   Result r;
-  r.o = block_test::read_block(dir, join(base_blocks(), prefix),
-                               [&](const file& f) { return output_init(f, r.output, false); });
+  r.o = block_test::read_block(
+      dir, join(base_blocks(), prefix),
+      [&](run_context& ctx, const file& f) { return output_init(ctx, f, r.output, false); });
   ASSERT_EQ(r.o.status, 0) << r.o.output;
   EXPECT_EQ(r.o.output, "");
   EXPECT_EQ(r.output.daycodes, (std::vector<int>{20, 50, 640}));

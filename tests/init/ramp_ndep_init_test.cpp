@@ -26,9 +26,9 @@ TEST(RampNdepInit, ReadsTheAnnualSeriesOnlyWhenTheFlagIsOne) {
                                                        "\n1990 ref\n0.0012\n" + annual +
                                                        "\nEPC_FILE\n"));
     ndepcontrol ndepctrl;
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(ramp_ndep_init(in.f, ndepctrl, 3), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    pindor_test::Captured cap;
+    EXPECT_EQ(ramp_ndep_init(cap.ctx, in.f, ndepctrl, 3), 0);
+    EXPECT_EQ(cap.sink.messages, "");
     EXPECT_EQ(ndepctrl.doramp, c.doramp);
     EXPECT_EQ(ndepctrl.ind_year, 1990);
     EXPECT_EQ(ndepctrl.ind_ndep, 0.0012);
@@ -96,9 +96,9 @@ TEST(RampNdepInit, FailureRowsKeepReading) {
        1, ""},
       {"file name missing with the ramp off", "RAMP_NDEP\n0\n1990\n0.001\n", no_name, 1, ""},
   };
-  expect_reader_cases(dir, cases, [](const file& init) {
+  expect_reader_cases(dir, cases, [](run_context& ctx, const file& init) {
     ndepcontrol ndepctrl;
-    return ramp_ndep_init(init, ndepctrl, 3);
+    return ramp_ndep_init(ctx, init, ndepctrl, 3);
   });
 }
 
@@ -109,8 +109,8 @@ TEST(RampNdepInit, NegativeSimyearsIsRefused) {
       {"negative simyears", "RAMP_NDEP\n1\n1990\n0.001\n$D/ok.txt\nEPC_FILE\n",
        "Error allocating for annual Ndep array, ramp_Ndep_init()\n", 1, "EPC_FILE"},
   };
-  expect_reader_cases(dir, cases, [](const file& init) {
+  expect_reader_cases(dir, cases, [](run_context& ctx, const file& init) {
     ndepcontrol ndepctrl;
-    return ramp_ndep_init(init, ndepctrl, -1);
+    return ramp_ndep_init(ctx, init, ndepctrl, -1);
   });
 }

@@ -35,9 +35,9 @@ void expect_reader_cases(const TempDir& dir, const std::vector<ReaderCase>& case
   for (const ReaderCase& c : cases) {
     const std::string path = (dir.path() / "init.txt").string();
     OpenText in(dir.write("init.txt", expand(c.init, dir, path)));
-    testing::internal::CaptureStdout();
-    const int status = read(in.f);
-    const std::string out = testing::internal::GetCapturedStdout();
+    pindor_test::Captured cap;
+    const int status = read(cap.ctx, in.f);
+    const std::string out = cap.sink.messages;
     EXPECT_EQ(out, expand(c.output, dir, path)) << c.what;
     EXPECT_EQ(status, c.status) << c.what;
     char next[256] = "";

@@ -28,9 +28,9 @@ TEST(RestartInit, BothFlagsOffOpensNothing) {
   pindor_test::OpenText in(dir.write(
       "init.txt", "RESTART\n0 read\n0 write\n1 keep\nno/such/in.rst\nno/such/out.rst\nNEXT\n"));
   restartctrl restart;
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(restart_init(in.f, restart), 0);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  pindor_test::Captured cap;
+  EXPECT_EQ(restart_init(cap.ctx, in.f, restart), 0);
+  EXPECT_EQ(cap.sink.messages, "");
   EXPECT_EQ(restart.read_restart, 0);
   EXPECT_EQ(restart.write_restart, 0);
   EXPECT_EQ(restart.keep_metyr, 1);
@@ -45,9 +45,9 @@ TEST(RestartInit, OpensTheInputAndEmptiesTheOutputFile) {
   pindor_test::OpenText in(
       dir.write("init.txt", "RESTART\n1\n1\n0\n" + in_path + "\n" + out_path + "\nNEXT\n"));
   restartctrl restart;
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(restart_init(in.f, restart), 0);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  pindor_test::Captured cap;
+  EXPECT_EQ(restart_init(cap.ctx, in.f, restart), 0);
+  EXPECT_EQ(cap.sink.messages, "");
   EXPECT_EQ(restart.in_restart.name, in_path);
   EXPECT_EQ(restart.out_restart.name, out_path);
   ASSERT_NE(restart.in_restart.ptr, nullptr);
@@ -67,9 +67,9 @@ TEST(RestartInit, ReadingOnlyOpensAndEmptiesNoFile) {
   pindor_test::OpenText in(
       dir.write("init.txt", "RESTART\n1\n1\n0\n" + out_path + "\n" + out_path + "\nNEXT\n"));
   restartctrl restart;
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(restart_init(in.f, restart, false), 0);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  pindor_test::Captured cap;
+  EXPECT_EQ(restart_init(cap.ctx, in.f, restart, false), 0);
+  EXPECT_EQ(cap.sink.messages, "");
   EXPECT_EQ(restart.in_restart.name, out_path);
   EXPECT_EQ(restart.out_restart.name, out_path);
   EXPECT_EQ(restart.in_restart.ptr, nullptr);
@@ -140,9 +140,9 @@ TEST(RestartInit, FailureRowsKeepReadingTheFileNames) {
            std::string(no_output_name),
        1, ""},
   };
-  expect_reader_cases(dir, cases, [](const file& init) {
+  expect_reader_cases(dir, cases, [](run_context& ctx, const file& init) {
     restartctrl restart;
-    const int status = restart_init(init, restart);
+    const int status = restart_init(ctx, init, restart);
     close_files(restart);
     return status;
   });

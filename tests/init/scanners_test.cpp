@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
 #include <string>
 
 #include "block_reader_support.h"
@@ -22,14 +27,14 @@ struct ValueCase {
   const char* output;  // with @ standing for the file name
 };
 
-std::string read_as_text(const file& f, char type, int* status) {
+std::string read_as_text(message_sink& msg, const file& f, char type, int* status) {
   double d = 0.0;
   int i = 0;
   std::string s;
   void* target = type == 'd'   ? static_cast<void*>(&d)
                  : type == 'i' ? static_cast<void*>(&i)
                                : static_cast<void*>(&s);
-  *status = scan_value(f, target, type);
+  *status = scan_value(msg, f, target, type);
   char buf[64];
   if (type == 'd')
     std::snprintf(buf, sizeof buf, "%.17g", d);
@@ -74,9 +79,9 @@ TEST(ScanNumber, ReadsNumbersAcrossLineEnds) {
     OpenText in(dir.write("numbers.txt", c.content));
     int i = 0;
     double d = 0.0;
-    testing::internal::CaptureStdout();
+    pindor_test::Captured cap;
     const int status = scan_number(in.f, c.type == 'd' ? static_cast<void*>(&d) : &i, c.type);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.content;
+    EXPECT_EQ(cap.sink.messages, "") << c.content;
     EXPECT_EQ(status, c.status) << c.content;
     char buf[64];
     if (c.type == 'd')
@@ -88,6 +93,201 @@ TEST(ScanNumber, ReadsNumbersAcrossLineEnds) {
     if (std::fscanf(in.f.ptr, "%63s", next) != 1)
       next[0] = '\0';
     EXPECT_EQ(std::string(next), c.next) << c.content;
+  }
+}
+
+namespace {
+
+// What "%lf" makes of a text, the reference the number reader follows: the
+// status of scan_number (0 for a finite number), the value's bits and how
+// many characters were consumed.
+struct Taken {
+  int status = 1;
+  double value = 0.0;
+  long consumed = 0;
+};
+
+bool same(const Taken& a, const Taken& b) {
+  return a.status == b.status && a.consumed == b.consumed &&
+         (a.status != 0 || std::memcmp(&a.value, &b.value, sizeof(double)) == 0);
+}
+
+// A stream over a text (of at least one character).
+std::FILE* open_memory(std::string& text) {
+  return fmemopen(text.data(), text.size(), "r");
+}
+
+Taken by_fscanf(std::string text) {
+  Taken t;
+  std::FILE* fp = open_memory(text);
+  double v = 0.0;
+  if (std::fscanf(fp, "%lf", &v) == 1 && std::isfinite(v)) {
+    t.status = 0;
+    t.value = v;
+  }
+  t.consumed = std::ftell(fp);
+  std::fclose(fp);
+  return t;
+}
+
+Taken by_file_reader(std::string text) {
+  Taken t;
+  file f{"memory", open_memory(text)};
+  t.status = scan_number(f, &t.value, 'd');
+  t.consumed = std::ftell(f.ptr);
+  std::fclose(f.ptr);
+  return t;
+}
+
+Taken by_text_reader(const std::string& text) {
+  Taken t;
+  text_cursor cursor{text.data(), text.data() + text.size()};
+  t.status = scan_number(cursor, &t.value, 'd');
+  t.consumed = cursor.next - text.data();
+  return t;
+}
+
+// A text of 1 to max_length characters drawn from alphabet.
+std::string random_text(std::mt19937& rng, const std::string& alphabet, int max_length) {
+  std::string text;
+  for (int n = 1 + static_cast<int>(rng() % max_length); n > 0; --n)
+    text += alphabet[rng() % alphabet.size()];
+  return text;
+}
+
+// Both readers against fscanf.
+void expect_as_fscanf(const std::string& text) {
+  const Taken ref = by_fscanf(text);
+  const Taken from_file = by_file_reader(text);
+  const Taken from_text = by_text_reader(text);
+  EXPECT_TRUE(same(from_file, ref))
+      << "file reader on '" << text << "': status " << from_file.status << " value "
+      << from_file.value << " consumed " << from_file.consumed << ", fscanf " << ref.status << " "
+      << ref.value << " " << ref.consumed;
+  EXPECT_TRUE(same(from_text, ref))
+      << "text reader on '" << text << "': status " << from_text.status << " value "
+      << from_text.value << " consumed " << from_text.consumed << ", fscanf " << ref.status << " "
+      << ref.value << " " << ref.consumed;
+}
+
+}  // namespace
+
+// A double field is what "%lf" takes: the same characters consumed (a
+// dangling exponent mark, a hexadecimal prefix with or without digits, a
+// broken "infinity"), the same value bits, the same failures.
+TEST(ScanNumber, DoublesAreReadAsFscanfReadsThem) {
+  const char* const fields[] = {
+      "17.00 ",
+      "-2.50\n",
+      "34560.0",
+      ".5 ",
+      "-.5 ",
+      "1. ",
+      "00012 ",
+      "-0.0 ",
+      "1e5 ",
+      "1E-5 ",
+      "1e ",
+      "1e+ ",
+      "1e+-5",
+      "1e.5",
+      "1e5e3",
+      "1.5.3",
+      "1..2",
+      "..",
+      "-",
+      "- 5",
+      "--5",
+      "+5 ",
+      "+.e5",
+      ".e5",
+      "e5",
+      "5-",
+      "1,5",
+      "0x",
+      "-0x ",
+      "0x1p3 ",
+      "0x.",
+      "-0x.",
+      "0xp1",
+      "0xg",
+      "0x1.8p",
+      "0x1e2p3",
+      "00x",
+      "inf",
+      "-infinity",
+      "infx",
+      "infin 1",
+      "in 1",
+      "i",
+      "nan(12)",
+      "NaN",
+      "no 1",
+      "1e-400 ",
+      "4.9e-324 ",
+      "1e400 ",
+      "9007199254740993 ",
+      "9007199254740992.5 ",
+      "0.1000000000000000055511151231257827 ",
+      "123456789012345678901234567890 ",
+      "1.0000000000000000000001 ",
+      "   ",
+      "\t\n 7\n",
+  };
+  for (const char* field : fields) expect_as_fscanf(field);
+
+  // Random texts over the characters that matter.
+  std::mt19937 rng(20240601);
+  for (int k = 0; k < 20000; ++k)
+    expect_as_fscanf(random_text(rng, "0123456789012345.eE+-xXpPaAfFiInNtTyY \n\t,(", 12));
+}
+
+// Plain decimals, the fields of a met file, come out of the text reader as the
+// double strtod gives, at the edges of the one-division conversion too (2^53
+// in the digits, 22 digits after the point).
+TEST(ScanNumber, PlainDecimalsRoundAsStrtod) {
+  std::mt19937_64 rng(53);
+  for (int k = 0; k < 200000; ++k) {
+    std::uint64_t m = rng() >> (rng() % 64);
+    if (k % 4 == 0)
+      m = (std::uint64_t{1} << 53) - 2 + rng() % 5;
+    std::string text = std::to_string(m);
+    const std::size_t after_point = rng() % 26;
+    if (text.size() <= after_point)
+      text.insert(0, after_point + 1 - text.size(), '0');
+    if (after_point > 0)
+      text.insert(text.size() - after_point, ".");
+    if (rng() % 2)
+      text.insert(0, "-");
+    text += ' ';
+    const double expected = std::strtod(text.c_str(), nullptr);
+    const Taken t = by_text_reader(text);
+    ASSERT_EQ(t.status, 0) << text;
+    ASSERT_EQ(t.consumed, static_cast<long>(text.size()) - 1) << text;
+    ASSERT_EQ(std::memcmp(&t.value, &expected, sizeof(double)), 0)
+        << text << ": " << t.value << " instead of " << expected;
+  }
+}
+
+// An integer field comes out of text in memory as it comes out of a file: the
+// same value and status, the same characters consumed.
+TEST(ScanNumber, IntegersFromTextAsFromAFile) {
+  std::mt19937 rng(365);
+  for (int k = 0; k < 20000; ++k) {
+    std::string text = random_text(rng, "0123456789012345678901234567890123456789.+- \n\tex", 14);
+    file f{"memory", open_memory(text)};
+    int from_file = 0;
+    const int file_status = scan_number(f, &from_file, 'i');
+    const long file_consumed = std::ftell(f.ptr);
+    std::fclose(f.ptr);
+    text_cursor cursor{text.data(), text.data() + text.size()};
+    int from_text = 0;
+    const int text_status = scan_number(cursor, &from_text, 'i');
+    ASSERT_EQ(text_status, file_status) << "'" << text << "'";
+    ASSERT_EQ(cursor.next - text.data(), file_consumed) << "'" << text << "'";
+    if (file_status == 0) {
+      ASSERT_EQ(from_text, from_file) << "'" << text << "'";
+    }
   }
 }
 
@@ -113,10 +313,10 @@ TEST(ScanValue, ReadsOneValuePerLine) {
   TempDir dir;
   for (const ValueCase& c : cases) {
     OpenText in(dir.write("values.txt", c.content));
-    testing::internal::CaptureStdout();
+    pindor_test::Captured cap;
     int status = -1;
-    const std::string value = read_as_text(in.f, c.type, &status);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string value = read_as_text(cap.sink, in.f, c.type, &status);
+    const std::string out = cap.sink.messages;
     EXPECT_EQ(status, c.status) << c.content;
     EXPECT_EQ(value, c.value) << c.content;
     EXPECT_EQ(out, block_test::replace_all(c.output, "@", in.f.name)) << c.content;
@@ -124,61 +324,61 @@ TEST(ScanValue, ReadsOneValuePerLine) {
 }
 
 TEST(ScanValue, SkipsTheRestOfTheLineAndBlankLines) {
+  pindor_test::Captured cap;
   TempDir dir;
   OpenText in(dir.write("v.txt", "1 first comment\n\n\n2.5 second\nword third\n"));
   int i = 0;
   double d = 0.0;
   std::string s;
-  ASSERT_EQ(scan_value(in.f, &i, 'i'), 0);
-  ASSERT_EQ(scan_value(in.f, &d, 'd'), 0);
-  ASSERT_EQ(scan_value(in.f, &s, 's'), 0);
+  ASSERT_EQ(scan_value(cap.sink, in.f, &i, 'i'), 0);
+  ASSERT_EQ(scan_value(cap.sink, in.f, &d, 'd'), 0);
+  ASSERT_EQ(scan_value(cap.sink, in.f, &s, 's'), 0);
   EXPECT_EQ(i, 1);
   EXPECT_EQ(d, 2.5);
   EXPECT_EQ(s, "word");
 }
 
 TEST(ScanValue, ReadsLongWordsWholeAndRefusesUnknownTypes) {
+  pindor_test::Captured cap;
   TempDir dir;
   const std::string longword(300, 'a');
   OpenText in(dir.write("v.txt", longword + " comment\n"));
   std::string s;
-  ASSERT_EQ(scan_value(in.f, &s, 's'), 0);
+  ASSERT_EQ(scan_value(cap.sink, in.f, &s, 's'), 0);
   EXPECT_EQ(s, longword);
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(scan_value(in.f, &s, 'x'), 1);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "Invalid type specifier for scan_value ... Exiting\n");
+  cap.sink.messages.clear();
+  EXPECT_EQ(scan_value(cap.sink, in.f, &s, 'x'), 1);
+  EXPECT_EQ(cap.sink.messages, "Invalid type specifier for scan_value ... Exiting\n");
 }
 
 TEST(ScanOpenFile, ReadsTheNameThenOpens) {
+  pindor_test::Captured cap;
   TempDir dir;
   const std::string target_path = dir.write("target.txt", "content\n");
   OpenText init(dir.write("init.txt", target_path + "  the target\n"));
   file target;
-  ASSERT_EQ(scan_open_file(init.f, target, 'i'), 0);
+  ASSERT_EQ(scan_open_file(cap.ctx, init.f, target, 'i'), 0);
   EXPECT_EQ(target.name, target_path);
   std::fclose(target.ptr);
 
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(scan_open_file(init.f, target, 'i'), 1);  // end of file: no name left
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "Error reading string value from " + init.f.name + "... exiting\n" +
-                "Error reading filename from " + init.f.name + "... Exiting\n");
+  cap.sink.messages.clear();
+  EXPECT_EQ(scan_open_file(cap.ctx, init.f, target, 'i'), 1);  // end of file: no name left
+  EXPECT_EQ(cap.sink.messages, "Error reading string value from " + init.f.name + "... exiting\n" +
+                                   "Error reading filename from " + init.f.name + "... Exiting\n");
 }
 
 TEST(ScanKeyword, MatchesWholeWordsCaseSensitively) {
   TempDir dir;
   OpenText in(dir.write("k.txt", "MET_INPUT\nmet_input\nMET_INPUTS\n"));
   const char* form = "Expecting keyword --> %s in file %s\n";
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(scan_keyword(in.f, "MET_INPUT", "read error\n", form), 0);
-  EXPECT_EQ(scan_keyword(in.f, "MET_INPUT", "read error\n", form), 1);
-  EXPECT_EQ(scan_keyword(in.f, "MET_INPUT", "read error\n", form), 1);
-  EXPECT_EQ(scan_keyword(in.f, "MET_INPUT", "read error\n", form), 1);
+  pindor_test::Captured cap;
+  EXPECT_EQ(scan_keyword(cap.sink, in.f, "MET_INPUT", "read error\n", form), 0);
+  EXPECT_EQ(scan_keyword(cap.sink, in.f, "MET_INPUT", "read error\n", form), 1);
+  EXPECT_EQ(scan_keyword(cap.sink, in.f, "MET_INPUT", "read error\n", form), 1);
+  EXPECT_EQ(scan_keyword(cap.sink, in.f, "MET_INPUT", "read error\n", form), 1);
   const std::string mismatch = "Expecting keyword --> MET_INPUT in file " + in.f.name + "\n";
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), mismatch + mismatch +
-                                                        "Error reading string value from " +
-                                                        in.f.name + "... exiting\nread error\n");
+  EXPECT_EQ(cap.sink.messages, mismatch + mismatch + "Error reading string value from " +
+                                   in.f.name + "... exiting\nread error\n");
 }
 
 TEST(ScanLines, ReadsInOrderAndStopsAtTheFirstFailure) {
@@ -186,9 +386,11 @@ TEST(ScanLines, ReadsInOrderAndStopsAtTheFirstFailure) {
   int n = 0;
   double x = 0.0;
   std::string word;
-  const auto ok = read_block(dir, "3 count\n2.5 value\nname rest\n", [&](const file& f) {
-    return scan_lines(f, {{&n, 'i', "n\n"}, {&x, 'd', "x\n"}, {&word, 's', "word\n"}});
-  });
+  const auto ok =
+      read_block(dir, "3 count\n2.5 value\nname rest\n", [&](run_context& ctx, const file& f) {
+        return scan_lines(ctx.messages, f,
+                          {{&n, 'i', "n\n"}, {&x, 'd', "x\n"}, {&word, 's', "word\n"}});
+      });
   EXPECT_EQ(ok.status, 0);
   EXPECT_EQ(ok.output, "");
   EXPECT_EQ(n, 3);
@@ -196,8 +398,9 @@ TEST(ScanLines, ReadsInOrderAndStopsAtTheFirstFailure) {
   EXPECT_EQ(word, "name");
 
   double after = -1.0;
-  const auto bad = read_block(dir, "4\nbad\n7.0\n", [&](const file& f) {
-    return scan_lines(f, {{&n, 'i', "n\n"}, {&x, 'd', "no x\n"}, {&after, 'd', "after\n"}});
+  const auto bad = read_block(dir, "4\nbad\n7.0\n", [&](run_context& ctx, const file& f) {
+    return scan_lines(ctx.messages, f,
+                      {{&n, 'i', "n\n"}, {&x, 'd', "no x\n"}, {&after, 'd', "after\n"}});
   });
   EXPECT_EQ(bad.status, 1);
   EXPECT_EQ(bad.output, "Error reading double value from @init... exiting\nno x\n");

@@ -13,9 +13,9 @@ TEST(SccInit, ReadsTheFiveScalars) {
   pindor_test::OpenText in(
       dir.write("init.txt", "CLIM_CHANGE\n2.0 tmax\n-1.5\n1.1\n0.0 vpd\n5e-1\nCO2_CONTROL\n"));
   climchange scc;
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(scc_init(in.f, scc), 0);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  pindor_test::Captured cap;
+  EXPECT_EQ(scc_init(cap.sink, in.f, scc), 0);
+  EXPECT_EQ(cap.sink.messages, "");
   EXPECT_EQ(scc.s_tmax, 2.0);
   EXPECT_EQ(scc.s_tmin, -1.5);
   EXPECT_EQ(scc.s_prcp, 1.1);
@@ -62,8 +62,8 @@ TEST(SccInit, FailureRowsAndTheThreeIndependentChecks) {
        "Error reading scalar for swavgfd, scc_init()\n",
        1, "#"},
   };
-  expect_reader_cases(dir, cases, [](const file& init) {
+  expect_reader_cases(dir, cases, [](run_context& ctx, const file& init) {
     climchange scc;
-    return scc_init(init, scc);
+    return scc_init(ctx.messages, init, scc);
   });
 }

@@ -15,9 +15,9 @@ using pindor_test::TempDir;
 namespace {
 
 std::string site_block(const std::string& depth, const std::string& sand, const std::string& silt,
-                       const std::string& clay) {
+                       const std::string& clay, const std::string& lat = "-44.2") {
   return "SITE\n" + depth + " (m) depth\n" + sand + " sand\n" + silt + " silt\n" + clay +
-         " clay\n977.0 elev\n-44.2 lat\n0.2 albedo\n0.0008 ndep\n0.0002 nfix\nRAMP_NDEP\n";
+         " clay\n977.0 elev\n" + lat + " lat\n0.2 albedo\n0.0008 ndep\n0.0002 nfix\nRAMP_NDEP\n";
 }
 
 }  // namespace
@@ -26,9 +26,9 @@ TEST(SitecInit, PedotransferConstantsForSand30Silt40Clay30) {
   TempDir dir;
   pindor_test::OpenText in(dir.write("init.txt", site_block("1.0", "30", "40", "30")));
   siteconst sitec;
-  testing::internal::CaptureStdout();
-  ASSERT_EQ(sitec_init(in.f, sitec), 0);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  pindor_test::Captured cap;
+  ASSERT_EQ(sitec_init(cap.sink, in.f, sitec), 0);
+  EXPECT_EQ(cap.sink.messages, "");
   EXPECT_NEAR(sitec.soil_b, -7.72, 1e-12);
   EXPECT_NEAR(sitec.vwc_sat, 0.4513, 1e-12);
   EXPECT_NEAR(sitec.psi_sat, -3.15e-3, 0.005e-3);
@@ -66,6 +66,14 @@ TEST(SitecInit, FailureRows) {
        "Error: soil depth must be greater than 0.0 m, sitec_init()\n", 1, "RAMP_NDEP"},
       {"negative depth", site_block("-1", "30", "40", "30"),
        "Error: soil depth must be greater than 0.0 m, sitec_init()\n", 1, "RAMP_NDEP"},
+      {"latitude 90 passes", site_block("1.0", "30", "40", "30", "90"), "", 0, "RAMP_NDEP"},
+      {"latitude -90 passes", site_block("1.0", "30", "40", "30", "-90.0"), "", 0, "RAMP_NDEP"},
+      {"latitude beyond the pole", site_block("1.0", "30", "40", "30", "141.8"),
+       "Error: site latitude must be from -90.0 to 90.0 degrees, not 141.8, sitec_init()\n", 1,
+       "RAMP_NDEP"},
+      {"latitude beyond the south pole", site_block("1.0", "30", "40", "30", "-90.5"),
+       "Error: site latitude must be from -90.0 to 90.0 degrees, not -90.5, sitec_init()\n", 1,
+       "RAMP_NDEP"},
       {"empty file", "",
        "Error reading string value from @... exiting\n"
        "Error reading keyword, sitec_init()\n",
@@ -92,8 +100,8 @@ TEST(SitecInit, FailureRows) {
                      std::string("Error reading double value from @... exiting\n") + errors[line],
                      1, "bad"});
   }
-  expect_reader_cases(dir, cases, [](const file& init) {
+  expect_reader_cases(dir, cases, [](run_context& ctx, const file& init) {
     siteconst sitec;
-    return sitec_init(init, sitec);
+    return sitec_init(ctx.messages, init, sitec);
   });
 }

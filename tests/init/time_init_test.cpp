@@ -15,9 +15,9 @@ TEST(TimeInit, ReadsTheFiveValues) {
       "TIME_DEFINE\n30 metyears\n\n100 simyears\n1950 first year\n1  spinup\n6000 max\nNEXT\n"));
   control ctrl;
   ctrl.dodaily = 7;
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(time_init(in.f, ctrl), 0);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  pindor_test::Captured cap;
+  EXPECT_EQ(time_init(cap.sink, in.f, ctrl), 0);
+  EXPECT_EQ(cap.sink.messages, "");
   EXPECT_EQ(ctrl.metyears, 30);
   EXPECT_EQ(ctrl.simyears, 100);
   EXPECT_EQ(ctrl.simstartyear, 1950);
@@ -62,8 +62,8 @@ TEST(TimeInit, FailureRows) {
        "Error reading max spinup years: time_init(), time_init\n",
        1, ""},
   };
-  expect_reader_cases(dir, cases, [](const file& init) {
+  expect_reader_cases(dir, cases, [](run_context& ctx, const file& init) {
     control ctrl;
-    return time_init(init, ctrl);
+    return time_init(ctx.messages, init, ctrl);
   });
 }

@@ -54,8 +54,9 @@ TEST(WstateInit, ReadsSnowpackAndSoilWaterOrSaysWhy) {
   const siteconst sitec = site(0.45, 1.0);
   for (const Case& c : cases) {
     wstate ws;
-    const auto o =
-        read_block(dir, c.init, [&](const file& f) { return wstate_init(f, sitec, ws); });
+    const auto o = read_block(dir, c.init, [&](run_context& ctx, const file& f) {
+      return wstate_init(ctx.messages, f, sitec, ws);
+    });
     EXPECT_EQ(o.status, c.status) << c.init;
     EXPECT_EQ(o.output, c.output) << c.init;
     if (c.status == 0) {
@@ -66,11 +67,13 @@ TEST(WstateInit, ReadsSnowpackAndSoilWaterOrSaysWhy) {
 }
 
 TEST(WstateInit, FullSaturationIsTheSitesSaturatedWater) {
+  pindor_test::Captured cap;
   TempDir dir;
   for (const siteconst& sitec : {site(0.45, 1.0), site(0.37, 1.7), site(0.41, 0.3)}) {
     wstate ws;
     ASSERT_EQ(
-        wstate_init(pindor_test::OpenText(dir.write("w.ini", "W_STATE\n0\n1.0\n")).f, sitec, ws),
+        wstate_init(cap.sink, pindor_test::OpenText(dir.write("w.ini", "W_STATE\n0\n1.0\n")).f,
+                    sitec, ws),
         0);
     EXPECT_EQ(ws.soilwater, sitec.soilw_sat);
     // The other water pools and the sources and sinks are left as they were.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,7 @@ std::string day_line(int d) {
   return day_line(d, tmax, "43200");
 }
 
-std::string met_days(int ndays) {
+std::string met_day_lines(int ndays) {
   std::string text;
   for (int d = 0; d < ndays; ++d) text += day_line(d);
   return text;
@@ -50,9 +51,9 @@ struct Read {
 Read read_met(const TempDir& dir, const std::string& text, const climchange& scc, int metyears) {
   OpenText metf(dir.write("site.mtc", text));
   Read r;
-  testing::internal::CaptureStdout();
-  r.status = metarr_init(metf.f, r.arrays, scc, metyears);
-  r.output = testing::internal::GetCapturedStdout();
+  pindor_test::Captured cap;
+  r.status = metarr_init(cap.sink, metf.f, r.arrays, scc, metyears);
+  r.output = cap.sink.messages;
   return r;
 }
 
@@ -61,7 +62,7 @@ Read read_met(const TempDir& dir, const std::string& text, const climchange& scc
 TEST(MetarrInit, OneMetYearReads365Days) {
   TempDir dir;
   // A trailing line beyond the met years is not read.
-  const Read r = read_met(dir, met_days(365) + "garbage\n", neutral(), 1);
+  const Read r = read_met(dir, met_day_lines(365) + "garbage\n", neutral(), 1);
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(r.output, "");
   const metarr& m = r.arrays;
@@ -82,7 +83,7 @@ TEST(MetarrInit, OneMetYearReads365Days) {
 
 TEST(MetarrInit, ClimateChangeScalars) {
   TempDir dir;
-  const std::string text = met_days(730);
+  const std::string text = met_day_lines(730);
   const Read base = read_met(dir, text, neutral(), 2);
   climchange scc = neutral();
   scc.s_tmax = 2.0;
@@ -113,7 +114,7 @@ TEST(MetarrInit, FailureRows) {
   const std::string year = "Error reading year field: metarr_init()\n";
   const std::string fields = "Error reading met file, metarr_init()\n";
   const std::string dayl = "Error reading met file, metv_init()\n";
-  const std::string days364 = met_days(364);
+  const std::string days364 = met_day_lines(364);
   const std::vector<Case> cases = {
       {"364 day lines", days364, 1, year.c_str()},
       {"empty met file", "", 1, year.c_str()},
@@ -138,15 +139,15 @@ TEST(MetarrInit, FailureRows) {
       {"negative vapour pressure deficit", days364 + "2001 365 10 2 6 0 -1 200 43200\n", 1,
        "Error: vapour pressure deficit of met day 365 is -1 Pa, it must not be negative: "
        "metarr_init()\n"},
-      {"metyears 0", met_days(365), 0,
+      {"metyears 0", met_day_lines(365), 0,
        "Error: averaging window longer than input array\n"
        "Error: run_avg() in metv_init \n"},
-      {"metyears negative", met_days(365), -3,
+      {"metyears negative", met_day_lines(365), -3,
        "Error: metyears is -3, it must be from 1 to 5883516: metarr_init()\n"},
-      {"metyears beyond an int day count", met_days(365), 5883517,
+      {"metyears beyond an int day count", met_day_lines(365), 5883517,
        "Error: metyears is 5883517, it must be from 1 to 5883516: metarr_init()\n"},
       // The largest metyears is accepted and fails at the end of the short file.
-      {"metyears largest", met_days(365), 5883516, year.c_str()},
+      {"metyears largest", met_day_lines(365), 5883516, year.c_str()},
   };
   TempDir dir;
   for (const Case& c : cases) {
@@ -154,4 +155,40 @@ TEST(MetarrInit, FailureRows) {
     EXPECT_EQ(r.output, c.output) << c.what;
     EXPECT_EQ(r.status, 1) << c.what;
   }
+}
+
+// The day lines are read from the met file's text in memory: a regular file
+// in one piece from where its header ends, a stream without a file behind it
+// (a pipe, a file served from memory) in pieces. Both give the same days, bit
+// for bit, over texts longer than one piece.
+TEST(MetarrInit, DaysFromAStreamAsFromAFile) {
+  TempDir dir;
+  std::string text = "header line\n" + met_day_lines(5 * 365);
+  ASSERT_GT(text.size(), 65536u);
+  OpenText from_file(dir.write("site.mtc", text));
+  file from_memory{"memory", fmemopen(text.data(), text.size(), "r")};
+  ASSERT_NE(from_memory.ptr, nullptr);
+  met_days days[2];
+  const file* streams[] = {&from_file.f, &from_memory};
+  for (int k = 0; k < 2; ++k) {
+    char header[64];
+    ASSERT_NE(std::fgets(header, sizeof header, streams[k]->ptr), nullptr);
+    const char* error = "not read";
+    EXPECT_EQ(met_days_read(*streams[k], 5 * 365, days[k], &error), 0);
+    EXPECT_EQ(error, nullptr);
+  }
+  std::fclose(from_memory.ptr);
+  ASSERT_EQ(days[0].size(), 5u * 365);
+  EXPECT_EQ(days[0].year, days[1].year);
+  EXPECT_EQ(days[0].yday, days[1].yday);
+  for (auto field : {&met_days::tmax, &met_days::tmin, &met_days::tday, &met_days::prcp,
+                     &met_days::vpd, &met_days::swavgfd, &met_days::dayl}) {
+    const std::vector<double>& a = days[0].*field;
+    const std::vector<double>& b = days[1].*field;
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(double)), 0);
+  }
+  EXPECT_EQ(days[0].tmax[0], 8.0);
+  EXPECT_EQ(days[0].year[1824], 2005);
+  EXPECT_EQ(days[0].yday[1824], 365);
 }

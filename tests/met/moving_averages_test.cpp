@@ -4,6 +4,7 @@
 
 #include "met.h"
 #include "src/met/met_internal.h"
+#include "test_support.h"
 
 namespace {
 
@@ -22,9 +23,10 @@ std::vector<double> wave(int n) {
 }  // namespace
 
 TEST(RunAvg, ElevenDayLinearWeights) {
+  pindor_test::Captured cap;
   const std::vector<double> in = ramp(30);
   std::vector<double> out(30, -99.0);
-  ASSERT_EQ(run_avg(in.data(), out.data(), 30, 11, 1), 0);
+  ASSERT_EQ(run_avg(cap.sink, in.data(), out.data(), 30, 11, 1), 0);
   EXPECT_EQ(out[0], in[0]);
   EXPECT_EQ(out[1], (10.0 * in[0] + 11.0 * in[1]) / 21.0);
   // A full window: weights 1 .. 11 from the oldest day, summing to 66.
@@ -38,16 +40,18 @@ TEST(RunAvg, ElevenDayLinearWeights) {
 }
 
 TEST(RunAvg, UnweightedIsThePlainTrailingMean) {
+  pindor_test::Captured cap;
   const std::vector<double> in = {3.0, 6.0, 9.0, 12.0, 30.0};
   std::vector<double> out(5);
-  ASSERT_EQ(run_avg(in.data(), out.data(), 5, 3, 0), 0);
+  ASSERT_EQ(run_avg(cap.sink, in.data(), out.data(), 5, 3, 0), 0);
   EXPECT_EQ(out, (std::vector<double>{3.0, 4.5, 6.0, 9.0, 17.0}));
 }
 
 TEST(RunAvg, WindowOfOneCopiesTheInput) {
+  pindor_test::Captured cap;
   const std::vector<double> in = ramp(12);
   std::vector<double> out(12);
-  ASSERT_EQ(run_avg(in.data(), out.data(), 12, 1, 1), 0);
+  ASSERT_EQ(run_avg(cap.sink, in.data(), out.data(), 12, 1, 1), 0);
   EXPECT_EQ(out, in);
 }
 
@@ -65,37 +69,40 @@ TEST(RunAvg, RefusesWindowsThatDoNotFit) {
   const std::vector<double> in = ramp(10);
   for (const Case& c : cases) {
     std::vector<double> out(10, -99.0);
-    testing::internal::CaptureStdout();
-    const int status = run_avg(in.data(), out.data(), c.n, c.w, 1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.output) << c.n << " " << c.w;
+    pindor_test::Captured cap;
+    const int status = run_avg(cap.sink, in.data(), out.data(), c.n, c.w, 1);
+    EXPECT_EQ(cap.sink.messages, c.output) << c.n << " " << c.w;
     EXPECT_EQ(status, 1);
     EXPECT_EQ(out, std::vector<double>(10, -99.0));
   }
 }
 
 TEST(BoxcarSmooth, ThreeDayMeanOverAYear) {
+  pindor_test::Captured cap;
   const std::vector<double> in = wave(365);
   std::vector<double> out(365);
-  ASSERT_EQ(boxcar_smooth(in.data(), out.data(), 365, 3, 0), 0);
+  ASSERT_EQ(boxcar_smooth(cap.sink, in.data(), out.data(), 365, 3, 0), 0);
   EXPECT_EQ(out[0], (in[0] + in[1]) / 2.0);
   for (int i = 1; i < 364; ++i) EXPECT_EQ(out[i], (in[i - 1] + in[i] + in[i + 1]) / 3.0) << i;
   EXPECT_EQ(out[364], (in[363] + in[364]) / 2.0);
 }
 
 TEST(BoxcarSmooth, EvenWindowGrowsByOne) {
+  pindor_test::Captured cap;
   const std::vector<double> in = wave(20);
   std::vector<double> four(20), five(20);
-  ASSERT_EQ(boxcar_smooth(in.data(), four.data(), 20, 4, 0), 0);
-  ASSERT_EQ(boxcar_smooth(in.data(), five.data(), 20, 5, 0), 0);
+  ASSERT_EQ(boxcar_smooth(cap.sink, in.data(), four.data(), 20, 4, 0), 0);
+  ASSERT_EQ(boxcar_smooth(cap.sink, in.data(), five.data(), 20, 5, 0), 0);
   EXPECT_EQ(four, five);
   EXPECT_EQ(five[10], (in[8] + in[9] + in[10] + in[11] + in[12]) / 5.0);
   EXPECT_EQ(five[1], (in[0] + in[1] + in[2] + in[3]) / 4.0);
 }
 
 TEST(BoxcarSmooth, TriangularWeightsCutAtTheEnds) {
+  pindor_test::Captured cap;
   const std::vector<double> in = wave(12);
   std::vector<double> out(12);
-  ASSERT_EQ(boxcar_smooth(in.data(), out.data(), 12, 5, 1), 0);
+  ASSERT_EQ(boxcar_smooth(cap.sink, in.data(), out.data(), 12, 5, 1), 0);
   // Weights 1 2 3 2 1; at day 0 only the centre and right side remain.
   EXPECT_EQ(out[0], (3.0 * in[0] + 2.0 * in[1] + 1.0 * in[2]) / 6.0);
   EXPECT_EQ(out[1], (2.0 * in[0] + 3.0 * in[1] + 2.0 * in[2] + 1.0 * in[3]) / 8.0);
@@ -122,18 +129,19 @@ TEST(BoxcarSmooth, RefusesWindowsThatDoNotFit) {
   const std::vector<double> in = wave(7);
   for (const Case& c : cases) {
     std::vector<double> out(7, -99.0);
-    testing::internal::CaptureStdout();
-    const int status = boxcar_smooth(in.data(), out.data(), c.n, c.w, 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.output) << c.n << " " << c.w;
+    pindor_test::Captured cap;
+    const int status = boxcar_smooth(cap.sink, in.data(), out.data(), c.n, c.w, 0);
+    EXPECT_EQ(cap.sink.messages, c.output) << c.n << " " << c.w;
     EXPECT_EQ(status, 1);
     EXPECT_EQ(out, std::vector<double>(7, -99.0));
   }
 }
 
 TEST(BoxcarSmooth, LargestWindowIsHalfTheArray) {
+  pindor_test::Captured cap;
   // w = 3 with n = 7 is the largest window allowed (3 = 7 / 2).
   const std::vector<double> in = wave(7);
   std::vector<double> out(7);
-  EXPECT_EQ(boxcar_smooth(in.data(), out.data(), 7, 3, 0), 0);
+  EXPECT_EQ(boxcar_smooth(cap.sink, in.data(), out.data(), 7, 3, 0), 0);
   EXPECT_EQ(out[3], (in[2] + in[3] + in[4]) / 3.0);
 }

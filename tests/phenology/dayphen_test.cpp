@@ -3,6 +3,7 @@
 #include <string>
 
 #include "phenology.h"
+#include "test_support.h"
 
 namespace {
 
@@ -19,9 +20,10 @@ phenarray three_days() {
 }  // namespace
 
 TEST(Dayphen, CopiesTheCountersOfTheDay) {
+  pindor_test::Captured cap;
   const phenarray a = three_days();
   phenvar phen;
-  EXPECT_EQ(dayphen(a, phen, 2), 0);
+  EXPECT_EQ(dayphen(cap.sink, a, phen, 2), 0);
   EXPECT_EQ(phen.remdays_curgrowth, 12.0);
   EXPECT_EQ(phen.remdays_transfer, 22.0);
   EXPECT_EQ(phen.remdays_litfall, 32.0);
@@ -38,11 +40,10 @@ TEST(Dayphen, RejectsADayOutsideTheCalendar) {
   } cases[] = {{three_days(), -1}, {three_days(), 3}, {shortened, 2}};
   for (const auto& c : cases) {
     phenvar phen;
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(dayphen(c.cal, phen, c.metday), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Error: met day " + std::to_string(c.metday) +
-                  " lies outside the phenological calendar, dayphen()\n");
+    pindor_test::Captured cap;
+    EXPECT_EQ(dayphen(cap.sink, c.cal, phen, c.metday), 1);
+    EXPECT_EQ(cap.sink.messages, "Error: met day " + std::to_string(c.metday) +
+                                     " lies outside the phenological calendar, dayphen()\n");
     EXPECT_EQ(phen.remdays_curgrowth, 0.0);
   }
 }

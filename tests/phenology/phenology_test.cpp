@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "litter_constants.h"
+#include "test_support.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ struct Day {
   nstate ns;
   nflux nf;
 
+  pindor_test::Captured cap;
   Day(int woody, int evergreen) : epc(litter_constants()) {
     epc.woody = woody;
     epc.evergreen = evergreen;
@@ -29,7 +31,7 @@ struct Day {
   int run() {
     cf = cflux{};
     nf = nflux{};
-    return phenology(epc, phen, epv, cs, cf, ns, nf);
+    return phenology(cap.sink, epc, phen, epv, cs, cf, ns, nf);
   }
 
   double leaf_fall() const {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "phenology.h"
+#include "test_support.h"
 
 namespace {
 
@@ -53,9 +54,9 @@ struct Result {
 
 Result run(const Stand& s) {
   Result r;
-  testing::internal::CaptureStdout();
-  r.status = prephenology(s.ctrl, s.epc, s.sitec, s.met, r.cal);
-  r.out = testing::internal::GetCapturedStdout();
+  pindor_test::Captured cap;
+  r.status = prephenology(cap.sink, s.ctrl, s.epc, s.sitec, s.met, r.cal);
+  r.out = cap.sink.messages;
   return r;
 }
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <sstream>
 #include <string>
 
@@ -11,27 +10,8 @@
 
 namespace {
 
-// The first line where two texts differ, for a readable failure.
-std::string first_difference(const std::string& a, const std::string& b) {
-  std::istringstream sa(a), sb(b);
-  std::string la, lb;
-  for (int line = 1;; ++line) {
-    const bool more_a = static_cast<bool>(std::getline(sa, la));
-    const bool more_b = static_cast<bool>(std::getline(sb, lb));
-    if (!more_a && !more_b)
-      return "";
-    if (!more_a || !more_b || la != lb)
-      return "line " + std::to_string(line) + ":\n  file:      " + (more_a ? la : "(end)") +
-             "\n  generated: " + (more_b ? lb : "(end)");
-  }
-}
-
-// Runs the tool with the given shell arguments; its standard output goes to
-// the file out. Returns the exit status.
 int run_tool(const std::string& args, const std::string& out) {
-  const std::string cmd = "'" + std::string(PINDOR_OUTPUTS_DOC) + "' " + args + " > '" + out + "'";
-  const int st = std::system(cmd.c_str());
-  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return pindor_test::run_to_file(PINDOR_OUTPUTS_DOC, args, out);
 }
 
 }  // namespace
@@ -45,7 +25,7 @@ TEST(OutputsDoc, CommittedCatalogueMatchesTheOutputTable) {
          "Regenerate it from the source directory with\n"
          "  ./build/pindor-outputs-doc docs/outputs.md\n"
          "and commit the result. First difference at "
-      << first_difference(committed, generated);
+      << pindor_test::first_line_difference(committed, generated);
 }
 
 TEST(OutputsDoc, OneRowPerCodeUnderItsRecordHeading) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "src/water/water_internal.h"
+#include "test_support.h"
 #include "water.h"
 
 namespace {
@@ -54,9 +55,9 @@ struct Day {
 Day run(const metvar& metv, const epconst& epc, epvar epv, double intercepted, int store = 1) {
   Day d;
   d.wf.prcp_to_canopyw = intercepted;
-  testing::internal::CaptureStdout();
-  d.status = canopy_et(metv, epc, epv, d.wf, store);
-  d.out = testing::internal::GetCapturedStdout();
+  pindor_test::Captured cap;
+  d.status = canopy_et(cap.sink, metv, epc, epv, d.wf, store);
+  d.out = cap.sink.messages;
   d.epv = epv;
   return d;
 }

@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "test_support.h"
 #include "water.h"
 
 namespace {
@@ -37,13 +38,14 @@ TEST(DailyWaterStateUpdate, ZeroFluxesChangeNothing) {
   const wstate before = some_state();
   wstate ws = before;
   wflux wf;
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(daily_water_state_update(wf, ws), 0);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  pindor_test::Captured cap;
+  EXPECT_EQ(daily_water_state_update(cap.sink, wf, ws), 0);
+  EXPECT_EQ(cap.sink.messages, "");
   EXPECT_EQ(std::memcmp(&ws, &before, sizeof ws), 0);
 }
 
 TEST(DailyWaterStateUpdate, EachFluxMovesWaterBetweenItsTwoFields) {
+  pindor_test::Captured cap;
   struct Case {
     double wflux::*flux;
     double wstate::*gains;
@@ -68,7 +70,7 @@ TEST(DailyWaterStateUpdate, EachFluxMovesWaterBetweenItsTwoFields) {
     wstate ws = before;
     wflux wf;
     wf.*c.flux = 0.25;
-    ASSERT_EQ(daily_water_state_update(wf, ws), 0) << "case " << i;
+    ASSERT_EQ(daily_water_state_update(cap.sink, wf, ws), 0) << "case " << i;
     wstate expected = before;
     expected.*c.gains += 0.25;
     expected.*c.other += c.other_sign * 0.25;
@@ -85,9 +87,9 @@ TEST(DailyWaterStateUpdate, OverdrawnSoilGetsEvaporationAndTranspirationBack) {
   wflux wf;
   wf.soilw_evap = 1.5;
   wf.soilw_trans = 1.0;
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(daily_water_state_update(wf, ws), 0);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  pindor_test::Captured cap;
+  EXPECT_EQ(daily_water_state_update(cap.sink, wf, ws), 0);
+  EXPECT_EQ(cap.sink.messages, "");
   EXPECT_EQ(ws.soilwater, 2.0);
   EXPECT_EQ(ws.soilevap_snk, 7.0);
   EXPECT_EQ(ws.trans_snk, 9.0);
@@ -96,13 +98,14 @@ TEST(DailyWaterStateUpdate, OverdrawnSoilGetsEvaporationAndTranspirationBack) {
 }
 
 TEST(DailyWaterStateUpdate, SoilEmptiedExactlyIsNotOverdrawn) {
+  pindor_test::Captured cap;
   wstate ws;
   ws.soilwater = 2.0;
   wflux wf;
   wf.soilw_evap = 0.5;
   wf.soilw_trans = 0.5;
   wf.soilw_outflow = 1.0;
-  EXPECT_EQ(daily_water_state_update(wf, ws), 0);
+  EXPECT_EQ(daily_water_state_update(cap.sink, wf, ws), 0);
   EXPECT_EQ(ws.soilwater, 0.0);
   EXPECT_EQ(ws.soilevap_snk, 0.5);
   EXPECT_EQ(ws.trans_snk, 0.5);
@@ -111,6 +114,7 @@ TEST(DailyWaterStateUpdate, SoilEmptiedExactlyIsNotOverdrawn) {
 }
 
 TEST(DailyWaterStateUpdate, TheDaysInputsCoverTheDaysLosses) {
+  pindor_test::Captured cap;
   // Soil water is tested only after every flux of the day: melt and canopy
   // drip that arrive "later" in the list still pay for evaporation.
   wstate ws;
@@ -122,7 +126,7 @@ TEST(DailyWaterStateUpdate, TheDaysInputsCoverTheDaysLosses) {
   wf.canopyw_to_soilw = 1.0;
   wf.soilw_evap = 2.0;
   wf.soilw_trans = 1.25;
-  EXPECT_EQ(daily_water_state_update(wf, ws), 0);
+  EXPECT_EQ(daily_water_state_update(cap.sink, wf, ws), 0);
   EXPECT_EQ(ws.soilwater, 0.25);
   EXPECT_EQ(ws.snowpack, 2.0);
   EXPECT_EQ(ws.canopyw, 0.0);
@@ -136,9 +140,9 @@ TEST(DailyWaterStateUpdate, SoilStillNegativeIsFatal) {
   wflux wf;
   wf.soilw_evap = 0.5;
   wf.soilw_outflow = 2.0;
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(daily_water_state_update(wf, ws), 1);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+  pindor_test::Captured cap;
+  EXPECT_EQ(daily_water_state_update(cap.sink, wf, ws), 1);
+  EXPECT_EQ(cap.sink.messages,
             "Fatal negative soilwater error\n"
             "soilwater = -1.000000e+00\n"
             "most likely a problem with reading the met data input file...\n");
@@ -179,9 +183,9 @@ TEST(DailyWaterStateUpdate, RandomFluxesConserveWater) {
     const double trans = wf.soilw_trans;
     const double before = water_balance(ws);
 
-    testing::internal::CaptureStdout();
-    const int status = daily_water_state_update(wf, ws);
-    const std::string out = testing::internal::GetCapturedStdout();
+    pindor_test::Captured cap;
+    const int status = daily_water_state_update(cap.sink, wf, ws);
+    const std::string out = cap.sink.messages;
 
     ASSERT_NEAR(water_balance(ws), before, 1e-9) << "flux set " << n;
     if (wf.soilw_evap != evap || wf.soilw_trans != trans) {

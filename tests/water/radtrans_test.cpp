@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "test_support.h"
 #include "water.h"
 
 namespace {
@@ -31,9 +32,9 @@ struct Result {
 Result run(double leafc, double ext_coef, metvar& metv, epvar& epv, double albedo = 0.2) {
   cstate cs;
   cs.leafc = leafc;
-  testing::internal::CaptureStdout();
-  const int status = radtrans(cs, canopy_constants(ext_coef), metv, epv, albedo);
-  return {status, testing::internal::GetCapturedStdout()};
+  pindor_test::Captured cap;
+  const int status = radtrans(cap.sink, cs, canopy_constants(ext_coef), metv, epv, albedo);
+  return {status, cap.sink.messages};
 }
 
 }  // namespace

@@ -36,7 +36,8 @@ const char* const kHelp =
     "                   relative to it. The file is only read: no output is touched.\n"
     "  --format csv     write the CSV files only\n"
     "  --format netcdf  write the NetCDF files only (default: both formats)\n"
-    "  --out DIR        write into DIR (default: the directory of the output prefix)\n"
+    "  --out DIR        write into DIR, made when missing (default: the directory of the\n"
+    "                   output prefix)\n"
     "  --lon DEGREES_EAST\n"
     "                   the longitude of the site, -180 to 360 (default: the one on the\n"
     "                   met file's first line, SITE: NAME (lat LAT lon LON), ...)\n"
@@ -204,13 +205,19 @@ int run_export(const arguments& a, const std::string& history) {
                        : prefix.parent_path().empty() ? fs::path(".")
                                                       : prefix.parent_path();
   std::error_code ec;
-  if (!fs::is_directory(dir, ec)) {
+  if (a.out.empty() && !fs::is_directory(dir, ec)) {
     std::printf("Error: the output directory %s does not exist\n", dir.string().c_str());
     return 1;
   }
   std::vector<output_series> series;
-  if (load_outputs(run, series))
+  if (check_run_record(run) || load_outputs(run, series))
     return 1;
+  // An output directory named with --out is made when it is missing.
+  if (!a.out.empty() && !fs::is_directory(dir, ec) && (!fs::create_directories(dir, ec) || ec)) {
+    std::printf("Error: cannot create the output directory %s: %s\n", dir.string().c_str(),
+                ec ? ec.message().c_str() : "it is in the way of a file");
+    return 1;
+  }
   const station st = a.netcdf ? locate_station(run, a.lon) : station{};
 
   std::vector<pending> files;

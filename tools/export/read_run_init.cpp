@@ -40,24 +40,26 @@ void close_file(file& f) {
 }
 
 // The blocks in the order of the file, each read by the run's own reader.
-int read_blocks(init_records& r, run_setup& run) {
+int read_blocks(run_context& ctx, init_records& r, run_setup& run) {
+  message_sink& msg = ctx.messages;
   simin& in = r.in;
   const struct {
     const char* reader;
     std::function<int()> read;
   } blocks[] = {
-      {"met_init", [&] { return met_init(r.init, r.point); }},
-      {"restart_init", [&] { return restart_init(r.init, r.restart, false); }},
-      {"time_init", [&] { return time_init(r.init, in.ctrl); }},
-      {"scc_init", [&] { return scc_init(r.init, r.scc); }},
-      {"co2_init", [&] { return co2_init(r.init, in.co2, in.ctrl.simyears); }},
-      {"sitec_init", [&] { return sitec_init(r.init, in.sitec); }},
-      {"ramp_ndep_init", [&] { return ramp_ndep_init(r.init, in.ndepctrl, in.ctrl.simyears); }},
-      {"epc_init", [&] { return epc_init(r.init, in.epc); }},
-      {"wstate_init", [&] { return wstate_init(r.init, in.sitec, in.ws); }},
-      {"cnstate_init", [&] { return cnstate_init(r.init, in.epc, in.cs, in.cinit, in.ns); }},
-      {"output_init", [&] { return output_init(r.init, run.output, false); }},
-      {"end_init", [&] { return end_init(r.init); }},
+      {"met_init", [&] { return met_init(ctx, r.init, r.point); }},
+      {"restart_init", [&] { return restart_init(ctx, r.init, r.restart, false); }},
+      {"time_init", [&] { return time_init(msg, r.init, in.ctrl); }},
+      {"scc_init", [&] { return scc_init(msg, r.init, r.scc); }},
+      {"co2_init", [&] { return co2_init(ctx, r.init, in.co2, in.ctrl.simyears); }},
+      {"sitec_init", [&] { return sitec_init(msg, r.init, in.sitec); }},
+      {"ramp_ndep_init",
+       [&] { return ramp_ndep_init(ctx, r.init, in.ndepctrl, in.ctrl.simyears); }},
+      {"epc_init", [&] { return epc_init(ctx, r.init, in.epc); }},
+      {"wstate_init", [&] { return wstate_init(msg, r.init, in.sitec, in.ws); }},
+      {"cnstate_init", [&] { return cnstate_init(msg, r.init, in.epc, in.cs, in.cinit, in.ns); }},
+      {"output_init", [&] { return output_init(ctx, r.init, run.output, false); }},
+      {"end_init", [&] { return end_init(msg, r.init); }},
   };
   for (const auto& b : blocks) {
     if (b.read()) {
@@ -75,13 +77,16 @@ int read_run_init(const std::string& init_name, run_setup& run) {
   auto r = std::make_unique<init_records>();
   run.init_name = init_name;
   r->init.name = init_name;
+  // The readers' messages go to standard output, as the run's do.
+  stdio_sink sink;
+  run_context ctx(sink);
   int status = 1;
-  if (file_open(r->init, 'i')) {
+  if (file_open(ctx, r->init, 'i')) {
     std::printf("Error opening the initialization file %s: nothing exported\n", init_name.c_str());
   } else if (std::fgets(r->point.header, sizeof r->point.header, r->init.ptr) == nullptr) {
     std::printf("Error reading the header line of %s: nothing exported\n", init_name.c_str());
   } else {
-    status = read_blocks(*r, run);
+    status = read_blocks(ctx, *r, run);
   }
   run.ctrl = r->in.ctrl;
   run.sitec = r->in.sitec;

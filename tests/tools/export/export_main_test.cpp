@@ -174,19 +174,19 @@ TEST(ExportMain, RoundTripGivesBackTheBinaryValues) {
 
 TEST(ExportMain, FormatAndOutputDirectory) {
   FinishedRun run;
-  std::filesystem::create_directories(run.site.path("exports"));
   RunResult r = run_export("run.ini --format csv", run.site.path(""));
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.output, wrote("out", true, false));
-  r = run_export("--out exports run.ini --format netcdf", run.site.path(""));
+  // A missing --out directory is made, with the directories above it.
+  r = run_export("--out exports/nc run.ini --format netcdf", run.site.path(""));
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.output, wrote("exports", false, true));
-  EXPECT_EQ(listing(run.site.path("exports")),
+  EXPECT_EQ(r.output, wrote("exports/nc", false, true));
+  EXPECT_EQ(listing(run.site.path("exports/nc")),
             (std::vector<std::string>{"run.annavgout.nc", "run.annout.nc", "run.dayout.nc",
                                       "run.monavgout.nc"}));
   std::vector<std::string> out = kBinaryOutputs;
-  for (const char* n :
-       {"run.annavgout.csv", "run.annout.csv", "run.dayout.csv", "run.monavgout.csv"})
+  for (const char* n : {"run.annavgout.csv", "run.annout.csv", "run.dayout.csv",
+                        "run.monavgout.csv", "run.run.json"})
     out.push_back(n);
   std::sort(out.begin(), out.end());
   EXPECT_EQ(listing(run.site.path("out")), out);
@@ -335,8 +335,22 @@ TEST(ExportMain, RefusalsLeaveEarlierExportsUntouched) {
       {"missing init", [](Site&) {}, "none.ini",
        "Can't open none.ini for ascii read ... Exiting\n"
        "Error opening the initialization file none.ini: nothing exported\n"},
-      {"no output directory", [](Site&) {}, "run.ini --out nowhere",
-       sum + "Error: the output directory nowhere does not exist\n"},
+      {"the same number of other codes",
+       [](Site& s) {
+         s.set_codes({20, 509, 623, 620, 621, 626, 43, 21}, {636, 637, 638, 639, 545});
+         s.write("run.ini", s.ini());
+       },
+       "run.ini",
+       sum + "Error: the outputs of out/run were written with the DAILY_OUTPUT codes "
+             "20,509,623,620,621,626,43,307 (out/run.run.json), but run.ini now lists "
+             "20,509,623,620,621,626,43,21: nothing exported\n"},
+      {"an --out directory that is a file", [](Site& s) { s.write("out/taken", "a file\n"); },
+       "run.ini --out out/taken",
+       sum + "Error: cannot create the output directory out/taken: Not a directory\n"},
+      {"a run record that is none",
+       [](Site& s) { s.write("out/run.run.json", "{\"daily_codes\": 3}"); }, "run.ini",
+       sum + "Error: out/run.run.json is not the run record of a pindor run: nothing "
+             "exported\n"},
       {"all switches off",
        [](Site& s) {
          for (const char* flag : {"1 = write daily output", "1 = monthly avg of daily",
@@ -371,8 +385,9 @@ TEST(ExportMain, RefusalsLeaveEarlierExportsUntouched) {
          s.write("run.ini", s.ini());
        },
        "run.ini",
-       sum + "Error: out/run.dayout holds 23360 bytes, not a whole number of 36-byte records (9 "
-             "codes)\n"},
+       sum + "Error: the outputs of out/run were written with the DAILY_OUTPUT codes "
+             "20,509,623,620,621,626,43,307 (out/run.run.json), but run.ini now lists "
+             "20,509,623,620,621,626,43,307,21: nothing exported\n"},
       {"another length",
        [](Site& s) {
          s.set("(int) number of simulation years", "3");

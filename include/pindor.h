@@ -1,0 +1,295 @@
+// The Pindor run API: the inputs of a run as a value, a run as a function
+// of them, and its outputs and messages as a result. The command line, the
+// Python package and the batch runner are clients of it.
+//
+//   pindor::run_inputs in;
+//   std::string error = pindor::read_inputs("run.ini", {{"epc.leaf_cn", "30"}}, "", in);
+//   pindor::run_options opt;
+//   opt.write_files = false;
+//   opt.keep_outputs = true;
+//   pindor::run_result r = pindor::run(in, opt);   // r.status, r.daily.values, r.messages
+//
+// A run is reentrant: runs in several threads at once share nothing but what
+// the host shares on purpose (a met_cache), and each run's messages go to its
+// own result (and to the host's sink, if it gives one). Nothing is printed on
+// the process's standard output or error, nothing ends the process, and no
+// failure is thrown out of run(): it is the result's status and messages.
+// Functions that build inputs return "" on success and otherwise the reason,
+// a sentence naming the parameter or file concerned.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pindor_messages.h"
+#include "pindor_parameter_table.h"
+#include "pindor_records.h"
+
+namespace pindor {
+
+// The project's version, e.g. "0.2.0".
+const char* project_version();
+// The model version shown in the header of the annual text file, "4.1.1".
+const char* model_version();
+
+// A value for a parameter by its table name, e.g. {"epc.leaf_cn", "30"}; a
+// code list takes its codes separated by commas.
+struct parameter_setting {
+  std::string name;
+  std::string value;
+};
+
+// A double as the shortest text that reads back to the same double, as
+// run_inputs::set writes it.
+std::string format_real(double v);
+
+// A text file of a run held in memory.
+struct input_text {
+  std::string name;     // the file's name as the run writes it in messages
+  std::string content;  // the whole file
+};
+
+// A host-owned store of parsed met files, shared by many runs (in any
+// threads) so that a met file is parsed once. A file is known by its path,
+// its header line count, the number of days read, and its identity, size and
+// modification time, so an edited file is parsed again. Only files that were
+// read without error are kept; nothing is ever evicted but by clear().
+class met_cache {
+ public:
+  struct key {
+    std::string path;  // absolute, lexically normal
+    int header_lines = 0;
+    int days = 0;
+    std::uintmax_t device = 0, inode = 0, size = 0;
+    std::int64_t mtime_ns = 0;
+    auto operator<=>(const key&) const = default;
+  };
+
+  std::shared_ptr<const met_days> find(const key& k) const;
+  void insert(const key& k, std::shared_ptr<const met_days> days);
+  // A file's SHA-256 by the same identity, so that runs sharing a file digest
+  // it once.
+  std::string find_digest(const key& k) const;
+  void insert_digest(const key& k, const std::string& hex);
+  std::size_t size() const;
+  void clear();
+
+ private:
+  mutable std::mutex mutex_;
+  std::map<key, std::shared_ptr<const met_days>> days_;
+  std::map<key, std::string> digests_;
+};
+
+// What run_inputs holds besides its met days, as plain values: a host keeps
+// inputs or sends them to another process with it (run_inputs::state), and
+// makes the same inputs from it (inputs_from_state).
+struct run_inputs_state {
+  std::string base_dir;
+  input_text init;            // the initialization file's name and text
+  bool init_present = false;  // init.content holds the file (false: it could not be read)
+  std::string init_sha256;    // of the file as read from disk, "" when built in memory
+  input_text epc;             // the epc file's name and text
+  bool epc_present = false;
+  std::string epc_sha256;
+  std::vector<parameter_setting> settings;  // the settings made, in order
+  // Contents read in place of the files of these names (series, restart
+  // records); a host may add files of its own, e.g. to send a run together
+  // with the annual files it reads.
+  std::vector<input_text> served;
+};
+
+// The inputs of one run, a value: the initialization file's text (with the
+// settings applied), the epc file's text when it could be read, and what the
+// host gave instead of files (met days, CO2 and N-deposition series, a
+// restart record). Relative file names inside are taken from base_dir.
+class run_inputs {
+ public:
+  // The directory relative file names are taken from (empty: the current one).
+  const std::filesystem::path& base_dir() const { return base_dir_; }
+  // The initialization file's name as given, for messages.
+  const std::string& init_name() const { return init_.name; }
+
+  // A parameter's value by name: the value word of its line as written (a
+  // code list as its codes joined by ","), or as the number its reader reads.
+  std::string get(std::string_view name, std::string& value) const;
+  std::string get(std::string_view name, double& value) const;
+  // Sets a parameter as if its line held value (checked by type first); a
+  // double is written so that it reads back to the same double. Setting
+  // epc.file reads the epc file it names.
+  std::string set(std::string_view name, std::string_view value);
+  std::string set(std::string_view name, double value);
+  // Every parameter's value in table order, as get() gives them; a line the
+  // files lack or cannot hold is left out.
+  std::vector<parameter_setting> values() const;
+  // The settings made so far, in order (recorded in the run record).
+  const std::vector<parameter_setting>& settings() const { return settings_; }
+
+  // The daily weather from arrays instead of the met file (which is then not
+  // opened): each array one value per day, at least metyears x 365 days.
+  void set_met_days(std::shared_ptr<const met_days> days);
+  const std::shared_ptr<const met_days>& met() const { return met_; }
+  // One value per simulated year instead of the annual files; each sets its
+  // flag (co2.varco2 to 1, ndep.doramp to 1) so that the series is read.
+  std::string set_co2_series(const std::vector<double>& ppm);
+  std::string set_ndep_series(const std::vector<double>& kgn_m2_yr);
+  // A restart record (584 bytes, as a run writes it) to start from instead
+  // of the input restart file; sets restart.read_restart to 1.
+  std::string set_restart(const std::vector<std::uint8_t>& record);
+
+  // Everything but the met days, as plain values.
+  run_inputs_state state() const;
+
+ private:
+  friend std::string read_inputs(const std::string&, const std::vector<parameter_setting>&,
+                                 const std::filesystem::path&, run_inputs&);
+  friend std::string inputs_from_values(const std::vector<parameter_setting>&,
+                                        std::shared_ptr<const met_days>,
+                                        const std::filesystem::path&, run_inputs&);
+  friend std::string inputs_from_state(const run_inputs_state&, std::shared_ptr<const met_days>,
+                                       run_inputs&);
+  friend struct run_access;
+
+  struct text : input_text {
+    bool present = false;  // content holds the file (or the text built for it)
+    std::string sha256;    // of the file as read from disk, "" when built in memory
+  };
+  void load_epc();
+  std::string serve(const char* file_parameter, const char* flag, std::string content);
+
+  std::filesystem::path base_dir_;
+  text init_;
+  text epc_;
+  std::vector<parameter_setting> settings_;
+  std::shared_ptr<const met_days> met_;
+  // Contents served to the readers in place of files, by the name the
+  // initialization file gives them.
+  std::map<std::string, std::shared_ptr<const std::string>> served_;
+};
+
+// Reads the initialization file init_name (relative to base_dir, as are the
+// file names inside it) and the epc file it names, then applies settings in
+// order. An init file that cannot be read is no error here: the run reports
+// it as the command line does. Refused: an unknown name (the closest names
+// are given), a value of the wrong type, a line the files lack, and a line the
+// run does not read (co2.file while co2.varco2 is 0, ndep.file while
+// ndep.doramp is not 1, a restart file while its flag is 0).
+std::string read_inputs(const std::string& init_name,
+                        const std::vector<parameter_setting>& settings,
+                        const std::filesystem::path& base_dir, run_inputs& inputs);
+
+// Inputs from parameter values alone, every parameter of the table by name
+// (as run_inputs::values() or pindor --list-parameters INIT give them), with
+// the met days as arrays (null: the met file named by met.file is read).
+// The files' texts are built from the values; no file is read for them.
+std::string inputs_from_values(const std::vector<parameter_setting>& values,
+                               std::shared_ptr<const met_days> met,
+                               const std::filesystem::path& base_dir, run_inputs& inputs);
+
+// The inputs that state describes, with the met days given (null: the met
+// file is read). Refused: a name served twice.
+std::string inputs_from_state(const run_inputs_state& state, std::shared_ptr<const met_days> met,
+                              run_inputs& inputs);
+
+// Reads a met file's days as a run would (the header lines skipped, then
+// metyears x 365 day lines), for hosts that share or edit the weather.
+std::string read_met_days(const std::filesystem::path& path, int header_lines, int metyears,
+                          std::shared_ptr<const met_days>& days);
+
+struct run_options {
+  bool write_files = true;    // the output files, the restart file and the run record
+  bool keep_outputs = false;  // the outputs in the result
+  // The run's warnings, each a line "warning: ..." on the warning channel (in
+  // run_result::warnings and the sink's warn), at most one of each kind: a
+  // value outside its plausible range, a simulated year driven by the weather
+  // or the CO2 or N deposition of another year, a spinup that stopped at its
+  // maximum years short of the steady state. false silences them (not the
+  // explanations given beside a failure).
+  bool warnings = true;
+  message_sink* sink = nullptr;  // also gets every message as it is printed
+  met_cache* cache = nullptr;    // parsed met files shared with other runs
+};
+
+// One binary output: the codes of a record and the float32 values the file
+// holds, record after record.
+struct binary_output {
+  bool written = false;
+  std::vector<int> codes;
+  std::vector<float> values;
+  std::size_t records() const { return codes.empty() ? 0 : values.size() / codes.size(); }
+};
+
+struct run_result {
+  int status = 1;        // 0 a complete run, 1 a failure (the messages say which)
+  std::string messages;  // the model's messages, as the command line prints them
+  std::string warnings;  // warnings and explanations beside them
+  // With keep_outputs, what the files hold (or would hold).
+  binary_output daily, monthly_average, annual_average, annual;
+  std::string annual_text;            // the header lines and one line per year
+  std::vector<std::uint8_t> restart;  // the 584-byte restart record, when written
+  bool spinup = false;
+  int spinup_years = 0;       // years the spinup ran
+  double spinup_trend = 0.0;  // residual trend at which it stopped
+  std::string run_record;     // the JSON run record, as written beside the outputs
+};
+
+// Runs the inputs: a normal or a spinup run as TIME_DEFINE says.
+run_result run(const run_inputs& inputs, const run_options& options = {});
+
+// Writes text to path whole or not at all, as a run writes its run record:
+// to a new file beside it, then renamed over it, so that a reader never sees
+// a part of it. "" on success, otherwise the reason.
+std::string write_whole_file(const std::string& path, const std::string& text);
+
+// One problem of a run's inputs, found by check_inputs.
+struct input_problem {
+  bool error = false;        // the run would refuse the inputs; otherwise a warning
+  std::string kind;          // what was checked (see check_inputs)
+  std::string file;          // the file concerned, as the run names it; "" for none
+  int line = 0;              // its line, from 1; 0 for none
+  std::string parameter;     // the parameter concerned, "" for none
+  std::string message;       // what is wrong and what was expected, one line
+  std::string run_messages;  // the run's own messages for it, as it prints them
+  std::string explanation;   // lines the run adds beside them (its warning channel)
+};
+
+// The problems of a run's inputs, in the order of the files (the
+// initialization file, the epc file, the met file, the annual files, the
+// restart file) and of their lines.
+struct input_report {
+  std::vector<input_problem> problems;
+  std::vector<std::string> stops;  // where the reading could not go on, and why
+  std::vector<std::string> files;  // the input files read, as the run names them
+  std::size_t errors() const;
+  std::size_t warnings() const;
+  int status() const { return errors() > 0 ? 1 : warnings() > 0 ? 2 : 0; }  // 0, 1 or 2
+};
+
+// Reads everything a run of inputs reads, with the run's own readers and
+// their refusals, runs no day and writes nothing (no output file, no run
+// record, no restart file is created or emptied), and reports every problem
+// it finds at once, each with its file and line. Past a block that its
+// reader refuses, the reading goes on with the next block; the values of
+// both files are also checked on their own, so that a refusal that the run
+// would only reach later shows as well.
+// Errors (what the run would refuse), by kind: "refused" (a reader's or the
+// daily loop's setup refusal, with the run's messages), "layout" (a keyword
+// or value line missing), "value" (a value that is not a number of its
+// type, outside the limits its reader enforces, or inconsistent with
+// another), "met_day" (a met file day that cannot be read), "output" (an
+// output file that cannot be created).
+// Warnings: "parameter_range" (outside the plausible range of the
+// parameter table), "met_value" (tmax below tmin, negative shortwave, a
+// daylength over 86,400 s, a VPD above 10,000 Pa), "met_years" (a met year
+// column that is not consecutive), "met_year" (a simulated year driven by
+// another of the met file's years), "co2_year" and "ndep_year" (a pair used
+// for another simulated year than its own), "co2_length" (a CO2 series
+// longer than the run uses).
+input_report check_inputs(const run_inputs& inputs);
+
+}  // namespace pindor

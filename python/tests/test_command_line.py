@@ -1,0 +1,135 @@
+"""Runs from Python equal the command line's: the output files byte for byte,
+the restart record and the messages, for the bundled examples and their
+spinup and restarted transient chains, with values set by name as --set sets
+them; the Datasets equal pindor-export's NetCDF files as xarray reads them;
+nothing is printed unless asked."""
+
+import os
+import subprocess
+import sys
+import unittest
+
+import pindor
+from support import (PINDOR_EXPORT, ExamplesDir, OutputsTestCase, command_line,
+                     set_args)
+
+SITES = ("enf_oakridge", "dbf_oakridge", "c3grass_hamilton")
+
+
+class BundledExamples(OutputsTestCase):
+    def test_normal_runs_equal_the_files_of_the_command_line(self):
+        with ExamplesDir():
+            for site in SITES:
+                status, stdout, _ = command_line(f"{site}.ini")
+                self.assertEqual(status, 0, stdout)
+                result = pindor.read(f"{site}.ini").run()
+                self.assertEqual(result.messages, stdout)
+                self.assertEqual(result.warnings, "")
+                self.assertIsNone(result.spinup_years)
+                self.assertOutputsEqualFiles(result, f"outputs/{site}", where=site)
+
+    def test_spinups_then_restarted_transient_runs_equal_the_command_lines_chain(self):
+        with ExamplesDir() as d:
+            for site in SITES:
+                for stage in ("spinup", "transient"):
+                    status, stdout, _ = command_line(f"{site}_{stage}.ini")
+                    self.assertEqual(status, 0, stdout)
+                spinup = pindor.read(f"{site}_spinup.ini").run()
+                self.assertEqual(spinup.restart, d.file(f"outputs/{site}_spinup.rst"))
+                self.assertGreater(spinup.spinup_years, 0)
+                self.assertIn(f"SPINUP: number of years = {spinup.spinup_years}\n",
+                              spinup.messages)
+                self.assertOutputsEqualFiles(spinup, f"outputs/{site}_spinup",
+                                             kinds=("annual", "annual_text"), where=site)
+                # The transient run starts from the record in memory, not
+                # from the file its init file names.
+                os.remove(f"outputs/{site}_spinup.rst")
+                transient = pindor.read(f"{site}_transient.ini")
+                transient.restart = spinup.restart
+                self.assertOutputsEqualFiles(transient.run(), f"outputs/{site}_transient",
+                                             where=site)
+
+
+class ValuesByName(OutputsTestCase):
+    # Each as the command line's --set and as the Python value that means it.
+    CASES = [
+        ({"epc.leaf_cn": "35", "site.lat": "-36"}, {"epc.leaf_cn": 35, "site.lat": -36.0}),
+        ({"epc.flnr": "0.30000000000000004", "climate.s_tmax": "1.5"},
+         {"epc.flnr": 0.1 + 0.2, "climate.s_tmax": 1.5}),
+        ({"output.daily_codes": "620,509,638", "output.dodaily": "1"},
+         {"output.daily_codes": ["daily_npp", "epv.proj_lai", 638], "output.dodaily": True}),
+        ({"cstate.soil4c": "3.25", "wstate.soilwater_proportion": "0.8"},
+         {"cstate.soil4c": 3.25, "wstate.soilwater_proportion": 0.8}),
+    ]
+
+    def test_values_set_by_name_equal_the_command_lines_set(self):
+        short = {"time.simyears": "5"}
+        with ExamplesDir():
+            for i, (cli, python) in enumerate(self.CASES):
+                prefix = f"outputs/set{i}"
+                args = set_args({**cli, **short, "output.prefix": prefix})
+                status, stdout, _ = command_line("dbf_oakridge.ini", *args)
+                self.assertEqual(status, 0, stdout)
+                by_read = pindor.read("dbf_oakridge.ini", set={**python, "time.simyears": 5})
+                by_params = pindor.read("dbf_oakridge.ini")
+                by_params.params.update({**python, "time.simyears": 5})
+                for run in (by_read, by_params):
+                    self.assertOutputsEqualFiles(run.run(), prefix, where=str(cli))
+
+
+@unittest.skipUnless(PINDOR_EXPORT, "pindor-export is not built")
+class DatasetsOfTheExport(unittest.TestCase):
+    def assertSameDataset(self, exported_file, dataset):
+        import xarray as xr
+
+        with xr.open_dataset(exported_file) as exported:
+            exported = exported.load()
+        for ds in (exported, dataset):
+            ds.attrs.pop("history")
+            ds.attrs.pop("binary_output", None)
+        xr.testing.assert_identical(exported, dataset)
+
+    def test_datasets_are_laid_out_as_the_netcdf_export(self):
+        with ExamplesDir():
+            for init in ("c3grass_hamilton.ini", "enf_oakridge_spinup.ini"):
+                self.assertEqual(command_line(init)[0], 0)
+                export = subprocess.run([PINDOR_EXPORT, init, "--format", "netcdf"],
+                                        capture_output=True, text=True)
+                self.assertEqual(export.returncode, 0, export.stdout)
+                result = pindor.read(init).run()
+                prefix = "outputs/" + init.removesuffix(".ini")
+                for attribute, suffix in (("daily", ".dayout"), ("monthly", ".monavgout"),
+                                          ("annual_average", ".annavgout"),
+                                          ("annual", ".annout")):
+                    dataset = getattr(result, attribute)
+                    if os.path.exists(prefix + suffix):
+                        self.assertSameDataset(prefix + suffix + ".nc", dataset)
+                    else:
+                        self.assertIsNone(dataset, attribute)
+
+
+class StandardOutput(unittest.TestCase):
+    SCRIPT = ("import pindor, sys\n"
+              "run = pindor.read('enf_oakridge.ini', set={'output.onscreen': 1, "
+              "'time.simyears': 3})\n"
+              "run.run(echo=len(sys.argv) > 1)\n"
+              "try:\n"
+              "    run.run(annual_average=False, restart=b'short')\n"
+              "except pindor.RunError:\n"
+              "    pass\n")
+
+    def test_nothing_is_printed_unless_echo_asks_for_the_messages(self):
+        with ExamplesDir():
+            status, cli, _ = command_line("enf_oakridge.ini", *set_args(
+                {"output.onscreen": 1, "time.simyears": 3}))
+            self.assertEqual(status, 0)
+            self.assertIn("Year:   1927\n", cli)
+            for echo, expected in (([], ""), (["echo"], cli)):
+                p = subprocess.run([sys.executable, "-c", self.SCRIPT, *echo],
+                                   capture_output=True, text=True, env=os.environ)
+                self.assertEqual(p.returncode, 0, p.stderr)
+                self.assertEqual((p.stdout, p.stderr), (expected, ""))
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,95 @@
+"""Many runs at once: on eight threads they give what they give one after
+another, and on a Dask cluster of two worker processes what they give
+locally, as Results and as a table of annual variables; a failure raises or
+is kept in its place."""
+
+import logging
+import unittest
+
+import numpy as np
+import xarray as xr
+
+import pindor
+from support import ExamplesDir
+
+KINDS = ("daily", "monthly_average", "annual_average", "annual", "annual_text")
+# Runs that differ in their constants, with a spinup and a failing run.
+VALUES = [{"epc.leaf_cn": 30 + 2 * k, "epc.flnr": 0.03 + 0.001 * k} for k in range(14)]
+SPINUP = {"time.spinup": 1, "time.maxspinyears": 10, "restart.write_restart": 1}
+FAILING = {"epc.sla_ratio": 0}
+
+
+def outputs(result):
+    """Every output of a result as bytes (None for one that is off)."""
+    raw = [result.raw(kind) for kind in KINDS]
+    return [r if r is None or isinstance(r, str) else r.tobytes() for r in raw]
+
+
+class Batches(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        with ExamplesDir():
+            cls.base = pindor.read("enf_oakridge.ini", set={"time.simyears": 10})
+            cls.base.met = cls.base.met  # the weather travels in memory
+            cls.spinup = pindor.read("enf_oakridge_spinup.ini", set=SPINUP)
+            cls.spinup.met = cls.spinup.met
+        cls.runs = [cls.base.copy(set=v) for v in VALUES] + [cls.spinup]
+        cls.alone = [run.run() for run in cls.runs]
+
+    def assertSameResults(self, results, expected):
+        self.assertEqual(len(results), len(expected))
+        for i, (a, b) in enumerate(zip(results, expected)):
+            self.assertEqual(a.messages, b.messages, f"run {i}")
+            self.assertEqual(outputs(a), outputs(b), f"run {i}")
+            self.assertEqual(a.restart, b.restart, f"run {i}")
+
+    def test_eight_threads_give_the_results_of_one(self):
+        self.assertSameResults(pindor.run_many(self.runs, jobs=8), self.alone)
+        self.assertSameResults(pindor.run_many(VALUES, base=self.base, jobs=8),
+                               self.alone[:len(VALUES)])
+        self.assertEqual(self.alone[-1].spinup_years, 297)
+
+    def test_a_reduced_table_has_a_row_per_run_and_year(self):
+        names = ["ann NPP", "ann ET", "soilc"]
+        table = pindor.run_many(self.runs[:3], jobs=8, reduce=names)
+        self.assertEqual(dict(table.sizes), {"run": 3, "year": 10})
+        self.assertEqual(table["year"].values.tolist(), list(range(1925, 1935)))
+        for i, run in enumerate(self.runs[:3]):
+            result = run.run(annual=["soilc"])
+            np.testing.assert_array_equal(table["ann NPP"][i], result.annual_text["ann NPP"])
+            np.testing.assert_array_equal(table["soilc"][i], result.annual["soilc"])
+        self.assertEqual(table["soilc"].attrs["units"], "kg m-2")
+
+    def test_a_failure_raises_or_is_kept_in_its_place(self):
+        runs = [self.runs[0], self.base.copy(set=FAILING), self.runs[1]]
+        with self.assertRaises(pindor.RunError) as failed:
+            pindor.run_many(runs, jobs=8)
+        self.assertIn("ERROR at year 0\nERROR at yday 0", str(failed.exception))
+        kept = pindor.run_many(runs, jobs=8, errors="keep")
+        self.assertIsInstance(kept[1], pindor.RunError)
+        self.assertSameResults([kept[0], kept[2]], self.alone[:2])
+        table = pindor.run_many(runs, jobs=8, errors="keep", reduce=["ann NPP"])
+        self.assertTrue(np.isnan(table["ann NPP"][1]).all())
+        self.assertEqual(table["error"].values.tolist(), ["", str(failed.exception), ""])
+
+    def test_a_dask_cluster_of_two_workers_gives_the_local_results(self):
+        from distributed import Client, LocalCluster
+
+        with LocalCluster(n_workers=2, threads_per_worker=1, processes=True,
+                          dashboard_address=None, silence_logs=logging.ERROR) as cluster, \
+                Client(cluster) as client:
+            self.assertEqual(len(client.scheduler_info()["workers"]), 2)
+            self.assertSameResults(pindor.run_many(self.runs, client=client), self.alone)
+            names = ["ann NPP", "soilc"]
+            xr.testing.assert_identical(
+                pindor.run_many(self.runs[:4], client=client, reduce=names),
+                pindor.run_many(self.runs[:4], jobs=2, reduce=names))
+            with self.assertRaises(pindor.RunError) as failed:
+                pindor.run_many([self.base.copy(set=FAILING)], client=client)
+            with self.assertRaises(pindor.RunError) as here:
+                self.base.copy(set=FAILING).run()
+            self.assertEqual(str(failed.exception), str(here.exception))
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,263 @@
+// Checks of a run's inputs beyond the readers' refusals: plausible ranges,
+// and the years that the weather and the annual series are meant for.
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <map>
+
+#include "input_checks_internal.h"
+#include "parameter_text_internal.h"
+#include "run_internal.h"
+#include "run_steps_internal.h"
+
+namespace pindor {
+
+std::string plausible_text(const parameter& p) {
+  const value_bounds& b = p.plausible;
+  if (b.has_min() && b.has_max())
+    return format_real(b.min) + " to " + format_real(b.max);
+  if (b.has_min())
+    return (b.min_open ? "above " : "at least ") + format_real(b.min);
+  if (b.has_max())
+    return (b.max_open ? "below " : "at most ") + format_real(b.max);
+  return "any value";
+}
+
+namespace {
+
+std::string bounds_text(const value_bounds& b) {
+  if (b.has_min() && b.has_max())
+    return "from " + format_real(b.min) + " to " + format_real(b.max);
+  if (b.has_min())
+    return (b.min_open ? "greater than " : "at least ") + format_real(b.min);
+  return (b.max_open ? "less than " : "at most ") + format_real(b.max);
+}
+
+void value_check(text_review& r, const input_text* init, const input_text& text, const parameter& p,
+                 const value_place& at, std::map<std::string, double>& numbers) {
+  r.lines[p.name] = at.line;
+  const std::string word = text.content.substr(at.begin, at.end - at.begin);
+  r.words[p.name] = word;
+  if (p.type != parameter_type::integer && p.type != parameter_type::flag &&
+      p.type != parameter_type::real)
+    return;
+  if (init != nullptr && !check_line_read(*init, p).empty())
+    return;
+  double v = 0.0;
+  if (!number_of(p, word, v)) {
+    r.problems.push_back(
+        {"value", text.name, at.line, p.name,
+         std::string(p.name) + " holds \"" + word + "\", not " +
+             (p.type == parameter_type::real ? "a finite number" : "a whole number")});
+    return;
+  }
+  numbers[p.name] = v;
+  if (p.hard.bounded() && !p.hard.contains(v))
+    r.problems.push_back(
+        {"value", text.name, at.line, p.name,
+         std::string(p.name) + " is " + format_real(v) + "; it must be " + bounds_text(p.hard)});
+}
+
+// The values the readers check against each other, reported at the line
+// of the first of them.
+void relation_checks(text_review& r, const input_text* init_text, const input_text* epc_text,
+                     const std::map<std::string, double>& numbers) {
+  auto has = [&](std::initializer_list<const char*> names) {
+    for (const char* n : names)
+      if (numbers.count(n) == 0)
+        return false;
+    return true;
+  };
+  auto v = [&](const char* n) { return numbers.at(n); };
+  auto lines = [&](const char* a, const char* b) {
+    return " (lines " + std::to_string(r.lines.at(a)) + " to " + std::to_string(r.lines.at(b)) +
+           ")";
+  };
+  const std::string init = init_text != nullptr ? init_text->name : "";
+  const std::string epc = epc_text != nullptr ? epc_text->name : "";
+  if (has({"site.sand", "site.silt", "site.clay"})) {
+    const double sum = (v("site.clay") + v("site.silt")) + v("site.sand");
+    if (sum != 100.0)
+      r.problems.push_back({"value", init, r.lines.at("site.sand"), "site.sand",
+                            "site.sand + site.silt + site.clay is " + format_real(sum) +
+                                lines("site.sand", "site.clay") + "; it must be exactly 100"});
+  }
+  const struct {
+    const char* lower;
+    const char* higher;
+  } ratios[] = {{"epc.leaf_cn", "epc.leaflitr_cn"}, {"epc.livewood_cn", "epc.deadwood_cn"}};
+  for (const auto& c : ratios) {
+    if (has({c.lower, c.higher}) && v(c.higher) < v(c.lower))
+      r.problems.push_back({"value", epc, r.lines.at(c.higher), c.higher,
+                            std::string(c.higher) + " is " + format_real(v(c.higher)) + ", below " +
+                                c.lower + " " + format_real(v(c.lower)) + " (line " +
+                                std::to_string(r.lines.at(c.lower)) +
+                                "); it must not be below it"});
+  }
+  const struct {
+    const char* labile;  // null: dead wood, cellulose and lignin only
+    const char* cellulose;
+    const char* lignin;
+    double tolerance;
+    const char* what;
+  } sums[] = {
+      {"epc.leaflitr_flab", "epc.leaflitr_fcel", "epc.leaflitr_flig", 1e-10,
+       "the leaf litter fractions"},
+      {"epc.frootlitr_flab", "epc.frootlitr_fcel", "epc.frootlitr_flig", 0.0,
+       "the fine-root litter fractions"},
+      {nullptr, "epc.deadwood_fcel", "epc.deadwood_flig", 0.0, "the dead wood fractions"},
+  };
+  for (const auto& c : sums) {
+    const char* first = c.labile != nullptr ? c.labile : c.cellulose;
+    if (!has({first, c.cellulose, c.lignin}))
+      continue;
+    const double sum = c.labile != nullptr ? (v(c.lignin) + v(c.cellulose)) + v(c.labile)
+                                           : v(c.lignin) + v(c.cellulose);
+    const bool off = c.tolerance > 0.0 ? std::fabs(sum - 1.0) > c.tolerance : sum != 1.0;
+    if (off)
+      r.problems.push_back({"value", epc, r.lines.at(first), first,
+                            std::string(c.what) + " sum to " + format_real(sum) +
+                                lines(first, c.lignin) + "; they must sum to " +
+                                (c.tolerance > 0.0 ? "1 (within 1e-10)" : "exactly 1")});
+  }
+  if (has({"epc.phenology_flag", "epc.onday", "epc.offday"}) && v("epc.phenology_flag") == 0 &&
+      v("epc.offday") < v("epc.onday"))
+    r.problems.push_back({"value", epc, r.lines.at("epc.offday"), "epc.offday",
+                          "epc.offday " + format_real(v("epc.offday")) +
+                              " is earlier than epc.onday " + format_real(v("epc.onday")) +
+                              " with fixed phenology days (epc.phenology_flag 0)"});
+}
+
+}  // namespace
+
+text_review review_texts(const input_text* init, const input_text* epc) {
+  text_review r;
+  std::map<std::string, double> numbers;
+  for (const input_text* text : {init, epc}) {
+    if (text == nullptr)
+      continue;
+    const parameter_file file = text == init ? parameter_file::init : parameter_file::epc;
+    walk_marks& marks = file == parameter_file::init ? r.init_marks : r.epc_marks;
+    const std::string stop = walk_values(
+        *text, file,
+        [&](const parameter& p, const value_place& at) {
+          value_check(r, init, *text, p, at, numbers);
+          return true;
+        },
+        &marks);
+    if (!stop.empty()) {
+      // Shown after the file's name and line, the walk's reason without them.
+      const std::string named =
+          (file == parameter_file::init ? "the initialization file " : "the epc file ") +
+          text->name + ": ";
+      r.problems.push_back({"layout", text->name, marks.stopped_line, "",
+                            stop.starts_with(named) ? stop.substr(named.size()) : stop});
+      r.stops.emplace_back(text->name, marks.stopped_line);
+    }
+  }
+  relation_checks(r, init, epc, numbers);
+  return r;
+}
+
+std::string explain_block_failure(const run_inputs& inputs, int block) {
+  const text_review r = review_texts(run_access::init(inputs), run_access::epc(inputs));
+  const std::vector<std::string> names = init_block_parameters(block);
+  const text_problem* layout = nullptr;
+  for (const text_problem& t : r.problems) {
+    if (t.kind == "layout") {
+      if (layout == nullptr)
+        layout = &t;
+      continue;
+    }
+    if (std::find(names.begin(), names.end(), t.parameter) != names.end())
+      return t.file + ":" + std::to_string(t.line) + ": " + t.message;
+  }
+  if (layout != nullptr)
+    return layout->file + ":" + std::to_string(layout->line) + ": " + layout->message;
+  return "";
+}
+
+std::vector<range_finding> values_outside_plausible(const input_text* init, const input_text* epc) {
+  std::vector<range_finding> found;
+  // The maximum number of spinup years means nothing to a normal run.
+  double spinup = 1.0;
+  if (init != nullptr)
+    read_number(*init, *find_parameter("time.spinup"), spinup);
+  for (const input_text* text : {init, epc}) {
+    if (text == nullptr)
+      continue;
+    const parameter_file file = text == init ? parameter_file::init : parameter_file::epc;
+    walk_values(*text, file, [&](const parameter& p, const value_place& at) {
+      double v = 0.0;
+      if (!p.plausible.bounded() ||
+          !number_of(p, std::string_view(text->content).substr(at.begin, at.end - at.begin), v) ||
+          p.plausible.contains(v))
+        return true;
+      if (spinup == 0.0 && std::string_view(p.name) == "time.maxspinyears")
+        return true;
+      if (init != nullptr && !check_line_read(*init, p).empty())
+        return true;
+      found.push_back({&p, v, text->name, at.line});
+      return true;
+    });
+  }
+  return found;
+}
+
+std::string range_finding_text(const range_finding& f) {
+  return std::string(f.p->name) + " is " + format_real(f.value) + " (" + f.file + ", line " +
+         std::to_string(f.line) + "), outside its plausible range " + plausible_text(*f.p);
+}
+
+std::vector<met_year_mismatch> met_year_mismatches(const std::vector<int>& met_years,
+                                                   int simstartyear, int simyears,
+                                                   int first_index) {
+  const long long n = static_cast<long long>(met_years.size());
+  if (n == 0 || simyears <= 0)
+    return {};
+  std::map<int, int> held;  // year -> the first met year holding it
+  for (long long k = n - 1; k >= 0; --k) held[met_years[k]] = static_cast<int>(k);
+  const long long first = std::max(0LL, static_cast<long long>(held.begin()->first) - simstartyear);
+  const long long last =
+      std::min(simyears - 1LL, static_cast<long long>(held.rbegin()->first) - simstartyear);
+  auto mismatches = [&](long long start_index) {
+    std::vector<met_year_mismatch> out;
+    for (long long s = first; s <= last; ++s) {
+      const int year = static_cast<int>(simstartyear + s);
+      const auto h = held.find(year);
+      if (h == held.end())
+        continue;
+      const int k = static_cast<int>((start_index + s) % n);
+      if (met_years[k] != year)
+        out.push_back({year, k, met_years[k], h->second});
+    }
+    return out;
+  };
+  std::vector<met_year_mismatch> found = mismatches(first_index);
+  if (found.empty() || held.count(simstartyear) != 0 || simyears <= n)
+    return found;
+  if (first_index != 0 && mismatches(0).empty())
+    return found;
+  return {};
+}
+
+std::vector<annual_year_mismatch> annual_year_mismatches(const std::vector<double>& years,
+                                                         int simstartyear) {
+  std::vector<annual_year_mismatch> found;
+  for (std::size_t k = 0; k < years.size(); ++k) {
+    const int simulated = static_cast<int>(simstartyear + static_cast<long long>(k));
+    if (years[k] != static_cast<double>(simulated))
+      found.push_back({k, years[k], simulated});
+  }
+  return found;
+}
+
+void run_warnings::warn(warning_kind kind, const std::string& text) {
+  bool& said = said_[static_cast<std::size_t>(kind)];
+  if (!enabled_ || said)
+    return;
+  said = true;
+  sink_.warn("warning: %s\n", text.c_str());
+}
+
+}  // namespace pindor

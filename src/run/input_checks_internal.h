@@ -1,0 +1,125 @@
+// What a run's inputs are checked for beyond what the readers refuse: values
+// outside the plausible range of their parameter, simulated years driven by
+// the weather or the annual values of another year. The run warns of them
+// (once per kind, on its warning channel), pindor-check lists them all.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "parameter_text_internal.h"
+#include "pindor.h"
+#include "pindor_messages.h"
+#include "pindor_parameter_table.h"
+
+namespace pindor {
+
+// A value of the initialization or epc file outside the plausible range of
+// its parameter.
+struct range_finding {
+  const parameter* p = nullptr;
+  double value = 0.0;
+  std::string file;  // the file's name as the run names it
+  int line = 0;      // its value line, from 1
+};
+
+// The plausible range of p as text: "0.03 to 0.3", "at least 0", ...
+std::string plausible_text(const parameter& p);
+
+// Every numeric value of the texts outside its parameter's plausible range,
+// in file order (init, then epc). A line the run does not read (the annual
+// CO2 file name while co2.varco2 is 0, ...) or whose value the run does not
+// use (time.maxspinyears of a normal run) is passed over, and so is a value
+// that is not a number (its reader refuses it).
+//   init, epc  in: the texts, either may be null
+std::vector<range_finding> values_outside_plausible(const input_text* init, const input_text* epc);
+
+// "epc.flnr is 1.5 (epc/dbf.epc, line 37), outside its plausible range 0.03 to 0.3"
+std::string range_finding_text(const range_finding& f);
+
+// A simulated calendar year that the met file holds, driven by another of its
+// years.
+struct met_year_mismatch {
+  int year = 0;        // the simulated calendar year
+  int met_index = 0;   // 0-based met year that drives it
+  int met_year = 0;    // the year column of that met year
+  int held_index = 0;  // 0-based met year that holds the simulated year
+};
+
+// The simulated years of a normal run that the met file holds but another
+// of its years drives. The met file's years are the calendar years only
+// where the run shows it means them to be: its first simulated year is one
+// the file holds, it is no longer than the met record, or its years would
+// line up with the file's were it not for the met year kept from a restart
+// record. Otherwise the record is cycled as a climate, which is its normal
+// use, and nothing is found.
+//   met_years     in: the year column of each met year's first day
+//   first_index   in: the met year of the first simulated year (0, or the
+//                 restart record's when it is kept)
+std::vector<met_year_mismatch> met_year_mismatches(const std::vector<int>& met_years,
+                                                   int simstartyear, int simyears, int first_index);
+
+// A pair of an annual file whose year is not the simulated year it is used for.
+struct annual_year_mismatch {
+  std::size_t index = 0;  // 0-based pair
+  double year = 0.0;      // its year number
+  int simulated = 0;      // the simulated year it is used for
+};
+
+// The pairs of an annual series of a normal run from simstartyear whose
+// years are not those of the simulated years they are used for.
+std::vector<annual_year_mismatch> annual_year_mismatches(const std::vector<double>& years,
+                                                         int simstartyear);
+
+// A value of a run's files that its reader refuses, found on the text alone.
+struct text_problem {
+  std::string kind;       // "layout" (a keyword or value line missing) or "value"
+  std::string file;       // the file's name as the run names it
+  int line = 0;           // from 1
+  std::string parameter;  // "" for a layout problem
+  std::string message;    // what is wrong and what was expected
+};
+
+// The texts of a run's initialization and epc files, walked once as their
+// readers read them.
+struct text_review {
+  std::map<std::string, int> lines;          // the line of each value, by parameter
+  std::map<std::string, std::string> words;  // the value word of each line
+  walk_marks init_marks, epc_marks;          // where the blocks start, where a walk stopped
+  // In file order, then the values the readers check against each other: a
+  // value that is not a number of its type, one outside the limits its
+  // reader enforces, an inconsistent pair or sum, and where the lines of a
+  // file cannot be followed further.
+  std::vector<text_problem> problems;
+  std::vector<std::pair<std::string, int>> stops;  // file and line of each walk that stopped
+};
+
+//   init, epc  in: the texts, either may be null
+text_review review_texts(const input_text* init, const input_text* epc);
+
+// After reader block (of kInitBlocks) refused its block: the file, line and
+// value it most likely refused, as "FILE:LINE: what is wrong", or "".
+std::string explain_block_failure(const run_inputs& inputs, int block);
+
+// The kinds of warning a run gives, each at most once.
+enum class warning_kind { parameter_range, met_year, co2_year, ndep_year, spinup_steady };
+
+// A run's warnings: one line each, "warning: " and the text, on the warning
+// channel of its sink, at most once per kind; nothing when they are off.
+class run_warnings {
+ public:
+  run_warnings(message_sink& sink, bool enabled) : sink_(sink), enabled_(enabled) {}
+  void warn(warning_kind kind, const std::string& text);
+  bool enabled() const { return enabled_; }
+
+ private:
+  message_sink& sink_;
+  bool enabled_;
+  std::array<bool, 5> said_{};
+};
+
+}  // namespace pindor

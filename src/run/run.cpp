@@ -1,0 +1,576 @@
+// The life of one run: the initialization file read block by block, the met
+// record loaded, one daily loop run, the restart record written when asked,
+// and the outputs and messages handed back. Everything the run opens goes
+// through its own context, so that runs in several threads never meet.
+#include "run.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "digest_internal.h"
+#include "init.h"
+#include "input_checks_internal.h"
+#include "loops_internal.h"
+#include "met.h"
+#include "parameter_text_internal.h"
+#include "pindor_context.h"
+#include "run_internal.h"
+#include "run_steps_internal.h"
+
+namespace pindor {
+
+const char* project_version() {
+  return PINDOR_PROJECT_VERSION;
+}
+
+const char* model_version() {
+  return kModelVersion;
+}
+
+namespace {
+
+// The run's messages, kept for its result and passed on to the host's sink
+// as they come.
+class tee_sink final : public message_sink {
+ public:
+  tee_sink(capture_sink& keep, message_sink* also) : keep_(keep), also_(also) {}
+  void write_message(std::string_view text) override {
+    keep_.write_message(text);
+    if (also_ != nullptr)
+      also_->write_message(text);
+  }
+  void write_warning(std::string_view text) override {
+    keep_.write_warning(text);
+    if (also_ != nullptr)
+      also_->write_warning(text);
+  }
+
+ private:
+  capture_sink& keep_;
+  message_sink* also_;
+};
+
+// Closes every stream the run still holds, in the order of the run's end:
+// restart files, then the binary outputs, then the annual text file. The
+// streams held in simout are copies and are closed through their owners.
+// An output file whose last buffered records cannot be written is reported,
+// so a full disk never passes for a complete run.
+int close_all(message_sink& msg, run_records& r) {
+  close_file(r.init);
+  close_file(r.point.metf);
+  close_file(r.restart.in_restart);
+  int status = 0;
+  for (file* f : {&r.restart.out_restart, &r.output.dayout, &r.output.monavgout,
+                  &r.output.annavgout, &r.output.annout, &r.output.anntext}) {
+    const std::string name = f->name;
+    if (close_file(*f)) {
+      msg.print("Error closing %s: its last records could not be written\n", name.c_str());
+      status = 1;
+    }
+  }
+  return status;
+}
+
+// The lines of the annual text file's header (its eighth line ends with an
+// empty one); the lines after them are one per year.
+constexpr std::int64_t kAnnualTextHeaderLines = 10;
+
+// The run record of a run that writes files: started once the output files
+// exist, completed at the end.
+class record_keeper {
+ public:
+  record_keeper(run_context& ctx, const run_inputs& inputs, const run_options& options,
+                met_cache* cache)
+      : ctx_(ctx), inputs_(inputs), cache_(cache), active_(options.write_files) {}
+
+  // Starts the record after the output files were created; "" or the reason
+  // it cannot be written.
+  std::string start(const run_records& r) {
+    if (!active_)
+      return "";
+    path_ = ctx_.resolve(r.output.outprefix + ".run.json");
+    record_.init_name = inputs_.init_name();
+    record_.init_sha256 = run_access::init_sha256(inputs_);
+    record_.overrides = inputs_.settings();
+    record_.simstartyear = r.in.ctrl.simstartyear;
+    record_.simyears = r.in.ctrl.simyears;
+    record_.spinup = r.in.ctrl.spinup != 0;
+    record_.daily_codes = r.output.daycodes;
+    record_.annual_codes = r.output.anncodes;
+    list_inputs(r);
+    list_outputs(r);
+    started_ = true;
+    return write();
+  }
+
+  // Completes the record with the run's end; "" or the reason it cannot be
+  // written.
+  std::string finish(const run_records& r, int status) {
+    if (!started_)
+      return "";
+    record_.exit_status = status;
+    record_.complete = status == 0;
+    record_.spinup_years = r.out.spinup_years;
+    record_.spinup_trend = r.out.spinup_resid_trend;
+    for (run_record::output& o : record_.outputs) {
+      struct stat st {};
+      const std::int64_t bytes = stat(o.path.c_str(), &st) == 0 ? st.st_size : 0;
+      if (o.record_bytes > 0)
+        o.records = bytes / o.record_bytes;
+      else
+        o.records = std::max<std::int64_t>(0, count_lines(o.path) - kAnnualTextHeaderLines);
+    }
+    return write();
+  }
+
+  const std::string& json() const { return json_; }
+
+ private:
+  // The lines of a regular file (a device may never end).
+  static std::int64_t count_lines(const std::string& path) {
+    std::int64_t lines = 0;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+      return 0;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+      for (int c; (c = std::getc(f)) != EOF;) lines += c == '\n';
+      std::fclose(f);
+    }
+    return lines;
+  }
+
+  std::string digest(const opened_input& in) {
+    if (in.content)
+      return sha256_hex(*in.content);
+    struct stat st {};
+    met_cache::key key;
+    if (cache_ != nullptr && stat(in.path.c_str(), &st) == 0) {
+      key = {std::filesystem::absolute(in.path).lexically_normal().string(),
+             -1,
+             -1,
+             st.st_dev,
+             st.st_ino,
+             static_cast<std::uintmax_t>(st.st_size),
+             st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
+      if (std::string hex = cache_->find_digest(key); !hex.empty())
+        return hex;
+    }
+    std::string hex;
+    if (!sha256_file(in.path, hex))
+      return "";
+    if (cache_ != nullptr && !key.path.empty())
+      cache_->insert_digest(key, hex);
+    return hex;
+  }
+
+  void list_inputs(const run_records& r) {
+    const input_text* init = run_access::init(inputs_);
+    auto value = [&](const char* name) {
+      std::string v;
+      if (init != nullptr)
+        read_value(*init, *find_parameter(name), v);
+      return v;
+    };
+    const struct {
+      const char* role;
+      std::string name;
+    } roles[] = {
+        {"met", r.point.metf.name}, {"restart", r.restart.in_restart.name},
+        {"co2", value("co2.file")}, {"ndep", value("ndep.file")},
+        {"epc", value("epc.file")},
+    };
+    for (const opened_input& in : ctx_.inputs) {
+      if (&in == &ctx_.inputs.front())
+        continue;  // the initialization file, recorded on its own
+      for (const auto& role : roles) {
+        if (in.name != role.name)
+          continue;
+        // The epc file is read from the text of the file as it was read, with
+        // the settings applied (recorded as overrides).
+        const bool epc = std::strcmp(role.role, "epc") == 0 && in.content != nullptr;
+        const std::string& epc_sha = run_access::epc_sha256(inputs_);
+        record_.inputs.push_back({role.role, in.name, epc ? epc_sha : digest(in),
+                                  epc ? epc_sha.empty() : in.content != nullptr});
+        break;
+      }
+    }
+    if (ctx_.met != nullptr)
+      record_.inputs.push_back({"met", r.point.metf.name, "", true});
+  }
+
+  void list_outputs(const run_records& r) {
+    const int day_bytes = static_cast<int>(sizeof(float)) * r.output.ndayout;
+    const int ann_bytes = static_cast<int>(sizeof(float)) * r.output.nannout;
+    const struct {
+      const char* kind;
+      const file& f;
+      int record_bytes;
+    } outputs[] = {
+        {"daily", r.output.dayout, day_bytes},
+        {"monthly_average", r.output.monavgout, day_bytes},
+        {"annual_average", r.output.annavgout, day_bytes},
+        {"annual", r.output.annout, ann_bytes},
+        {"annual_text", r.output.anntext, 0},
+        {"restart", r.restart.out_restart, static_cast<int>(sizeof(restart_data))},
+    };
+    for (const auto& o : outputs) {
+      if (o.f.ptr != nullptr && (o.record_bytes > 0 || std::strcmp(o.kind, "annual_text") == 0))
+        record_.outputs.push_back({o.kind, o.f.name, ctx_.resolve(o.f.name), o.record_bytes, 0});
+    }
+  }
+
+  std::string write() {
+    json_ = run_record_json(record_);
+    return write_whole_file(path_, json_);
+  }
+
+  run_context& ctx_;
+  const run_inputs& inputs_;
+  met_cache* cache_;
+  bool active_;
+  bool started_ = false;
+  std::string path_;
+  run_record record_;
+  std::string json_;
+};
+
+// Reads the blocks of the initialization file in their fixed order; each
+// failure names the reader that failed. The run record starts as soon as
+// the output files exist.
+int read_init_blocks(run_context& ctx, run_records& r, const run_inputs& inputs,
+                     record_keeper& record) {
+  message_sink& msg = ctx.messages;
+  for (int i = 0; i < kInitBlockCount; ++i) {
+    if (read_init_block(ctx, r, i)) {
+      msg.print("%s", kInitBlocks[i].failure);
+      // The line of the file and the value the reader most likely refused.
+      if (const std::string why = explain_block_failure(inputs, i); !why.empty())
+        msg.warn("%s\n", why.c_str());
+      return 1;
+    }
+    if (i == kOutputBlock) {
+      if (const std::string error = record.start(r); !error.empty()) {
+        msg.warn("Error: %s\n", error.c_str());
+        msg.print("%s", kInitBlocks[i].failure);
+        return 1;
+      }
+    }
+  }
+  return 0;
+}
+
+std::string year_count(std::size_t n, const char* what) {
+  return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+}
+
+// The warnings the inputs give before the run starts: values outside their
+// plausible ranges, and simulated years that another year's weather, CO2 or
+// N deposition drives.
+void warn_of_inputs(run_warnings& warnings, const run_inputs& inputs, const run_records& r,
+                    const std::vector<int>& met_years) {
+  if (!warnings.enabled())
+    return;
+  const std::vector<range_finding> ranges =
+      values_outside_plausible(run_access::init(inputs), run_access::epc(inputs));
+  if (!ranges.empty())
+    warnings.warn(warning_kind::parameter_range,
+                  range_finding_text(ranges.front()) +
+                      (ranges.size() > 1 ? "; " + year_count(ranges.size() - 1, "more value") +
+                                               " outside the plausible range (pindor-check "
+                                               "lists them)"
+                                         : ""));
+  const control& ctrl = r.in.ctrl;
+  if (ctrl.spinup)
+    return;  // a spinup runs no calendar years
+  const int first = first_met_index(r);
+  if (const std::vector<met_year_mismatch> met =
+          met_year_mismatches(met_years, ctrl.simstartyear, ctrl.simyears, first);
+      !met.empty()) {
+    const met_year_mismatch& m = met.front();
+    warnings.warn(
+        warning_kind::met_year,
+        "simulated year " + std::to_string(m.year) + " is driven by the weather of " +
+            std::to_string(m.met_year) + " in " + r.point.metf.name + ", which holds " +
+            std::to_string(m.year) + " as well (" + year_count(met.size(), "simulated year") +
+            " of the met file driven by another of its years; the met cycle starts " +
+            (first != 0 ? "at met year " + std::to_string(first) +
+                              " of the restart record (restart.keep_metyr)"
+                        : "with the file's first year in " + std::to_string(ctrl.simstartyear) +
+                              " (time.simstartyear)") +
+            ")");
+  }
+  const struct {
+    warning_kind kind;
+    bool used;
+    const std::vector<double>& years;
+    const char* what;
+    const char* file;
+  } series[] = {
+      {warning_kind::co2_year, r.in.co2.varco2 != 0, r.in.co2.co2year_array, "CO2", "co2.file"},
+      {warning_kind::ndep_year, r.in.ndepctrl.doramp == 1, r.in.ndepctrl.ndepyear_array,
+       "N deposition", "ndep.file"},
+  };
+  for (const auto& s : series) {
+    if (!s.used)
+      continue;
+    const std::vector<annual_year_mismatch> found =
+        annual_year_mismatches(s.years, ctrl.simstartyear);
+    if (found.empty())
+      continue;
+    std::string name;
+    inputs.get(s.file, name);
+    const annual_year_mismatch& m = found.front();
+    warnings.warn(
+        s.kind, std::string("the ") + s.what + " of simulated year " + std::to_string(m.simulated) +
+                    " is the value of year " + format_real(m.year) + " in " + name + " (" +
+                    year_count(found.size(), "pair") + " of " + std::to_string(s.years.size()) +
+                    " with another year than the simulated year it is used for; the "
+                    "pairs are taken in order from time.simstartyear " +
+                    std::to_string(ctrl.simstartyear) + ")");
+  }
+}
+
+// After a failed balance check, the values that are 0 or outside their
+// plausible range, the likely cause (zeros first): one line on the warning
+// channel, beside the model's messages.
+void explain_balance_failure(message_sink& msg, const run_inputs& inputs, const char* balance) {
+  std::vector<range_finding> found =
+      values_outside_plausible(run_access::init(inputs), run_access::epc(inputs));
+  if (found.empty())
+    return;
+  std::stable_partition(found.begin(), found.end(),
+                        [](const range_finding& f) { return f.value == 0.0; });
+  std::string text;
+  for (const range_finding& f : found) text += (text.empty() ? "" : "; ") + range_finding_text(f);
+  msg.warn(
+      "The %s balance failed; the likely cause is a value that is 0 or outside its plausible "
+      "range: %s\n",
+      balance, text.c_str());
+}
+
+// A spinup that stopped at its maximum years while its last steady-state
+// test failed.
+void warn_of_spinup(run_warnings& warnings, const control& ctrl, const simout& out) {
+  const double trend = out.spinup_soilc_trend;
+  if (out.spinup_steady || !(std::fabs(trend) >= kSpinupTolerance))
+    return;
+  char text[400];
+  std::snprintf(text, sizeof text,
+                "the spinup stopped after %d years, at its maximum of %d (time.maxspinyears), "
+                "without reaching the steady state: the soil carbon trend of its last test is "
+                "%.6f kgC m-2 yr-1, %.3g times the tolerance of %g",
+                out.spinup_years, ctrl.maxspinyears, trend, std::fabs(trend) / kSpinupTolerance,
+                kSpinupTolerance);
+  warnings.warn(warning_kind::spinup_steady, text);
+}
+
+// The memory the outputs kept in memory will take, reserved once so that the
+// daily loop never grows them: a normal run's records are known; a spinup
+// runs whole cycles of three blocks until it passes maxspinyears. Past a
+// generous size a buffer is left to grow on its own.
+void reserve_outputs(run_context& ctx, const run_records& r) {
+  constexpr std::int64_t kMostReserved = 256LL << 20;  // bytes per output
+  const control& ctrl = r.in.ctrl;
+  std::int64_t years = std::max(ctrl.simyears, 0);
+  if (ctrl.spinup && ctrl.metyears > 0) {
+    const std::int64_t cycle = 3LL * pindor_loops::spinup_block_years(ctrl.metyears);
+    years = std::max<std::int64_t>(1, (std::max(ctrl.maxspinyears, 0) + cycle - 1) / cycle) * cycle;
+  }
+  const std::int64_t day = 4LL * std::max(r.output.ndayout, 0);
+  const struct {
+    const file& f;
+    std::int64_t bytes;
+  } sizes[] = {
+      {r.output.dayout, years * 365 * day},
+      {r.output.monavgout, years * 12 * day},
+      {r.output.annavgout, years * day},
+      {r.output.annout, years * 4LL * std::max(r.output.nannout, 0)},
+      {r.output.anntext, 1024 + years * 77},
+      {r.restart.out_restart, static_cast<std::int64_t>(sizeof(restart_data))},
+  };
+  for (const auto& s : sizes) {
+    for (const auto& o : ctx.outputs) {
+      if (o->keep && o->name == s.f.name && !s.f.name.empty())
+        o->memory.reserve(static_cast<std::size_t>(std::min(s.bytes, kMostReserved)));
+    }
+  }
+}
+
+// The daily loop and the restart record.
+int run_loop(message_sink& msg, run_records& r, run_warnings& warnings) {
+  simin& in = r.in;
+  if (in.ctrl.spinup) {
+    if (pindor_loops::spinup_run(msg, in, r.out)) {
+      msg.print("Error in call to pindor()\n");
+      return 1;
+    }
+    msg.print("SPINUP: residual trend  = %.6lf\n", r.out.spinup_resid_trend);
+    msg.print("SPINUP: number of years = %d\n", r.out.spinup_years);
+    warn_of_spinup(warnings, in.ctrl, r.out);
+  } else if (pindor_loops::normal_run(msg, in, r.out)) {
+    msg.print("Error in call to pindor()\n");
+    return 1;
+  }
+  if (in.ctrl.write_restart) {
+    const file& f = r.restart.out_restart;
+    if (std::fwrite(&r.out.restart, sizeof r.out.restart, 1, f.ptr) != 1 ||
+        std::fflush(f.ptr) != 0) {
+      msg.print("Error writing restart record to %s\n", f.name.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int run_steps(run_context& ctx, run_records& r, const run_inputs& inputs,
+              const run_options& options, record_keeper& record) {
+  message_sink& msg = ctx.messages;
+  simin& in = r.in;
+  // A value set for a line the run would not read is refused before anything
+  // is opened.
+  if (const input_text* init = run_access::init(inputs)) {
+    for (const parameter_setting& s : inputs.settings()) {
+      if (const std::string why = check_line_read(*init, *find_parameter(s.name)); !why.empty()) {
+        msg.warn("Error: %s\n", why.c_str());
+        return 1;
+      }
+    }
+  }
+  if (presim_state_init(in.ws, in.cs, in.ns, in.cinit)) {
+    msg.print("Error in call to presim_state_init() from pointpindor()\n");
+    return 1;
+  }
+  r.init.name = inputs.init_name();
+  if (file_open(ctx, r.init, 'i')) {
+    msg.print("Error opening init file, pointpindor\n");
+    return 1;
+  }
+  if (std::fgets(r.point.header, sizeof r.point.header, r.init.ptr) == nullptr) {
+    msg.print("Error reading header string: pointpindor\n");
+    return 1;
+  }
+  if (read_init_blocks(ctx, r, inputs, record))
+    return 1;
+  close_file(r.init);
+
+  std::vector<int> met_years;
+  if (load_met(ctx, r, options.cache, met_years)) {
+    msg.print("Error in call to metarr_init() from pointpindor... Exiting\n");
+    return 1;
+  }
+  close_file(r.point.metf);
+
+  complete_control(r);
+  if (in.ctrl.read_restart && read_restart_record(msg, r))
+    return 1;
+  run_warnings warnings(msg, options.warnings);
+  warn_of_inputs(warnings, inputs, r, met_years);
+  reserve_outputs(ctx, r);
+  if (run_loop(msg, r, warnings) == 0)
+    return 0;
+  if (r.out.failed_balance != nullptr)
+    explain_balance_failure(msg, inputs, r.out.failed_balance);
+  return 1;
+}
+
+// The floats an output holds, from the bytes kept in memory.
+binary_output binary_from(const run_context& ctx, const file& f, bool wanted,
+                          const std::vector<int>& codes) {
+  binary_output out;
+  const output_target* t = wanted ? ctx.output(f.name) : nullptr;
+  if (t == nullptr || !t->keep)
+    return out;
+  out.written = true;
+  out.codes = codes;
+  out.values.resize(t->memory.size() / sizeof(float));
+  if (!out.values.empty())
+    std::memcpy(out.values.data(), t->memory.data(), out.values.size() * sizeof(float));
+  return out;
+}
+
+void keep_outputs(const run_context& ctx, const run_records& r, run_result& result) {
+  const outputctrl& o = r.output;
+  result.daily = binary_from(ctx, o.dayout, o.dodaily != 0, o.daycodes);
+  result.monthly_average = binary_from(ctx, o.monavgout, o.domonavg != 0, o.daycodes);
+  result.annual_average = binary_from(ctx, o.annavgout, o.doannavg != 0, o.daycodes);
+  result.annual = binary_from(ctx, o.annout, o.doannual != 0, o.anncodes);
+  if (const output_target* t = ctx.output(o.anntext.name); t != nullptr && t->keep)
+    result.annual_text = t->memory;
+}
+
+}  // namespace
+
+namespace {
+
+run_result run_guarded(const run_inputs& inputs, const run_options& options) {
+  run_result result;
+  capture_sink kept;
+  tee_sink sink(kept, options.sink);
+  run_context ctx(sink);
+  ctx.base_dir = inputs.base_dir();
+  ctx.write_files = options.write_files;
+  ctx.keep_outputs = options.keep_outputs;
+  ctx.met = inputs.met();
+  ctx.served = run_access::served(inputs);
+  if (const input_text* init = run_access::init(inputs))
+    ctx.served[init->name] = std::make_shared<const std::string>(init->content);
+  if (const input_text* epc = run_access::epc(inputs))
+    ctx.served[epc->name] = std::make_shared<const std::string>(epc->content);
+
+  // The records of a run are large; they live on the heap, not the stack.
+  std::unique_ptr<run_records> r;
+  record_keeper record(ctx, inputs, options, options.cache);
+  int status = 1;
+  try {
+    r = std::make_unique<run_records>();
+    status = run_steps(ctx, *r, inputs, options, record);
+  } catch (const std::bad_alloc&) {
+    sink.print("Error: out of memory\n");
+  } catch (const std::exception& e) {
+    sink.print("Error: %s\n", e.what());
+  }
+  if (r != nullptr) {
+    if (close_all(sink, *r))
+      status = 1;
+    if (const std::string error = record.finish(*r, status); !error.empty()) {
+      sink.warn("Error: %s\n", error.c_str());
+      status = 1;
+    }
+    if (options.keep_outputs)
+      keep_outputs(ctx, *r, result);
+    if (status == 0 && r->in.ctrl.write_restart) {
+      const auto* bytes = reinterpret_cast<const std::uint8_t*>(&r->out.restart);
+      result.restart.assign(bytes, bytes + sizeof r->out.restart);
+    }
+    result.spinup = r->in.ctrl.spinup != 0;
+    result.spinup_years = r->out.spinup_years;
+    result.spinup_trend = r->out.spinup_resid_trend;
+  }
+  result.run_record = record.json();
+  result.status = status;
+  result.messages = std::move(kept.messages);
+  result.warnings = std::move(kept.warnings);
+  return result;
+}
+
+}  // namespace
+
+run_result run(const run_inputs& inputs, const run_options& options) {
+  // Whatever fails is the result's status, never an exception of the host's.
+  try {
+    return run_guarded(inputs, options);
+  } catch (...) {
+    run_result failed;
+    failed.messages = "Error: out of memory\n";
+    return failed;
+  }
+}
+
+}  // namespace pindor

@@ -1,0 +1,64 @@
+// What the run layer's parts share: access to the inputs' texts, and the run
+// record written beside a run's outputs.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pindor.h"
+
+namespace pindor {
+
+// The parts of run_inputs that the run reads.
+struct run_access {
+  static const input_text* init(const run_inputs& in) {
+    return in.init_.present ? &in.init_ : nullptr;
+  }
+  static const input_text* epc(const run_inputs& in) {
+    return in.epc_.present ? &in.epc_ : nullptr;
+  }
+  static const std::string& init_sha256(const run_inputs& in) { return in.init_.sha256; }
+  static const std::string& epc_sha256(const run_inputs& in) { return in.epc_.sha256; }
+  static const std::map<std::string, std::shared_ptr<const std::string>>& served(
+      const run_inputs& in) {
+    return in.served_;
+  }
+};
+
+// The run record: what a run read, what it was asked to write and how far it
+// got, as a JSON file beside its outputs (P.run.json for the output prefix P).
+struct run_record {
+  struct input {
+    std::string role;  // init, epc, met, co2, ndep or restart
+    std::string name;  // as the initialization file names it
+    std::string sha256;
+    bool from_memory = false;  // given by the host, not read from a file
+  };
+  struct output {
+    std::string kind;  // daily, monthly_average, annual_average, annual, annual_text, restart
+    std::string name;
+    std::string path;      // where it is written
+    int record_bytes = 0;  // bytes of one record; 0 for the annual text (lines)
+    std::int64_t records = 0;
+  };
+  std::string init_name;
+  std::string init_sha256;
+  std::vector<parameter_setting> overrides;
+  std::vector<input> inputs;
+  int simstartyear = 0;
+  int simyears = 0;
+  bool spinup = false;
+  std::vector<int> daily_codes;
+  std::vector<int> annual_codes;
+  std::vector<output> outputs;
+  std::optional<int> exit_status;
+  int spinup_years = 0;
+  double spinup_trend = 0.0;
+  bool complete = false;
+};
+
+// The record as JSON text (two-space indented, ending with a line end).
+std::string run_record_json(const run_record& record);
+
+}  // namespace pindor

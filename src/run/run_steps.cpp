@@ -1,0 +1,205 @@
+// The steps of a run shared with pindor-check.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <memory>
+#include <string_view>
+
+#include "init.h"
+#include "met.h"
+#include "run_steps_internal.h"
+
+namespace pindor {
+
+int close_file(file& f) {
+  if (f.ptr == nullptr)
+    return 0;
+  const int failed = std::fclose(f.ptr) != 0;
+  f.ptr = nullptr;
+  return failed;
+}
+
+const init_block kInitBlocks[kInitBlockCount] = {
+    {"MET_INPUT", "Error in call to met_init() from pointpindor... Exiting\n"},
+    {"RESTART", "Error in call to restart_init() from pointpindor... Exiting\n"},
+    {"TIME_DEFINE", "Error in call to time_init() from pointpindor... Exiting\n"},
+    {"CLIM_CHANGE", "Error in call to scc_init() from pointpindor... Exiting\n"},
+    {"CO2_CONTROL", "Error in call to co2_init() from pointpindor... Exiting\n"},
+    {"SITE", "Error in call to sitec_init() from pointpindor... Exiting\n"},
+    {"RAMP_NDEP", "Error in call to ramp_ndep_init() from pointpindor... Exiting\n"},
+    {"EPC_FILE", "Error in call to epc_init() from pointpindor... Exiting\n"},
+    {"W_STATE", "Error in call to wstate_init() from pointpindor... Exiting\n"},
+    {"C_STATE", "Error in call to cstate_init() from pointpindor... Exiting\n"},
+    {"OUTPUT_CONTROL", "Error in call to output_init() from pointpindor... Exiting\n"},
+    {"END_INIT", "Error in call to end_init() from pointpindor... exiting\n"},
+};
+
+std::vector<std::string> init_block_parameters(int i) {
+  const std::string_view from = kInitBlocks[i].keyword;
+  const std::string_view to = i + 1 < kInitBlockCount ? kInitBlocks[i + 1].keyword : "";
+  std::vector<std::string> names;
+  bool in = false;
+  for (const parameter_block& b : parameter_blocks) {
+    if (b.keyword == from)
+      in = true;
+    else if (b.keyword == to)
+      in = false;
+    const bool read = b.file == parameter_file::epc ? i == kEpcBlock : in;
+    if (!read)
+      continue;
+    for (const parameter& p : parameters)
+      if (p.block == std::string_view(b.keyword))
+        names.emplace_back(p.name);
+  }
+  return names;
+}
+
+int read_init_block(run_context& ctx, run_records& r, int i) {
+  message_sink& msg = ctx.messages;
+  simin& in = r.in;
+  switch (i) {
+    case 0:
+      return met_init(ctx, r.init, r.point);
+    case 1:
+      return restart_init(ctx, r.init, r.restart);
+    case 2:
+      return time_init(msg, r.init, in.ctrl);
+    case 3:
+      return scc_init(msg, r.init, r.scc);
+    case 4:
+      return co2_init(ctx, r.init, in.co2, in.ctrl.simyears);
+    case 5:
+      return sitec_init(msg, r.init, in.sitec);
+    case 6:
+      return ramp_ndep_init(ctx, r.init, in.ndepctrl, in.ctrl.simyears);
+    case kEpcBlock:
+      return epc_init(ctx, r.init, in.epc);
+    case 8:
+      return wstate_init(msg, r.init, in.sitec, in.ws);
+    case 9:
+      return cnstate_init(msg, r.init, in.epc, in.cs, in.cinit, in.ns);
+    case kOutputBlock:
+      return output_init(ctx, r.init, r.output);
+    case 11:
+      return end_init(msg, r.init);
+    default:
+      return 1;
+  }
+}
+
+// The year column of each met year's first day, where the days have one.
+std::vector<int> met_years_of(const met_days& days, int metyears) {
+  std::vector<int> years;
+  for (std::size_t k = 0; k < static_cast<std::size_t>(std::max(metyears, 0)); ++k) {
+    if (days.year.size() <= k * 365)
+      return {};
+    years.push_back(days.year[k * 365]);
+  }
+  return years;
+}
+
+// The met arrays: from the days the host gave, from the days of the same
+// met file parsed by an earlier run (the host's cache), or from the file;
+// and the met years' year column.
+int load_met(run_context& ctx, run_records& r, met_cache* cache, std::vector<int>& met_years) {
+  message_sink& msg = ctx.messages;
+  simin& in = r.in;
+  if (ctx.met != nullptr) {
+    met_years = met_years_of(*ctx.met, in.ctrl.metyears);
+    return metarr_from_days(msg, *ctx.met, in.metarr, r.scc, in.ctrl.metyears);
+  }
+  const opened_input* opened = nullptr;
+  for (const opened_input& o : ctx.inputs)
+    if (o.name == r.point.metf.name)
+      opened = &o;
+  struct stat st {};
+  if (cache == nullptr || opened == nullptr || opened->content != nullptr ||
+      stat(opened->path.c_str(), &st) != 0 || in.ctrl.metyears < 0 ||
+      in.ctrl.metyears > std::numeric_limits<int>::max() / 365) {
+    met_days days;
+    if (metarr_init(msg, r.point.metf, in.metarr, r.scc, in.ctrl.metyears, &days))
+      return 1;
+    met_years = met_years_of(days, in.ctrl.metyears);
+    return 0;
+  }
+  const met_cache::key key{std::filesystem::absolute(opened->path).lexically_normal().string(),
+                           r.point.header_lines,
+                           in.ctrl.metyears * 365,
+                           st.st_dev,
+                           st.st_ino,
+                           static_cast<std::uintmax_t>(st.st_size),
+                           st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
+  if (const std::shared_ptr<const met_days> days = cache->find(key)) {
+    met_years = met_years_of(*days, in.ctrl.metyears);
+    return metarr_from_days(msg, *days, in.metarr, r.scc, in.ctrl.metyears);
+  }
+  auto days = std::make_shared<met_days>();
+  if (metarr_init(msg, r.point.metf, in.metarr, r.scc, in.ctrl.metyears, days.get()))
+    return 1;
+  met_years = met_years_of(*days, in.ctrl.metyears);
+  cache->insert(key, std::move(days));
+  return 0;
+}
+
+// Copies the output switches and code lists and the restart flags into ctrl,
+// and hands the open output streams to simout.
+void complete_control(run_records& r) {
+  control& ctrl = r.in.ctrl;
+  const outputctrl& output = r.output;
+  ctrl.ndayout = output.ndayout;
+  ctrl.nannout = output.nannout;
+  ctrl.daycodes = output.daycodes.data();
+  ctrl.anncodes = output.anncodes.data();
+  ctrl.onscreen = output.onscreen;
+  ctrl.read_restart = r.restart.read_restart;
+  ctrl.write_restart = r.restart.write_restart;
+  ctrl.keep_metyr = r.restart.keep_metyr;
+  ctrl.dodaily = output.dodaily;
+  ctrl.domonavg = output.domonavg;
+  ctrl.doannavg = output.doannavg;
+  ctrl.doannual = output.doannual;
+
+  if (ctrl.dodaily)
+    r.out.dayout = output.dayout;
+  if (ctrl.domonavg)
+    r.out.monavgout = output.monavgout;
+  if (ctrl.doannavg)
+    r.out.annavgout = output.annavgout;
+  if (ctrl.doannual)
+    r.out.annout = output.annout;
+  r.out.anntext = output.anntext;
+}
+
+// Reads the one record of the input restart file. A file shorter than one
+// record would leave the state undefined, and a met year outside the met
+// record would index past the met arrays, so both are refused.
+int read_restart_record(message_sink& msg, run_records& r) {
+  const file& f = r.restart.in_restart;
+  restart_data& rec = r.in.restart;
+  if (std::fread(&rec, sizeof rec, 1, f.ptr) != 1) {
+    msg.print(
+        "Error reading restart record from %s: the file holds less than one %zu-byte record\n",
+        f.name.c_str(), sizeof rec);
+    return 1;
+  }
+  const control& ctrl = r.in.ctrl;
+  if (ctrl.keep_metyr && (rec.metyr < 0 || rec.metyr > ctrl.metyears)) {
+    msg.print("Error in restart record from %s: met year %d is outside 0 to %d\n", f.name.c_str(),
+              rec.metyr, ctrl.metyears);
+    return 1;
+  }
+  return 0;
+}
+
+// The met year of the first simulated year: 0, or the restart record's
+// when it is kept (the last one of the met record starts over at 0).
+int first_met_index(const run_records& r) {
+  const control& ctrl = r.in.ctrl;
+  if (!ctrl.read_restart || !ctrl.keep_metyr || r.in.restart.metyr == ctrl.metyears)
+    return 0;
+  return r.in.restart.metyr;
+}
+
+}  // namespace pindor

@@ -1,0 +1,71 @@
+// The steps of a run that pindor-check takes as well: the records of a
+// run, the blocks of the initialization file read one by one, the met
+// arrays, the control record completed from the blocks, and the restart
+// record read. Each step prints the model's own messages.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "pindor.h"
+#include "pindor_context.h"
+#include "pindor_records.h"
+
+namespace pindor {
+
+// Every record of one run.
+struct run_records {
+  file init;
+  struct point point;
+  restartctrl restart;
+  climchange scc;
+  outputctrl output;
+  simin in;
+  simout out;
+};
+
+// Closes a stream; 1 when buffered output could not be written out.
+int close_file(file& f);
+
+// The readers of the initialization file in reading order: the keyword
+// that opens each one's lines, and the driver's line when it fails.
+struct init_block {
+  const char* keyword;
+  const char* failure;
+};
+constexpr int kInitBlockCount = 12;
+extern const init_block kInitBlocks[kInitBlockCount];
+constexpr int kEpcBlock = 7;      // EPC_FILE, with the epc file
+constexpr int kOutputBlock = 10;  // OUTPUT_CONTROL, DAILY_OUTPUT and ANNUAL_OUTPUT
+
+// The names of the parameters that reader i of kInitBlocks reads (the epc
+// file's with EPC_FILE).
+std::vector<std::string> init_block_parameters(int i);
+
+// Reads block i of kInitBlocks from the current position of r.init into r;
+// 1 after the reader's own messages (not the driver's line).
+int read_init_block(run_context& ctx, run_records& r, int i);
+
+// The year column of each met year's first day; empty when the days have
+// none.
+std::vector<int> met_years_of(const met_days& days, int metyears);
+
+// The met arrays: from the days the host gave, from the days of the same
+// met file parsed by an earlier run (the host's cache, may be null), or from
+// the file; and the met years' year column (met_years_of).
+int load_met(run_context& ctx, run_records& r, met_cache* cache, std::vector<int>& met_years);
+
+// Copies the output switches and code lists and the restart flags into ctrl,
+// and hands the open output streams to simout.
+void complete_control(run_records& r);
+
+// Reads the one record of the input restart file. A file shorter than one
+// record would leave the state undefined, and a met year outside the met
+// record would index past the met arrays, so both are refused.
+int read_restart_record(message_sink& msg, run_records& r);
+
+// The met year of the first simulated year: 0, or the restart record's
+// when it is kept (the last one of the met record starts over at 0).
+int first_met_index(const run_records& r);
+
+}  // namespace pindor

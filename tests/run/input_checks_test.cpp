@@ -1,0 +1,273 @@
+// The checks of a run's inputs beyond the readers' refusals, and the run's
+// warnings from them: values outside their plausible range, simulated years
+// driven by the weather, CO2 or N deposition of another year, and a spinup
+// that stopped at its maximum short of the steady state. One line a kind,
+// on the warning channel only, and none with the warnings off.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "pindor.h"
+#include "src/run/input_checks_internal.h"
+#include "src/run/run_internal.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+using pindor::met_year_mismatch;
+
+namespace {
+
+const std::string kFixtures = std::string(PINDOR_TEST_DATA) + "/driver/fixtures";
+
+// The interception coefficient of the fixture's constants lies outside its
+// plausible range, so every run of them warns of it.
+const std::string kFixtureRange =
+    "warning: epc.int_coef is 0.041 (enf.epc, line 32), outside its plausible range 0.005 to "
+    "0.03\n";
+
+struct FixtureDir {
+  pindor_test::TempDir dir;
+  FixtureDir() {
+    for (const char* name : {"run.ini", "enf.epc", "met_1yr.mtc", "met_3yr.mtc"})
+      fs::copy(kFixtures + "/" + name, dir.path() / name);
+    fs::create_directory(dir.path() / "out");
+  }
+  std::string path(const std::string& name) const { return (dir.path() / name).string(); }
+  pindor::run_inputs inputs(const std::vector<pindor::parameter_setting>& settings) const {
+    pindor::run_inputs in;
+    EXPECT_EQ(pindor::read_inputs("run.ini", settings, dir.path(), in), "");
+    return in;
+  }
+};
+
+pindor::run_result run_quietly(const pindor::run_inputs& in, bool warnings = true) {
+  pindor::run_options o;
+  o.write_files = false;
+  o.warnings = warnings;
+  return pindor::run(in, o);
+}
+
+std::string years_of(const std::vector<met_year_mismatch>& found) {
+  std::string s;
+  for (const met_year_mismatch& m : found)
+    s += std::to_string(m.year) + "<" + std::to_string(m.met_year) + " ";
+  return s;
+}
+
+}  // namespace
+
+TEST(InputChecks, MetYearsCountOnlyWhereTheRunMeansTheFilesCalendarYears) {
+  const std::vector<int> y2000_2002 = {2000, 2001, 2002};
+  const std::vector<int> y2000_2004 = {2000, 2001, 2002, 2003, 2004};
+  const std::vector<int> y2000_2010 = {2000, 2001, 2002, 2003, 2004, 2005,
+                                       2006, 2007, 2008, 2009, 2010};
+  const struct Case {
+    const char* what;
+    const std::vector<int>& met;
+    int start, years, first_index;
+    std::string found;  // simulated year < the met year driving it
+  } cases[] = {
+      {"the file's years in order", y2000_2002, 2000, 6, 0, ""},
+      {"a kept restart met year shifts them", y2000_2002, 2000, 3, 1,
+       "2000<2001 2001<2002 2002<2000 "},
+      {"a run starting in the file's second year", y2000_2002, 2001, 3, 0, "2001<2000 2002<2001 "},
+      {"a climate cycled from before the record", y2000_2010, 1975, 50, 0, ""},
+      {"a run no longer than the record, a year early", y2000_2002, 1999, 3, 0,
+       "2000<2001 2001<2002 "},
+      {"lined up from 1975 but for the kept met year", y2000_2004, 1975, 50, 2,
+       "2000<2002 2001<2003 2002<2004 2003<2000 2004<2001 "},
+      {"lined up from 1975 and kept at 0", y2000_2004, 1975, 50, 0, ""},
+      {"the run ends before the record", y2000_2004, 1900, 50, 1, ""},
+      {"no simulated years", y2000_2002, 2000, 0, 1, ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(years_of(pindor::met_year_mismatches(c.met, c.start, c.years, c.first_index)),
+              c.found)
+        << c.what;
+  const std::vector<met_year_mismatch> shifted =
+      pindor::met_year_mismatches(y2000_2002, 2000, 3, 1);
+  ASSERT_EQ(shifted.size(), 3u);
+  EXPECT_EQ(shifted[2].met_index, 0);
+  EXPECT_EQ(shifted[2].held_index, 2);
+  EXPECT_TRUE(pindor::met_year_mismatches({}, 2000, 3, 0).empty());
+}
+
+TEST(InputChecks, AnnualPairsAreComparedWithTheYearsTheyAreUsedFor) {
+  const std::vector<double> from_1975 = {1975, 1976, 1977};
+  EXPECT_TRUE(pindor::annual_year_mismatches(from_1975, 1975).empty());
+  const auto early = pindor::annual_year_mismatches(from_1975, 1850);
+  ASSERT_EQ(early.size(), 3u);
+  EXPECT_EQ(early[0].year, 1975.0);
+  EXPECT_EQ(early[0].simulated, 1850);
+  const auto gap = pindor::annual_year_mismatches({1975, 1977, 1978.5}, 1975);
+  ASSERT_EQ(gap.size(), 2u);
+  EXPECT_EQ(gap[0].index, 1u);
+  EXPECT_EQ(gap[1].year, 1978.5);
+}
+
+TEST(InputChecks, ValuesOutsideThePlausibleRangeWithTheirLines) {
+  FixtureDir site;
+  // A flag of 3, a light extinction of 0, and a maximum of spinup years
+  // that a normal run does not use.
+  const pindor::run_inputs in =
+      site.inputs({{"epc.woody", "3"}, {"epc.ext_coef", "0"}, {"time.maxspinyears", "1"}});
+  std::vector<std::string> found;
+  for (const pindor::range_finding& f :
+       pindor::values_outside_plausible(pindor::run_access::init(in), pindor::run_access::epc(in)))
+    found.push_back(pindor::range_finding_text(f));
+  EXPECT_EQ(found, (std::vector<std::string>{
+                       "epc.woody is 3 (enf.epc, line 2), outside its plausible range 0 to 1",
+                       "epc.int_coef is 0.041 (enf.epc, line 32), outside its plausible range "
+                       "0.005 to 0.03",
+                       "epc.ext_coef is 0 (enf.epc, line 33), outside its plausible range 0.4 "
+                       "to 0.7",
+                   }));
+}
+
+TEST(InputChecks, EachKindOfWarningIsGivenOnceAndNoneWhenTheyAreOff) {
+  capture_sink sink;
+  pindor::run_warnings on(sink, true);
+  on.warn(pindor::warning_kind::met_year, "one");
+  on.warn(pindor::warning_kind::met_year, "two");
+  on.warn(pindor::warning_kind::co2_year, "three");
+  EXPECT_EQ(sink.warnings, "warning: one\nwarning: three\n");
+  EXPECT_EQ(sink.messages, "");
+  capture_sink quiet;
+  pindor::run_warnings off(quiet, false);
+  off.warn(pindor::warning_kind::met_year, "one");
+  EXPECT_EQ(quiet.warnings, "");
+}
+
+// The runs' warnings, each after the inputs were read and before the first
+// day, the spinup's after its end; the messages and outputs are the same
+// with the warnings off.
+TEST(RunWarnings, ATransientRunDrivenByTheWeatherOfTheWrongYears) {
+  FixtureDir site;
+  const std::vector<pindor::parameter_setting> three_years = {
+      {"met.file", "met_3yr.mtc"}, {"time.metyears", "3"}, {"time.simstartyear", "2000"}};
+  // One year, so that the restart record continues with met year 1.
+  std::vector<pindor::parameter_setting> first = three_years;
+  first.push_back({"time.simyears", "1"});
+  first.push_back({"restart.write_restart", "1"});
+  const pindor::run_result a = run_quietly(site.inputs(first));
+  ASSERT_EQ(a.status, 0) << a.messages;
+  EXPECT_EQ(a.warnings, kFixtureRange);
+
+  std::vector<pindor::parameter_setting> next = three_years;
+  next.push_back({"time.simyears", "3"});
+  next.push_back({"restart.keep_metyr", "1"});
+  pindor::run_inputs in = site.inputs(next);
+  ASSERT_EQ(in.set_restart(a.restart), "");
+  const pindor::run_result b = run_quietly(in);
+  ASSERT_EQ(b.status, 0) << b.messages;
+  EXPECT_EQ(b.warnings,
+            kFixtureRange +
+                "warning: simulated year 2000 is driven by the weather of 2001 in met_3yr.mtc, "
+                "which holds 2000 as well (3 simulated years of the met file driven by another "
+                "of its years; the met cycle starts at met year 1 of the restart record "
+                "(restart.keep_metyr))\n");
+  const pindor::run_result quiet = run_quietly(in, false);
+  EXPECT_EQ(quiet.warnings, "");
+  EXPECT_EQ(quiet.messages, b.messages);
+  // Without the kept met year the run follows the file's years.
+  ASSERT_EQ(in.set("restart.keep_metyr", "0"), "");
+  EXPECT_EQ(run_quietly(in).warnings, kFixtureRange);
+}
+
+TEST(RunWarnings, AnnualSeriesOfOtherYears) {
+  FixtureDir site;
+  std::ofstream(site.path("co2_1975.txt")) << "1975 331.13\n1976 332.03\n";
+  std::ofstream(site.path("ndep_1975.txt")) << "1975 0.0008\n1976 0.0008\n";
+  const pindor::run_result r = run_quietly(site.inputs({{"time.simstartyear", "1850"},
+                                                        {"co2.varco2", "1"},
+                                                        {"co2.file", "co2_1975.txt"},
+                                                        {"ndep.doramp", "1"},
+                                                        {"ndep.file", "ndep_1975.txt"}}));
+  ASSERT_EQ(r.status, 0) << r.messages;
+  EXPECT_EQ(r.warnings,
+            kFixtureRange +
+                "warning: the CO2 of simulated year 1850 is the value of year 1975 in "
+                "co2_1975.txt (2 pairs of 2 with another year than the simulated year it is "
+                "used for; the pairs are taken in order from time.simstartyear 1850)\n"
+                "warning: the N deposition of simulated year 1850 is the value of year 1975 in "
+                "ndep_1975.txt (2 pairs of 2 with another year than the simulated year it is "
+                "used for; the pairs are taken in order from time.simstartyear 1850)\n");
+  const pindor::run_result aligned = run_quietly(site.inputs(
+      {{"time.simstartyear", "1975"}, {"co2.varco2", "1"}, {"co2.file", "co2_1975.txt"}}));
+  EXPECT_EQ(aligned.warnings, kFixtureRange);
+}
+
+TEST(RunWarnings, ASpinupStoppedAtItsMaximumNamesTheTrendAndTheTolerance) {
+  FixtureDir site;
+  const pindor::run_result r = run_quietly(
+      site.inputs({{"time.spinup", "1"}, {"time.maxspinyears", "1"}, {"epc.int_coef", "0.02"}}));
+  ASSERT_EQ(r.status, 0) << r.messages;
+  EXPECT_EQ(r.warnings,
+            "warning: time.maxspinyears is 1 (run.ini, line 18), outside its plausible range 500 "
+            "to 10000\n"
+            "warning: the spinup stopped after 300 years, at its maximum of 1 "
+            "(time.maxspinyears), without reaching the steady state: the soil carbon trend of "
+            "its last test is 0.006840 kgC m-2 yr-1, 13.7 times the tolerance of 0.0005\n");
+  EXPECT_EQ(r.spinup_years, 300);
+}
+
+// A balance failure is explained by the values that are 0 or outside their
+// plausible range, zeros first, also with the warnings off.
+TEST(RunWarnings, ABalanceFailureNamesTheLikelyCause) {
+  FixtureDir site;
+  const pindor::run_result r = run_quietly(site.inputs({{"epc.sla_ratio", "0"}}), false);
+  ASSERT_EQ(r.status, 1);
+  EXPECT_NE(r.messages.find("FATAL ERRROR: carbon balance error:\n"), std::string::npos);
+  EXPECT_EQ(r.warnings,
+            "The carbon balance failed; the likely cause is a value that is 0 or outside its "
+            "plausible range: epc.sla_ratio is 0 (enf.epc, line 36), outside its plausible range "
+            "1.5 to 3; epc.int_coef is 0.041 (enf.epc, line 32), outside its plausible range "
+            "0.005 to 0.03\n");
+}
+
+// A reader's refusal is followed, on the warning channel, by the file, the
+// line and the value it most likely refused.
+TEST(RunExplanations, ARefusedBlockNamesItsLineAndValue) {
+  FixtureDir site;
+  const std::string ini = pindor_test::read_file(site.path("run.ini"));
+  auto edited = [&](const std::string& from, const std::string& to) {
+    std::string text = ini;
+    text.replace(text.find(from), from.size(), to);
+    std::ofstream(site.path("edited.ini")) << text;
+  };
+  const struct {
+    std::vector<pindor::parameter_setting> settings;
+    const char* from;  // an edit of run.ini, into edited.ini
+    const char* to;
+    std::string explanation;
+  } cases[] = {
+      {{{"site.lat", "141.8"}},
+       "",
+       "",
+       "run.ini:38: site.lat is 141.8; it must be from -90 to 90\n"},
+      {{{"epc.leaflitr_cn", "20"}},
+       "",
+       "",
+       "enf.epc:20: epc.leaflitr_cn is 20, below epc.leaf_cn 45 (line 19); it must not be below "
+       "it\n"},
+      {{}, "\n0.0008 ", "\nabc ", "edited.ini:40: site.ndep holds \"abc\", not a finite number\n"},
+      {{},
+       "\nSITE ",
+       "\nSITES ",
+       "edited.ini:32: line 32 holds \"SITES\" where the keyword SITE is expected\n"},
+  };
+  for (const auto& c : cases) {
+    const bool edit = *c.from != '\0';
+    if (edit)
+      edited(c.from, c.to);
+    pindor::run_inputs in;
+    ASSERT_EQ(pindor::read_inputs(edit ? "edited.ini" : "run.ini", c.settings, site.dir.path(), in),
+              "");
+    const pindor::run_result r = run_quietly(in);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.warnings, c.explanation) << r.messages;
+  }
+}

@@ -1,0 +1,235 @@
+// The command line of pindor-batch: a batch, a merge of shards' tables, or
+// the Slurm job array of a batch.
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "batch.h"
+#include "manifest.h"
+#include "pindor.h"
+#include "slurm.h"
+#include "tables.h"
+
+namespace pindor_batch {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kUsage =
+    "usage: pindor-batch MANIFEST [--jobs N] [--shard I/N] [--resume] [--out DIR]\n"
+    "       pindor-batch merge DIR...\n"
+    "       pindor-batch slurm MANIFEST --tasks N [--cpus-per-task C] [--partition P]\n"
+    "                          [--out DIR] [--submit] [-- SBATCH_OPTION...]\n"
+    "       pindor-batch --help | --version\n";
+
+constexpr const char* kHelp =
+    "\n"
+    "Runs every row of MANIFEST, a CSV file whose header names the columns id (the\n"
+    "run's name: letters, digits, '.', '_', '-'), init (its initialization file,\n"
+    "relative to the manifest) and parameters by name (epc.leaf_cn, site.lat, ...;\n"
+    "pindor --list-parameters lists them); an empty cell keeps the file's value.\n"
+    "A run reads its files from its init file's directory, as `cd` there and\n"
+    "`pindor INIT --set NAME=VALUE ...` would, and writes its outputs into DIR/<id>/\n"
+    "under the base name of its output prefix.\n"
+    "\n"
+    "  --jobs N       runs at once (default: one per core)\n"
+    "  --shard I/N    only the rows I, I+N, I+2N, ... (from 0), for N jobs\n"
+    "  --resume       skip the runs that are complete, run the others again\n"
+    "  --out DIR      the output directory (default: the manifest's name with _runs)\n"
+    "\n"
+    "DIR/status.csv gets a line per run as it ends, DIR/annual.csv the annual lines\n"
+    "of every run that ended well (a shard: status.IofN.csv, annual.IofN.csv).\n"
+    "merge merges the status tables of DIR... into the first DIR's status.csv and\n"
+    "collects its annual.csv. slurm writes DIR/<manifest name>.sbatch, a job array\n"
+    "of N tasks, one shard each, and submits it with --submit.\n"
+    "The exit status is 0 when every run ended well, 1 otherwise.\n";
+
+void usage_error(const std::string& why) {
+  std::fprintf(stderr, "Error: %s\n%s", why.c_str(), kUsage);
+}
+
+// A whole number of at least 1 (for I of --shard, at least 0).
+bool whole(std::string_view text, int least, int& value) {
+  const char* end = text.data() + text.size();
+  const auto r = std::from_chars(text.data(), end, value);
+  return r.ec == std::errc() && r.ptr == end && value >= least;
+}
+
+// The value of an option at argv[i + 1]; false after saying it is missing.
+bool option_value(int argc, char** argv, int& i, std::string& value) {
+  if (i + 1 >= argc) {
+    usage_error(std::string(argv[i]) + " needs a value");
+    return false;
+  }
+  value = argv[++i];
+  return true;
+}
+
+bool parse_count(const char* option, const std::string& text, int& value) {
+  if (whole(text, 1, value))
+    return true;
+  usage_error(std::string(option) + " takes a whole number of at least 1, not \"" + text + "\"");
+  return false;
+}
+
+int batch_command(int argc, char** argv) {
+  batch_options o;
+  std::vector<std::string> positional;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    std::string value;
+    if (arg == "--resume") {
+      o.resume = true;
+    } else if (arg == "--jobs" || arg == "--shard" || arg == "--out") {
+      if (!option_value(argc, argv, i, value))
+        return 1;
+      if (arg == "--out") {
+        o.out_dir = value;
+      } else if (arg == "--jobs") {
+        int jobs = 0;
+        if (!parse_count("--jobs", value, jobs))
+          return 1;
+        o.jobs = static_cast<unsigned>(jobs);
+      } else {
+        const std::size_t slash = value.find('/');
+        if (slash == std::string::npos ||
+            !whole(std::string_view(value).substr(0, slash), 0, o.shard) ||
+            !whole(std::string_view(value).substr(slash + 1), 1, o.shards) || o.shard >= o.shards) {
+          usage_error("--shard takes I/N with 0 <= I < N (the rows I, I+N, ...), not \"" + value +
+                      "\"");
+          return 1;
+        }
+      }
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      usage_error("unknown option " + arg);
+      return 1;
+    } else {
+      positional.push_back(arg);
+    }
+  }
+  if (positional.size() != 1) {
+    usage_error(positional.empty() ? "no manifest given" : "one manifest at a time");
+    return 1;
+  }
+  o.manifest = positional.front();
+  return run_batch(o);
+}
+
+int merge_command(int argc, char** argv) {
+  std::vector<fs::path> dirs;
+  for (int i = 2; i < argc; ++i) {
+    if (argv[i][0] == '-' && argv[i][1] != '\0') {
+      usage_error(std::string("unknown option ") + argv[i]);
+      return 1;
+    }
+    dirs.emplace_back(argv[i]);
+  }
+  if (dirs.empty()) {
+    usage_error("merge needs the directories of the batch");
+    return 1;
+  }
+  return merge_batches(dirs);
+}
+
+// The running program's absolute path, for the script's tasks.
+fs::path this_program(const char* argv0) {
+  std::error_code ec;
+  fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::absolute(argv0) : self;
+}
+
+int slurm_command(int argc, char** argv) {
+  slurm_job job;
+  std::string out, manifest;
+  bool submit = false;
+  job.tasks = 0;
+  for (int i = 2; i < argc; ++i) {
+    const std::string arg = argv[i];
+    std::string value;
+    if (arg == "--") {
+      job.sbatch_options.assign(argv + i + 1, argv + argc);
+      break;
+    }
+    if (arg == "--submit") {
+      submit = true;
+    } else if (arg == "--tasks" || arg == "--cpus-per-task" || arg == "--partition" ||
+               arg == "--out") {
+      if (!option_value(argc, argv, i, value))
+        return 1;
+      if (arg == "--tasks" && !parse_count("--tasks", value, job.tasks))
+        return 1;
+      if (arg == "--cpus-per-task" && !parse_count("--cpus-per-task", value, job.cpus_per_task))
+        return 1;
+      if (arg == "--partition")
+        job.partition = value;
+      if (arg == "--out")
+        out = value;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      usage_error("unknown option " + arg + " (sbatch's options go after --)");
+      return 1;
+    } else if (manifest.empty()) {
+      manifest = arg;
+    } else {
+      usage_error("one manifest at a time");
+      return 1;
+    }
+  }
+  if (manifest.empty() || job.tasks == 0) {
+    usage_error(manifest.empty() ? "no manifest given" : "slurm needs --tasks N");
+    return 1;
+  }
+  job.program = this_program(argv[0]);
+  job.manifest = fs::absolute(manifest).lexically_normal();
+  job.out_dir = absolute_dir(out.empty() ? default_out_dir(manifest) : fs::path(out));
+  job.job_name = fs::path(manifest).stem().string();
+
+  // The manifest is checked here, before anything is queued.
+  std::vector<planned_run> runs;
+  if (!plan_batch(manifest, job.out_dir, runs))
+    return 1;
+  std::string script;
+  if (const std::string why = sbatch_script(job, script); !why.empty()) {
+    std::fprintf(stderr, "Error: %s\n", why.c_str());
+    return 1;
+  }
+  std::error_code ec;
+  fs::create_directories(job.out_dir, ec);
+  const fs::path path = job.out_dir / (job.job_name + ".sbatch");
+  if (ec) {
+    std::fprintf(stderr, "Error: cannot create the output directory %s: %s\n", job.out_dir.c_str(),
+                 ec.message().c_str());
+    return 1;
+  }
+  if (const std::string why = pindor::write_whole_file(path.string(), script); !why.empty()) {
+    std::fprintf(stderr, "Error: %s\n", why.c_str());
+    return 1;
+  }
+  std::printf("%s\n", path.c_str());
+  std::fflush(stdout);
+  return submit ? submit_script(path) : 0;
+}
+
+}  // namespace
+
+int batch_main(int argc, char** argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::printf("%s%s", kUsage, kHelp);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("pindor-batch %s (model version %s)\n", pindor::project_version(),
+                pindor::model_version());
+    return 0;
+  }
+  if (argc >= 2 && std::strcmp(argv[1], "merge") == 0)
+    return merge_command(argc, argv);
+  if (argc >= 2 && std::strcmp(argv[1], "slurm") == 0)
+    return slurm_command(argc, argv);
+  return batch_command(argc, argv);
+}
+
+}  // namespace pindor_batch

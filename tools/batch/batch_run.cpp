@@ -1,0 +1,345 @@
+// A batch on the threads of one machine: every row planned before the first
+// run starts, then the runs taken one by one by a pool of threads that share
+// one met cache, each run's status line appended as it ends.
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "batch.h"
+#include "manifest.h"
+#include "pindor.h"
+#include "run_record_check.h"
+#include "status_table.h"
+#include "tables.h"
+
+namespace pindor_batch {
+
+namespace {
+
+namespace fs = std::filesystem;
+using clock_type = std::chrono::steady_clock;
+
+double seconds_since(clock_type::time_point start) {
+  return std::chrono::duration<double>(clock_type::now() - start).count();
+}
+
+// The first line of text that starts with "Error" (when none was found
+// before) and its last line that is not empty.
+void scan_lines(const std::string& text, std::string& error, std::string& last) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos)
+      end = text.size();
+    const std::string line = text.substr(start, end - start);
+    if (error.empty() && line.rfind("Error", 0) == 0)
+      error = line;
+    if (!line.empty())
+      last = line;
+    start = end + 1;
+  }
+}
+
+// The line of a run's messages that says most: for a failed run its first
+// error, otherwise its last message (or warning); for a run that ended well
+// its last warning, if it has one (its ordinary messages say nothing a study
+// needs, and the spinup's figures have columns of their own).
+std::string telling_line(const pindor::run_result& r) {
+  std::string error, last_message, last_warning;
+  scan_lines(r.messages, error, last_message);
+  scan_lines(r.warnings, error, last_warning);
+  if (r.status == 0)
+    return last_warning;
+  return !error.empty() ? error : !last_message.empty() ? last_message : last_warning;
+}
+
+bool write_text(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  out.close();
+  return static_cast<bool>(out);
+}
+
+// Removes what an earlier attempt of the run left in its directory, so that
+// no stale file passes for an output of this run; a file that is one of the
+// run's inputs is never touched.
+void remove_stale_outputs(const planned_run& p, const pindor::run_inputs& inputs) {
+  std::vector<fs::path> kept_inputs = {p.init_dir / p.init_name};
+  for (const char* name : {"met.file", "epc.file", "co2.file", "ndep.file", "restart.input_file"}) {
+    std::string value;
+    if (inputs.get(name, value).empty())
+      kept_inputs.push_back(p.init_dir / value);
+  }
+  std::vector<std::string> names;
+  for (const char* suffix : {".dayout", ".monavgout", ".annavgout", ".annout", "_ann.txt",
+                             ".run.json", ".stdout", ".stderr"})
+    names.push_back(p.prefix_base + suffix);
+  if (!p.restart_base.empty())
+    names.push_back(p.restart_base);
+  for (const std::string& name : names) {
+    const fs::path f = p.run_dir / name;
+    std::error_code ec;
+    if (!fs::is_regular_file(f, ec))
+      continue;
+    bool is_input = false;
+    for (const fs::path& in : kept_inputs) is_input = is_input || fs::equivalent(f, in, ec);
+    if (!is_input)
+      fs::remove(f, ec);
+  }
+}
+
+run_status run_one(const planned_run& p, pindor::met_cache& cache) {
+  const clock_type::time_point start = clock_type::now();
+  run_status s;
+  s.id = p.id;
+  auto failed = [&](const std::string& message) {
+    s.message = "Error: " + message;
+    s.wall_seconds = seconds_since(start);
+    return s;
+  };
+  std::error_code ec;
+  fs::create_directories(p.run_dir, ec);
+  if (ec)
+    return failed("cannot create the run directory " + p.run_dir.string() + ": " + ec.message());
+  pindor::run_inputs inputs;
+  if (const std::string why = pindor::read_inputs(p.init_name, p.settings, p.init_dir, inputs);
+      !why.empty())
+    return failed(why);
+  remove_stale_outputs(p, inputs);
+
+  pindor::run_options options;
+  options.cache = &cache;
+  const pindor::run_result r = pindor::run(inputs, options);
+  s.ok = r.status == 0;
+  s.exit_status = r.status;
+  s.message = telling_line(r);
+  s.spinup = r.spinup;
+  s.spinup_years = r.spinup_years;
+  s.spinup_trend = r.spinup_trend;
+  const fs::path log = p.run_dir / (p.prefix_base + ".stdout");
+  if (!write_text(log, r.messages) ||
+      (!r.warnings.empty() && !write_text(p.run_dir / (p.prefix_base + ".stderr"), r.warnings))) {
+    s.ok = false;
+    s.exit_status = 1;
+    return failed("cannot write the run's messages beside " + log.string());
+  }
+  s.wall_seconds = seconds_since(start);
+  return s;
+}
+
+std::string duration_text(double seconds) {
+  char text[32];
+  if (seconds < 120)
+    std::snprintf(text, sizeof text, "%.0f s", seconds);
+  else if (seconds < 7200)
+    std::snprintf(text, sizeof text, "%.0f min", seconds / 60);
+  else
+    std::snprintf(text, sizeof text, "%.1f h", seconds / 3600);
+  return text;
+}
+
+// What the batch tells on standard error while it runs: a progress line
+// rewritten in place when standard error is a terminal, and every failure.
+class reporter {
+ public:
+  explicit reporter(std::size_t total) : total_(total), terminal_(isatty(STDERR_FILENO) == 1) {}
+
+  void finished(const run_status& s) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    ++done_;
+    if (!s.ok) {
+      clear_line();
+      std::fprintf(stderr, "pindor-batch: run %s failed: %s\n", s.id.c_str(), s.message.c_str());
+    }
+    if (terminal_) {
+      const double elapsed = seconds_since(start_);
+      const double rate = elapsed > 0 ? static_cast<double>(done_) / elapsed : 0.0;
+      std::fprintf(
+          stderr, "\r%zu/%zu runs done, %.1f runs/s, about %s left\x1b[K", done_, total_, rate,
+          duration_text(rate > 0 ? static_cast<double>(total_ - done_) / rate : 0.0).c_str());
+      std::fflush(stderr);
+    }
+  }
+
+  void clear_line() {
+    if (terminal_)
+      std::fprintf(stderr, "\r\x1b[K");
+  }
+
+  double elapsed() const { return seconds_since(start_); }
+
+ private:
+  std::mutex mutex_;
+  std::size_t total_;
+  std::size_t done_ = 0;
+  bool terminal_;
+  clock_type::time_point start_ = clock_type::now();
+};
+
+}  // namespace
+
+fs::path default_out_dir(const fs::path& manifest) {
+  fs::path out = manifest;
+  out.replace_extension();
+  out += "_runs";
+  return out;
+}
+
+fs::path absolute_dir(const fs::path& dir) {
+  fs::path out = fs::absolute(dir).lexically_normal();
+  if (!out.has_filename() && out.has_parent_path() && out != out.root_path())
+    out = out.parent_path();
+  return out;
+}
+
+std::string shard_suffix(int shard, int shards) {
+  return shards == 1 ? "" : "." + std::to_string(shard) + "of" + std::to_string(shards);
+}
+
+void print_all(const std::vector<std::string>& lines, const char* lead) {
+  constexpr std::size_t kMostShown = 20;
+  for (std::size_t i = 0; i < lines.size() && i < kMostShown; ++i)
+    std::fprintf(stderr, "%s%s\n", lead, lines[i].c_str());
+  if (lines.size() > kMostShown)
+    std::fprintf(stderr, "%s... and %zu more\n", lead, lines.size() - kMostShown);
+}
+
+bool plan_batch(const fs::path& manifest, const fs::path& out, std::vector<planned_run>& runs) {
+  std::vector<std::string> refusals;
+  for (unsigned char c : out.string()) {
+    if (std::isspace(c)) {
+      refusals.push_back("the output directory " + out.string() +
+                         " holds white space, which an output prefix cannot hold");
+      break;
+    }
+  }
+  if (refusals.empty())
+    refusals = plan_runs(manifest, out, runs);
+  print_all(refusals, "Error: ");
+  return refusals.empty();
+}
+
+int run_batch(const batch_options& o) {
+  const fs::path out = absolute_dir(o.out_dir.empty() ? default_out_dir(o.manifest) : o.out_dir);
+  std::vector<planned_run> runs;
+  if (!plan_batch(o.manifest, out, runs)) {
+    std::fprintf(stderr, "pindor-batch: nothing was run\n");
+    return 1;
+  }
+  std::vector<const planned_run*> mine;
+  for (std::size_t i = static_cast<std::size_t>(o.shard); i < runs.size();
+       i += static_cast<std::size_t>(o.shards))
+    mine.push_back(&runs[i]);
+
+  std::error_code ec;
+  fs::create_directories(out, ec);
+  if (ec) {
+    std::fprintf(stderr, "Error: cannot create the output directory %s: %s\n", out.c_str(),
+                 ec.message().c_str());
+    return 1;
+  }
+  const std::string suffix = shard_suffix(o.shard, o.shards);
+  const fs::path status_path = out / ("status" + suffix + ".csv");
+  const fs::path annual_path = out / ("annual" + suffix + ".csv");
+  status_writer status;
+  status_lines earlier;
+  std::vector<std::string> warnings;
+  const std::string opened = status.open(status_path, o.resume, earlier, warnings);
+  print_all(warnings, "warning: ");
+  if (!opened.empty()) {
+    std::fprintf(stderr, "Error: %s\n", opened.c_str());
+    return 1;
+  }
+
+  // On resume, a run is done when its last line says ok and its outputs
+  // are complete; everything else runs (again).
+  std::vector<const planned_run*> todo;
+  std::map<std::string, fs::path> annual_files;
+  for (const planned_run* p : mine) {
+    const auto line = earlier.last.find(p->id);
+    if (line != earlier.last.end() && line->second.ok &&
+        check_run_complete(p->run_dir / (p->prefix_base + ".run.json"), p->settings, p->init_dir)
+            .empty())
+      annual_files[p->id] = p->run_dir / (p->prefix_base + "_ann.txt");
+    else
+      todo.push_back(p);
+  }
+  const std::size_t skipped = mine.size() - todo.size();
+
+  pindor::met_cache cache;
+  reporter report(todo.size());
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> stop{false};
+  std::mutex results_mutex;
+  std::size_t ok = 0, failed = 0;
+  std::string status_error;
+  auto worker = [&] {
+    for (std::size_t i; !stop && (i = next++) < todo.size();) {
+      run_status s;
+      try {
+        s = run_one(*todo[i], cache);
+      } catch (const std::exception& e) {  // out of memory, most likely
+        s.id = todo[i]->id;
+        s.message = std::string("Error: ") + e.what();
+      }
+      const std::string why = status.append(status_line(s));
+      report.finished(s);
+      const std::lock_guard<std::mutex> lock(results_mutex);
+      (s.ok ? ok : failed) += 1;
+      if (s.ok)
+        annual_files[s.id] = todo[i]->run_dir / (todo[i]->prefix_base + "_ann.txt");
+      if (!why.empty() && status_error.empty()) {
+        status_error = why;
+        stop = true;  // runs whose end cannot be recorded would only be run again
+      }
+    }
+  };
+  unsigned threads = o.jobs != 0 ? o.jobs : std::max(1U, std::thread::hardware_concurrency());
+  threads = static_cast<unsigned>(std::min<std::size_t>(threads, todo.size()));
+  std::vector<std::thread> pool;
+  for (unsigned t = 0; t < threads; ++t) {
+    try {
+      pool.emplace_back(worker);
+    } catch (const std::system_error&) {
+      break;  // as many threads as the system gives
+    }
+  }
+  if (pool.empty() && !todo.empty())
+    worker();
+  for (std::thread& t : pool) t.join();
+  report.clear_line();
+
+  warnings.clear();
+  const std::string annual_error =
+      pindor::write_whole_file(annual_path.string(), annual_table(annual_files, warnings));
+  print_all(warnings, "warning: ");
+  const std::size_t not_run = todo.size() - ok - failed;
+  std::string summary = std::to_string(mine.size()) + " runs: ";
+  if (skipped > 0)
+    summary += std::to_string(skipped) + " complete already, ";
+  summary += std::to_string(ok) + " ok, " + std::to_string(failed) + " failed";
+  if (not_run > 0)
+    summary += ", " + std::to_string(not_run) + " not run";
+  const std::size_t used = std::max<std::size_t>(pool.size(), 1);
+  std::fprintf(stderr, "pindor-batch: %s in %.1f s on %zu thread%s; tables %s, %s\n",
+               summary.c_str(), report.elapsed(), used, used == 1 ? "" : "s", status_path.c_str(),
+               annual_path.c_str());
+  if (!status_error.empty())
+    std::fprintf(stderr, "Error: %s\n", status_error.c_str());
+  if (!annual_error.empty())
+    std::fprintf(stderr, "Error: %s\n", annual_error.c_str());
+  return failed == 0 && not_run == 0 && status_error.empty() && annual_error.empty() ? 0 : 1;
+}
+
+}  // namespace pindor_batch

@@ -1,0 +1,42 @@
+// The manifest of a batch: a CSV file, one row a run. Its header names the
+// columns: id (the run's name, which becomes its output directory), init (its
+// initialization file, relative to the manifest) and one column per parameter
+// set, by its name in the parameter table (epc.leaf_cn, site.lat, met.file);
+// an empty cell keeps the file's value.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "pindor.h"
+
+namespace pindor_batch {
+
+// A manifest row made ready to run, as `cd INIT_DIR && pindor INIT --set ...`
+// would run it, with its outputs redirected into its own directory.
+struct planned_run {
+  int line = 0;                    // the row's line in the manifest, from 1
+  std::string id;                  // the row's id
+  std::filesystem::path init_dir;  // the init file's directory, absolute
+  std::string init_name;           // the init file's name within it
+  // The row's values in column order, then output.prefix (and
+  // restart.output_file when the run writes one) redirected into run_dir.
+  std::vector<pindor::parameter_setting> settings;
+  std::filesystem::path run_dir;  // OUT/<id>
+  std::string prefix_base;        // base name of the output prefix, P of run_dir/P.dayout
+  std::string restart_base;       // base name of the output restart file, "" if none is written
+};
+
+// Reads the manifest and plans every row with its outputs under out_dir (an
+// absolute path). Returns the refusals, each a sentence that names the line
+// and column; none when every row can run.
+std::vector<std::string> plan_runs(const std::filesystem::path& manifest,
+                                   const std::filesystem::path& out_dir,
+                                   std::vector<planned_run>& runs);
+
+// "" when id can name a directory: letters, digits, '.', '_' and '-', not
+// starting with '.'; otherwise why not.
+std::string check_id(const std::string& id);
+
+}  // namespace pindor_batch

@@ -1,0 +1,133 @@
+// The status table: lines appended whole under a lock, read back strictly.
+#include "status_table.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "csv.h"
+#include "pindor.h"
+
+namespace pindor_batch {
+
+std::string status_line(const run_status& s) {
+  char wall[32];
+  std::snprintf(wall, sizeof wall, "%.3f", s.wall_seconds);
+  return s.id + "," + (s.ok ? "ok" : "failed") + "," + std::to_string(s.exit_status) + "," +
+         csv_quoted(s.message) + "," + wall + "," +
+         (s.spinup ? std::to_string(s.spinup_years) : "") + "," +
+         (s.spinup ? pindor::format_real(s.spinup_trend) : "");
+}
+
+std::string read_status(const std::filesystem::path& path, status_lines& table,
+                        std::vector<std::string>& warnings, std::uintmax_t* whole_bytes) {
+  const std::string shown = path.string();
+  std::ifstream in(path, std::ios::binary);
+  if (!in)
+    return "cannot read " + shown + ": " + std::strerror(errno);
+  std::ostringstream s;
+  s << in.rdbuf();
+  const std::string text = s.str();
+  if (whole_bytes != nullptr)
+    *whole_bytes = text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1;
+  bool torn = false;
+  const std::vector<std::string_view> lines = text_lines(text, &torn);
+  if (lines.empty() || lines.front() != kStatusHeader)
+    return shown + " is not a status table of pindor-batch (its first line is not \"" +
+           kStatusHeader + "\")";
+  if (lines.size() == 1 && torn)
+    return shown + " is not a status table of pindor-batch (its header line does not end)";
+  std::vector<std::string> values;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const std::string where = shown + " line " + std::to_string(i + 1);
+    if (torn && i + 1 == lines.size()) {
+      warnings.push_back(where + " does not end (the batch writing it was stopped): passed over");
+      continue;
+    }
+    if (!split_csv_line(lines[i], values).empty() || values.size() != 7 || values[0].empty() ||
+        (values[1] != "ok" && values[1] != "failed")) {
+      warnings.push_back(where + " is not a status line: passed over");
+      continue;
+    }
+    table.last[values[0]] = {std::string(lines[i]), values[1] == "ok"};
+  }
+  return "";
+}
+
+status_writer::~status_writer() {
+  if (fd_ >= 0)
+    close(fd_);  // releases the lock
+}
+
+std::string status_writer::open(const std::filesystem::path& path, bool resume, status_lines& table,
+                                std::vector<std::string>& warnings) {
+  path_ = path.string();
+  fd_ =
+      ::open(path_.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | (resume ? 0 : O_EXCL), 0666);
+  if (fd_ < 0 && errno == EEXIST)
+    return path_ +
+           " exists: --resume continues that batch; to start afresh, remove it or give "
+           "another --out";
+  if (fd_ < 0)
+    return "cannot create " + path_ + ": " + std::strerror(errno);
+  if (flock(fd_, LOCK_EX | LOCK_NB) != 0)
+    return "another pindor-batch is writing " + path_ + " (it holds the table's lock)";
+  struct stat st {};
+  if (fstat(fd_, &st) != 0)
+    return "cannot read " + path_ + ": " + std::strerror(errno);
+  if (st.st_size == 0)
+    return append(kStatusHeader);
+  std::uintmax_t whole = 0;
+  if (std::string why = read_status(path, table, warnings, &whole); !why.empty())
+    return why;
+  if (whole < static_cast<std::uintmax_t>(st.st_size) &&
+      ftruncate(fd_, static_cast<off_t>(whole)) != 0)
+    return "cannot cut the torn last line off " + path_ + ": " + std::strerror(errno);
+  return "";
+}
+
+std::string status_writer::append(const std::string& line) {
+  std::uint64_t mine = 0;
+  {
+    const std::lock_guard<std::mutex> lock(write_mutex_);
+    if (std::string why = write_line(line); !why.empty())
+      return why;
+    mine = ++written_;
+  }
+  // One flush covers every line written before it, so a line that another
+  // thread's flush has covered does not wait for one of its own.
+  const std::lock_guard<std::mutex> lock(sync_mutex_);
+  if (synced_ >= mine)
+    return "";
+  const std::uint64_t covered = written_;
+  if (fdatasync(fd_) != 0)
+    return "cannot write " + path_ + ": " + std::strerror(errno);
+  synced_ = covered;
+  return "";
+}
+
+std::string status_writer::write_line(const std::string& line) {
+  // One write of the whole line, so that lines never interleave.
+  const std::string text = line + "\n";
+  const char* data = text.data();
+  std::size_t left = text.size();
+  while (left > 0) {
+    const ssize_t n = write(fd_, data, left);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return "cannot write " + path_ + ": " + std::strerror(errno);
+    data += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return "";
+}
+
+}  // namespace pindor_batch

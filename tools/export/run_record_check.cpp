@@ -1,0 +1,66 @@
+// The run record beside the outputs (P.run.json) against the initialization
+// file: the outputs hold the codes the run wrote them with, and those must be
+// the codes the init file lists, or every column would be named wrongly.
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "run_outputs.h"
+
+namespace pindor_export {
+
+namespace {
+
+std::string joined(const std::vector<int>& codes) {
+  std::string text;
+  for (std::size_t i = 0; i < codes.size(); ++i)
+    text += (i == 0 ? "" : ",") + std::to_string(codes[i]);
+  return text.empty() ? "(none)" : text;
+}
+
+}  // namespace
+
+int check_run_record(const run_setup& run) {
+  const std::string path = run.output.outprefix + ".run.json";
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr,
+                 "warning: %s not found: the outputs' code lists cannot be checked against %s\n",
+                 path.c_str(), run.init_name.c_str());
+    return 0;
+  }
+  const struct {
+    const char* key;
+    const char* block;
+    const std::vector<int>& listed;
+    bool used;
+  } lists[] = {
+      {"daily_codes", "DAILY_OUTPUT", run.output.daycodes,
+       run.output.dodaily || run.output.domonavg || run.output.doannavg},
+      {"annual_codes", "ANNUAL_OUTPUT", run.output.anncodes, run.output.doannual != 0},
+  };
+  try {
+    const nlohmann::json record = nlohmann::json::parse(in);
+    for (const auto& list : lists) {
+      std::vector<int> written;
+      for (const auto& c : record.at(list.key)) written.push_back(c.at("code").get<int>());
+      if (list.used && written != list.listed) {
+        std::printf(
+            "Error: the outputs of %s were written with the %s codes %s (%s), but %s now lists "
+            "%s: nothing exported\n",
+            run.output.outprefix.c_str(), list.block, joined(written).c_str(), path.c_str(),
+            run.init_name.c_str(), joined(list.listed).c_str());
+        return 1;
+      }
+    }
+  } catch (const nlohmann::json::exception&) {
+    std::printf("Error: %s is not the run record of a pindor run: nothing exported\n",
+                path.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace pindor_export
