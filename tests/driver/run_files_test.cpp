@@ -52,13 +52,21 @@ struct SiteWithAnnualFiles : Site {
   }
 };
 
-// Runs the site and expects it refused, with every file as it was before.
-void expect_refused_untouched(Site& site, const std::string& what) {
+// The standard output of a run refused where the output files would be
+// created.
+std::string refused_output(const std::string& error) {
+  return std::string(pindor_test::kEpcSumLine) + "Error: " + error +
+         "\nError in call to output_init() from pointpindor... Exiting\n";
+}
+
+// Runs the site and expects it refused with the error, with every file as
+// it was before.
+void expect_refused_untouched(Site& site, const std::string& what, const std::string& error) {
   site.write("run.ini", site.ini());
   const auto before = contents(site);
   const auto r = site.run();
   EXPECT_EQ(r.status, 1) << what;
-  EXPECT_EQ(r.output, "") << what;  // the message naming both files: written in phase 2
+  EXPECT_EQ(r.output, refused_output(error)) << what;
   EXPECT_EQ(contents(site), before) << what;
 }
 
@@ -79,48 +87,69 @@ std::string earlier_record() {
 // _ann.txt was the CO2 file overwrote it and exited 0; an output restart
 // named like the run's .annout replaced the annual records and exited 0.
 TEST(RunFiles, AnOutputNamingAnInputOrAnotherOutputIsRefusedBeforeAnythingIsWritten) {
-  GTEST_SKIP() << "fixed in phase 2";
   // The output restart file written under the name of an input or of
   // another output.
-  for (const char* name : {"met_1yr.mtc", "enf.epc", "run.ini", "co2.txt", "ndep.txt",
-                           "out/../met_1yr.mtc", "out/run.annout", "out/run_ann.txt"}) {
+  const struct {
+    const char* name;
+    const char* is;  // what the file is
+  } restarts[] = {
+      {"met_1yr.mtc", "met file met_1yr.mtc"},
+      {"enf.epc", "epc file enf.epc"},
+      {"run.ini", "initialization file run.ini"},
+      {"co2.txt", "CO2 file co2.txt"},
+      {"ndep.txt", "N-deposition file ndep.txt"},
+      {"out/../met_1yr.mtc", "met file met_1yr.mtc"},
+      {"out/run.annout", "annual output out/run.annout"},
+      {"out/run_ann.txt", "annual text file out/run_ann.txt"},
+  };
+  for (const auto& c : restarts) {
     SiteWithAnnualFiles site;
     site.set("(flag) 1 = write restart file", "1");
-    site.replace("out/run_out.rst", name);
-    expect_refused_untouched(site, name);
+    site.replace("out/run_out.rst", c.name);
+    expect_refused_untouched(site, c.name,
+                             "the output restart file " + std::string(c.name) + " is the " + c.is +
+                                 "; name another output file");
   }
   // An input under the name of an output, or reached through a link.
   struct Case {
     const char* what;
     void (*change)(Site&);
+    const char* error;
   } cases[] = {
       {"restart over the epc file through a link",
        [](Site& s) {
          fs::create_symlink("../enf.epc", s.path("out/link.epc"));
          s.set("(flag) 1 = write restart file", "1");
          s.replace("out/run_out.rst", "out/link.epc");
-       }},
+       },
+       "the output restart file out/link.epc is the epc file enf.epc; name another output file"},
       {"annual text over the CO2 file",
        [](Site& s) {
          fs::rename(s.path("co2.txt"), s.path("out/run_ann.txt"));
          s.replace("co2.txt", "out/run_ann.txt");
-       }},
+       },
+       "the annual text file out/run_ann.txt is the CO2 file out/run_ann.txt; name another "
+       "output file"},
       {"daily output over the input restart file",
        [](Site& s) {
          s.write("out/run.dayout", std::string(584, '\0'));
          s.set("(flag) 1 = read restart file", "1");
          s.replace("out/run_in.rst", "out/run.dayout");
-       }},
+       },
+       "the daily output out/run.dayout is the input restart file out/run.dayout; name another "
+       "output file"},
       {"sidecar over the N-deposition file",
        [](Site& s) {
          fs::rename(s.path("ndep.txt"), s.path("out/run.run.json"));
          s.replace("ndep.txt", "out/run.run.json");
-       }},
+       },
+       "the run record out/run.run.json is the N-deposition file out/run.run.json; name another "
+       "output file"},
   };
   for (const Case& c : cases) {
     SiteWithAnnualFiles site;
     c.change(site);
-    expect_refused_untouched(site, c.what);
+    expect_refused_untouched(site, c.what, c.error);
   }
 }
 
@@ -130,7 +159,6 @@ TEST(RunFiles, AnOutputNamingAnInputOrAnotherOutputIsRefusedBeforeAnythingIsWrit
 // emptied when the init file was read and filled at the end, so a re-run
 // that failed or was killed destroyed the chain's record.
 TEST(RunFiles, AFailedOrKilledRunKeepsTheEarlierRestartRecord) {
-  GTEST_SKIP() << "fixed in phase 2";
   {
     Site failing;  // two met years asked of a file of one: fails reading the met file
     failing.set("(flag) 1 = write restart file", "1");
@@ -176,7 +204,6 @@ TEST(RunFiles, AFailedOrKilledRunKeepsTheEarlierRestartRecord) {
 // outputs it gives alone. Found: two runs with one prefix at once mixed
 // their files silently (3 of 30 trials), and both exited 0.
 TEST(RunFiles, ASecondRunOnTheSamePrefixIsRefusedWhileTheFirstRuns) {
-  GTEST_SKIP() << "fixed in phase 2";
   LongSpinup alone;
   ASSERT_EQ(alone.run().status, 0);
 
@@ -192,7 +219,9 @@ TEST(RunFiles, ASecondRunOnTheSamePrefixIsRefusedWhileTheFirstRuns) {
   ASSERT_TRUE(pindor_test::wait_until([&] { return site.exists("out/run.annout"); }));
   const auto r = pindor_test::run_pindor("second.ini", site.path(""));
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.output, "");  // the message naming the prefix: written in phase 2
+  EXPECT_EQ(r.output, refused_output("another run is writing the outputs of the prefix out/run "
+                                     "(out/run_ann.txt is locked by it); wait for it to end or "
+                                     "name another output prefix"));
   EXPECT_EQ(first.wait(), 0);
   for (const char* name :
        {"out/run.dayout", "out/run.annout", "out/run_ann.txt", "out/run_out.rst"})

@@ -493,7 +493,6 @@ TEST(ExportMain, SpinupYearsCountFromZeroAndMustAgree) {
 // killed by SIGTERM left an .annout cut after a stdio flush, which was
 // exported with exit 0 as a shorter spinup, replacing the complete export.
 TEST(ExportMain, OutputsOfARunThatDidNotCompleteAreRefused) {
-  GTEST_SKIP() << "fixed in phase 2";
   pindor_test::LongSpinup site;
   for (const char* flag :
        {"1 = write daily output", "1 = monthly avg of daily", "1 = annual avg of daily"})
@@ -505,14 +504,21 @@ TEST(ExportMain, OutputsOfARunThatDidNotCompleteAreRefused) {
   pindor_test::TempDir logs;
   pindor_test::Background run(PINDOR_BINARY, {"run.ini"}, site.path(""), logs.write("stdout", ""),
                               logs.write("stderr", ""));
+  // Killed once its .annout, emptied, holds a stdio flush or more, but not
+  // the whole spinup.
+  const std::uintmax_t whole = std::filesystem::file_size(site.path("out/run.annout"));
+  ASSERT_TRUE(run.started());
   ASSERT_TRUE(pindor_test::wait_until([&] {
     std::error_code ec;
-    return std::filesystem::file_size(site.path("out/run.annout"), ec) >= 4096 && !ec;
+    const std::uintmax_t size = std::filesystem::file_size(site.path("out/run.annout"), ec);
+    return !ec && size >= 4096 && size < whole;
   }));
   run.signal(SIGTERM);
   run.wait();
   const RunResult r = run_export("run.ini --format csv", site.path(""));
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.output, "");  // the message: written in phase 2
+  EXPECT_EQ(r.output, std::string(pindor_test::kEpcSumLine) +
+                          "Error: out/run.run.json says the run did not complete: nothing "
+                          "exported\n");
   EXPECT_EQ(site.contents("out/run.annout.csv"), exported);
 }
