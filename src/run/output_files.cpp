@@ -53,7 +53,7 @@ file_identity identity_of(const run_context& ctx, const std::string& name) {
   return id;
 }
 
-std::vector<run_file> outputs_of(const run_context& ctx, const run_records& r) {
+std::vector<run_file> outputs_of(const run_records& r) {
   std::vector<run_file> files;
   if (r.restart.write_restart)
     files.push_back({"output restart file", r.restart.out_restart.name});
@@ -72,8 +72,7 @@ std::vector<run_file> outputs_of(const run_context& ctx, const run_records& r) {
   for (const auto& b : binary)
     if (b.wanted)
       files.push_back({b.role, b.f.name});
-  if (ctx.write_files)
-    files.push_back({"run record", o.outprefix + ".run.json"});
+  files.push_back({"run record", o.outprefix + ".run.json"});
   return files;
 }
 
@@ -112,7 +111,7 @@ std::vector<run_file> inputs_of(const run_context& ctx, const run_records& r,
 }  // namespace
 
 std::string output_clash(const run_context& ctx, const run_records& r, const run_inputs& inputs) {
-  const std::vector<run_file> outputs = outputs_of(ctx, r);
+  const std::vector<run_file> outputs = outputs_of(r);
   const std::vector<run_file> read = inputs_of(ctx, r, inputs);
   std::vector<file_identity> output_ids;
   for (const run_file& o : outputs) output_ids.push_back(identity_of(ctx, o.name));

@@ -227,3 +227,18 @@ TEST(RunFiles, ASecondRunOnTheSamePrefixIsRefusedWhileTheFirstRuns) {
        {"out/run.dayout", "out/run.annout", "out/run_ann.txt", "out/run_out.rst"})
     EXPECT_TRUE(site.contents(name) == alone.contents(name)) << name;
 }
+
+// An output restart file named through a link: the file the link names is
+// replaced whole, the link stays, and no temporary file is left beside it.
+TEST(RunFiles, ARestartFileNamedThroughALinkReplacesTheFileItNames) {
+  Site site;
+  site.set("(flag) 1 = write restart file", "1");
+  fs::create_directories(site.path("chain"));
+  site.write("chain/state.rst", earlier_record());
+  fs::create_symlink("../chain/state.rst", site.path("out/run_out.rst"));
+  EXPECT_EQ(site.run().status, 0);
+  EXPECT_TRUE(fs::is_symlink(site.path("out/run_out.rst")));
+  EXPECT_EQ(site.contents("chain/state.rst").size(), 584u);
+  EXPECT_NE(site.contents("chain/state.rst"), earlier_record());
+  EXPECT_EQ(tree(site.path("chain")), std::vector<std::string>{"state.rst"});
+}
