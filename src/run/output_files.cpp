@@ -114,6 +114,7 @@ std::string output_clash(const run_context& ctx, const run_records& r, const run
   const std::vector<run_file> outputs = outputs_of(r);
   const std::vector<run_file> read = inputs_of(ctx, r, inputs);
   std::vector<file_identity> output_ids;
+  output_ids.reserve(outputs.size());
   for (const run_file& o : outputs) output_ids.push_back(identity_of(ctx, o.name));
   auto clash = [](const run_file& named, const run_file& other) {
     return "the " + named.role + " " + named.name + " is the " + other.role + " " + other.name +
