@@ -246,6 +246,31 @@ run_result run(const run_inputs& inputs, const run_options& options = {});
 // a part of it. "" on success, otherwise the reason.
 std::string write_whole_file(const std::string& path, const std::string& text);
 
+// What run_record_complete asks of a run record besides its completion.
+struct run_record_expect {
+  // The settings the run was made with, in order (null: any).
+  const std::vector<parameter_setting>* settings = nullptr;
+  // Every output file the record lists holds the records such a run writes.
+  bool whole_outputs = true;
+};
+
+// Whether the outputs of the output prefix are those of a run that
+// completed, by its run record (prefix + ".run.json"; relative names, the
+// prefix's and the record's, are taken from base_dir). A run that writes
+// files removes the record of the run before it before it creates or
+// empties an output, writes its own with "complete": false once the outputs
+// are created, and replaces it whole with "complete": true only once
+// everything is written (the restart record in place): a run that failed,
+// was killed or still runs leaves no record or one that says false.
+// "" when the record says complete and meets expect; otherwise the reason,
+// naming the record or the output file: "no run record P.run.json",
+// "P.run.json says the run did not complete", "P.run.json is not the run
+// record of a pindor run", a record made with other settings, or an output
+// file short of its records.
+std::string run_record_complete(const std::string& prefix,
+                                const std::filesystem::path& base_dir = {},
+                                const run_record_expect& expect = {});
+
 // One problem of a run's inputs, found by check_inputs.
 struct input_problem {
   bool error = false;        // the run would refuse the inputs; otherwise a warning

@@ -2,7 +2,8 @@
 # Everything CI checks: the formatting of the C++ sources, a gcc build and a
 # clang AddressSanitizer + UndefinedBehaviorSanitizer build, both with warnings
 # as errors, with every test run in each (and the test binary of the gcc build
-# once more in shuffled order, twice over), and clang-tidy over the model core.
+# once more in shuffled order, twice over), clang-tidy over the model core,
+# and a minute of fuzzing for each reader's libFuzzer target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -45,3 +46,6 @@ if ! run-clang-tidy -p build-clang -j "$jobs" -quiet "$PWD/src/" >"$log" 2>&1; t
   grep -E -A3 'warning:|error:' "$log" || tail -n 20 "$log"
   exit 1
 fi
+
+echo "== fuzzing"
+bash scripts/fuzz.sh 60 2

@@ -1,4 +1,7 @@
 // Opening the files of a run in one of four modes, through the run's context.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -74,6 +77,31 @@ std::FILE* open_output(run_context& ctx, const std::string& name, const char* ho
   return fp;
 }
 
+// An output written at the run's end, checked now: it could be written
+// where it goes (see whole_file_target_of), without being opened, so an
+// existing file keeps its contents. 0, or -1 with errno set.
+int check_writable(const run_context& ctx, const std::string& name) {
+  if (!ctx.write_files)
+    return 0;
+  const whole_file_target t = whole_file_target_of(ctx.resolve(name));
+  if (t.in_place)
+    return access(t.path.c_str(), W_OK);
+  struct stat st {};
+  if (stat(t.path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) {
+      errno = EISDIR;
+      return -1;
+    }
+    if (access(t.path.c_str(), W_OK) != 0)
+      return -1;
+  } else if (errno != ENOENT) {
+    return -1;
+  }
+  const std::filesystem::path path(t.path);
+  const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : ".";
+  return access(dir.c_str(), W_OK | X_OK);
+}
+
 // Why a file could not be opened, and where it was looked for: a relative
 // name is taken from the run's directory (its base directory, or the one it
 // started in), which the message names with the absolute path.
@@ -104,6 +132,21 @@ void explain_open_failure(run_context& ctx, const std::string& name, int error, 
 
 }  // namespace
 
+whole_file_target whole_file_target_of(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0)
+    return {path, false};
+  if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+    return {path, true};
+  std::error_code ec;
+  if (std::filesystem::is_symlink(path, ec)) {
+    std::filesystem::path target = std::filesystem::canonical(path, ec);
+    if (!ec)
+      return {target.string(), false};
+  }
+  return {path, false};
+}
+
 int file_open(run_context& ctx, file& target, char mode) {
   message_sink& msg = ctx.messages;
   const char* how = nullptr;
@@ -125,13 +168,20 @@ int file_open(run_context& ctx, file& target, char mode) {
       how = "w";
       what = "ascii write";
       break;
+    case 'c':
+      what = "binary write";
+      break;
     default:
       msg.print("Invalid file mode for file_open ... Exiting\n");
       return 1;
   }
   const bool input = mode == 'r' || mode == 'i';
-  target.ptr = input ? open_input(ctx, target.name, how) : open_output(ctx, target.name, how);
-  if (target.ptr == nullptr) {
+  bool failed = false;
+  if (mode == 'c')
+    failed = check_writable(ctx, target.name) != 0;
+  else
+    target.ptr = input ? open_input(ctx, target.name, how) : open_output(ctx, target.name, how);
+  if (failed || (mode != 'c' && target.ptr == nullptr)) {
     const int error = errno;
     msg.print("Can't open %s for %s ... Exiting\n", target.name.c_str(), what);
     explain_open_failure(ctx, target.name, error, input);

@@ -8,14 +8,29 @@
 // its message sink (msg), and prints its messages there, never on a stream.
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "pindor_context.h"
 #include "pindor_records.h"
 
 // Opens target.name in mode 'r' (binary read), 'i' (text read), 'w' (binary
-// write, created or truncated) or 'o' (text write, created or truncated).
-//   target  in-out: name in, ptr out
-//   mode    one of r, i, w, o; any other opens nothing
+// write, created or truncated) or 'o' (text write, created or truncated);
+// mode 'c' opens nothing and checks that a binary file written at the run's
+// end could be created there, leaving a file of that name as it is (its
+// failure messages are those of 'w').
+//   target  in-out: name in, ptr out (null for 'c')
+//   mode    one of r, i, w, o, c; any other opens nothing
 int file_open(run_context& ctx, file& target, char mode);
+
+// Where a file written whole at the run's end goes: through a link to the
+// file it names (so that the link stays), written beside that file and
+// renamed over it; a device or a pipe is written in place.
+struct whole_file_target {
+  std::string path;
+  bool in_place = false;  // written in place, not renamed over
+};
+whole_file_target whole_file_target_of(const std::string& path);
 
 // Reads the next number of a free-format stream of numbers (line ends are
 // white space, as in the met file and the annual files) without skipping the
@@ -97,16 +112,18 @@ int presim_state_init(wstate& ws, cstate& cs, nstate& ns, cinit& cinit);
 int met_init(run_context& ctx, const file& init, point& point);
 
 // "RESTART": restart flags and files. The input restart file is opened for
-// binary reading only when read_restart is set, the output one created or
-// emptied only when write_restart is set; an output file that is the input
-// file is refused (opening it would empty the record before it is read).
+// binary reading only when read_restart is set; the output one, written
+// whole at the run's end, is only checked to be creatable when write_restart
+// is set (file_open mode 'c'), so an earlier record there stays until the
+// run succeeds. An output file that is the input file is refused (the run
+// would replace the record it started from).
 // After a failure the two file-name lines are still read, as discarded words,
 // so that every problem of the block is reported.
 //   init        in: the open initialization file
 //   restart     out: flags, the file names the flags ask for and, when
-//               open_files is set, those files open
-//   open_files  in: false reads the block only and opens no file (the
-//               output restart file is then not emptied)
+//               open_files is set, the input file open (and the output
+//               file checked)
+//   open_files  in: false reads the block only and opens or checks no file
 int restart_init(run_context& ctx, const file& init, restartctrl& restart, bool open_files = true);
 
 // "TIME_DEFINE": metyears, simyears, simstartyear, spinup and maxspinyears
@@ -185,7 +202,11 @@ int cnstate_init(message_sink& msg, const file& init, const epconst& epc, cstate
 //               files open
 //   open_files  in: false reads the blocks only and creates or empties no
 //               file (for tools that read the outputs of a finished run)
-int output_init(run_context& ctx, const file& init, outputctrl& output, bool open_files = true);
+//   before_files  in: when set (and open_files), called once the names are
+//               known and before any file is created; nonzero stops the
+//               block there, after its own messages
+int output_init(run_context& ctx, const file& init, outputctrl& output, bool open_files = true,
+                const std::function<int()>& before_files = {});
 
 // Checks that the initialization file ends with the "END_INIT" keyword.
 //   init  in: the open initialization file

@@ -1,5 +1,6 @@
 // Output control ("OUTPUT_CONTROL", "DAILY_OUTPUT", "ANNUAL_OUTPUT").
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,8 @@ void write_anntext_header(std::FILE* fp) {
 
 // The "OUTPUT_CONTROL" block and the names of the output files it asks for;
 // the files are created, and the text header written, when open_files is set.
-int output_files_init(run_context& ctx, const file& init, outputctrl& output, bool open_files) {
+int output_files_init(run_context& ctx, const file& init, outputctrl& output, bool open_files,
+                      const std::function<int()>& before_files) {
   message_sink& msg = ctx.messages;
   if (scan_keyword(msg, init, "OUTPUT_CONTROL", "Error reading keyword for output file data\n",
                    "Expecting keyword --> %s in file %s\n"))
@@ -67,15 +69,21 @@ int output_files_init(run_context& ctx, const file& init, outputctrl& output, bo
       continue;
     file& target = output.*of.member;
     target.name = output.outprefix + of.suffix;
-    if (!open_files)
+  }
+  if (!open_files)
+    return 0;
+  if (before_files && before_files() != 0)
+    return 1;
+  for (const output_file& of : kOutputFiles) {
+    if (of.wanted != nullptr && output.*of.wanted == 0)
       continue;
+    file& target = output.*of.member;
     if (file_open(ctx, target, of.mode)) {
       msg.print(of.error, target.name.c_str());
       return 1;
     }
   }
-  if (open_files)
-    write_anntext_header(output.anntext.ptr);
+  write_anntext_header(output.anntext.ptr);
   return 0;
 }
 
@@ -131,9 +139,10 @@ int codes_init(message_sink& msg, const file& init, const code_block& block, int
 
 }  // namespace
 
-int output_init(run_context& ctx, const file& init, outputctrl& output, bool open_files) {
+int output_init(run_context& ctx, const file& init, outputctrl& output, bool open_files,
+                const std::function<int()>& before_files) {
   message_sink& msg = ctx.messages;
-  if (output_files_init(ctx, init, output, open_files))
+  if (output_files_init(ctx, init, output, open_files, before_files))
     return 1;
   if (codes_init(msg, init, kDailyCodes, output.ndayout, output.daycodes))
     return 1;

@@ -11,9 +11,9 @@ namespace {
 // Line 5 or 6: reads the named file when its flag is set and nothing failed
 // before, and opens it when open_files is set; otherwise reads the name and
 // discards it.
-//   keep  an open file that target must not name: opening the output restart
-//         file for writing empties it, so naming the input restart file there
-//         would destroy the record before it is read
+//   keep  an open file that target must not name: the output restart file
+//         replaces its file at the run's end, so naming the input restart
+//         file there would replace the record the run started from
 bool restart_file(run_context& ctx, const file& init, bool wanted, bool open_files, file& target,
                   char mode, const char* open_error, const char* scan_error,
                   const file* keep = nullptr) {
@@ -52,7 +52,7 @@ int restart_init(run_context& ctx, const file& init, restartctrl& restart, bool 
                     "Error opening input restart file\n",
                     "Error scanning input restart filename\n") &&
        ok;
-  ok = restart_file(ctx, init, ok && restart.write_restart, open_files, restart.out_restart, 'w',
+  ok = restart_file(ctx, init, ok && restart.write_restart, open_files, restart.out_restart, 'c',
                     "Error opening output restart file\n",
                     "Error scanning output restart filename\n",
                     restart.read_restart ? &restart.in_restart : nullptr) &&

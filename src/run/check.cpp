@@ -24,6 +24,7 @@
 #include "init.h"
 #include "input_checks_internal.h"
 #include "loops_internal.h"
+#include "output_files_internal.h"
 #include "parameter_text_internal.h"
 #include "pindor_context.h"
 #include "run_internal.h"
@@ -623,10 +624,21 @@ class checker {
     return lines;
   }
 
-  // The output files must be creatable where the run would create them.
+  // The output files must be creatable where the run would create them, and
+  // none may be an input or another output (checked where the run checks
+  // it, once every block before the output files was read).
   void output_checks() {
     if (!block_ok_[kOutputBlock])
       return;
+    if (std::all_of(block_ok_.begin(), block_ok_.begin() + kOutputBlock,
+                    [](bool ok) { return ok; }))
+      if (const std::string clash = output_clash(ctx_, *r_, inputs_); !clash.empty()) {
+        const char* parameter =
+            clash.starts_with("the output restart file") ? "restart.output_file" : "output.prefix";
+        const auto line = review_.lines.find(parameter);
+        add(true, "output", inputs_.init_name(), line != review_.lines.end() ? line->second : 0,
+            parameter, clash);
+      }
     const struct {
       const file& f;
       bool wanted;

@@ -5,20 +5,25 @@
 #include "run.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "digest_internal.h"
 #include "init.h"
 #include "input_checks_internal.h"
 #include "loops_internal.h"
 #include "met.h"
+#include "output_files_internal.h"
 #include "parameter_text_internal.h"
 #include "pindor_context.h"
 #include "run_internal.h"
@@ -90,6 +95,23 @@ class record_keeper {
                 met_cache* cache)
       : ctx_(ctx), inputs_(inputs), cache_(cache), active_(options.write_files) {}
 
+  // Before the output files are created: refuses outputs that name an input
+  // or one another, claims the output prefix, and removes the record of the
+  // run before, which would otherwise vouch for files this run empties. ""
+  // or the refusal.
+  std::string claim_outputs(const run_records& r) {
+    if (!active_)
+      return "";
+    if (std::string clash = output_clash(ctx_, r, inputs_); !clash.empty())
+      return clash;
+    const std::string& text = r.output.anntext.name;
+    if (!lock_.claim(ctx_.resolve(text)))
+      return "another run is writing the outputs of the prefix " + r.output.outprefix + " (" +
+             text + " is locked by it); wait for it to end or name another output prefix";
+    unlink(ctx_.resolve(r.output.outprefix + ".run.json").c_str());
+    return "";
+  }
+
   // Starts the record after the output files were created; "" or the reason
   // it cannot be written.
   std::string start(const run_records& r) {
@@ -122,7 +144,9 @@ class record_keeper {
     for (run_record::output& o : record_.outputs) {
       struct stat st {};
       const std::int64_t bytes = stat(o.path.c_str(), &st) == 0 ? st.st_size : 0;
-      if (o.record_bytes > 0)
+      if (o.kind == "restart")
+        o.records = status == 0 ? bytes / o.record_bytes : 0;  // else an earlier record
+      else if (o.record_bytes > 0)
         o.records = bytes / o.record_bytes;
       else
         o.records = std::max<std::int64_t>(0, count_lines(o.path) - kAnnualTextHeaderLines);
@@ -212,16 +236,19 @@ class record_keeper {
       const char* kind;
       const file& f;
       int record_bytes;
+      bool written;
     } outputs[] = {
-        {"daily", r.output.dayout, day_bytes},
-        {"monthly_average", r.output.monavgout, day_bytes},
-        {"annual_average", r.output.annavgout, day_bytes},
-        {"annual", r.output.annout, ann_bytes},
-        {"annual_text", r.output.anntext, 0},
-        {"restart", r.restart.out_restart, static_cast<int>(sizeof(restart_data))},
+        {"daily", r.output.dayout, day_bytes, r.output.dayout.ptr != nullptr},
+        {"monthly_average", r.output.monavgout, day_bytes, r.output.monavgout.ptr != nullptr},
+        {"annual_average", r.output.annavgout, day_bytes, r.output.annavgout.ptr != nullptr},
+        {"annual", r.output.annout, ann_bytes, r.output.annout.ptr != nullptr},
+        {"annual_text", r.output.anntext, 0, r.output.anntext.ptr != nullptr},
+        // Written whole at the end, never open before.
+        {"restart", r.restart.out_restart, static_cast<int>(sizeof(restart_data)),
+         r.restart.write_restart != 0},
     };
     for (const auto& o : outputs) {
-      if (o.f.ptr != nullptr && (o.record_bytes > 0 || std::strcmp(o.kind, "annual_text") == 0))
+      if (o.written && (o.record_bytes > 0 || std::strcmp(o.kind, "annual_text") == 0))
         record_.outputs.push_back({o.kind, o.f.name, ctx_.resolve(o.f.name), o.record_bytes, 0});
     }
   }
@@ -239,6 +266,7 @@ class record_keeper {
   std::string path_;
   run_record record_;
   std::string json_;
+  prefix_lock lock_;  // held to the end of the run, past the last write
 };
 
 // Reads the blocks of the initialization file in their fixed order; each
@@ -247,11 +275,21 @@ class record_keeper {
 int read_init_blocks(run_context& ctx, run_records& r, const run_inputs& inputs,
                      record_keeper& record) {
   message_sink& msg = ctx.messages;
+  // Between reading the output file names and creating the files.
+  bool refused = false;
+  const std::function<int()> claim = [&] {
+    const std::string why = record.claim_outputs(r);
+    if (why.empty())
+      return 0;
+    msg.print("Error: %s\n", why.c_str());
+    refused = true;
+    return 1;
+  };
   for (int i = 0; i < kInitBlockCount; ++i) {
-    if (read_init_block(ctx, r, i)) {
+    if (read_init_block(ctx, r, i, i == kOutputBlock ? claim : std::function<int()>())) {
       msg.print("%s", kInitBlocks[i].failure);
       // The line of the file and the value the reader most likely refused.
-      if (const std::string why = explain_block_failure(inputs, i); !why.empty())
+      if (const std::string why = explain_block_failure(inputs, i); !why.empty() && !refused)
         msg.warn("%s\n", why.c_str());
       return 1;
     }
@@ -393,7 +431,6 @@ void reserve_outputs(run_context& ctx, const run_records& r) {
       {r.output.annavgout, years * day},
       {r.output.annout, years * 4LL * std::max(r.output.nannout, 0)},
       {r.output.anntext, 1024 + years * 77},
-      {r.restart.out_restart, static_cast<std::int64_t>(sizeof(restart_data))},
   };
   for (const auto& s : sizes) {
     for (const auto& o : ctx.outputs) {
@@ -403,7 +440,7 @@ void reserve_outputs(run_context& ctx, const run_records& r) {
   }
 }
 
-// The daily loop and the restart record.
+// The daily loop.
 int run_loop(message_sink& msg, run_records& r, run_warnings& warnings) {
   simin& in = r.in;
   if (in.ctrl.spinup) {
@@ -418,15 +455,31 @@ int run_loop(message_sink& msg, run_records& r, run_warnings& warnings) {
     msg.print("Error in call to pindor()\n");
     return 1;
   }
-  if (in.ctrl.write_restart) {
-    const file& f = r.restart.out_restart;
-    if (std::fwrite(&r.out.restart, sizeof r.out.restart, 1, f.ptr) != 1 ||
-        std::fflush(f.ptr) != 0) {
-      msg.print("Error writing restart record to %s\n", f.name.c_str());
-      return 1;
-    }
-  }
   return 0;
+}
+
+// The restart record of a run that succeeded, in place of the one before
+// it: written beside it and renamed over it, so that a run that fails or is
+// killed leaves the earlier record of a chain whole.
+int write_restart_record(run_context& ctx, const run_records& r) {
+  const std::string& name = r.restart.out_restart.name;
+  const std::string_view bytes(reinterpret_cast<const char*>(&r.out.restart), sizeof r.out.restart);
+  const whole_file_target t = whole_file_target_of(ctx.resolve(name));
+  std::string error;
+  if (!t.in_place) {
+    error = replace_whole_file(t.path, bytes, true);
+  } else if (std::FILE* f = std::fopen(t.path.c_str(), "wb")) {
+    const bool written = std::fwrite(bytes.data(), bytes.size(), 1, f) == 1;
+    if (std::fclose(f) != 0 || !written)
+      error = "cannot write " + t.path + ": " + std::strerror(errno);
+  } else {
+    error = "cannot open " + t.path + ": " + std::strerror(errno);
+  }
+  if (error.empty())
+    return 0;
+  ctx.messages.print("Error writing restart record to %s\n", name.c_str());
+  ctx.messages.warn("Error: %s\n", error.c_str());
+  return 1;
 }
 
 int run_steps(run_context& ctx, run_records& r, const run_inputs& inputs,
@@ -538,6 +591,8 @@ run_result run_guarded(const run_inputs& inputs, const run_options& options) {
   }
   if (r != nullptr) {
     if (close_all(sink, *r))
+      status = 1;
+    if (status == 0 && r->in.ctrl.write_restart && ctx.write_files && write_restart_record(ctx, *r))
       status = 1;
     if (const std::string error = record.finish(*r, status); !error.empty()) {
       sink.warn("Error: %s\n", error.c_str());

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pindor.h"
@@ -60,5 +61,9 @@ struct run_record {
 
 // The record as JSON text (two-space indented, ending with a line end).
 std::string run_record_json(const run_record& record);
+
+// write_whole_file for any bytes; durable also waits until the file and its
+// new name are on the disk (as the restart record is written).
+std::string replace_whole_file(const std::string& path, std::string_view bytes, bool durable);
 
 }  // namespace pindor

@@ -5,10 +5,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <random>
 
 #include "pindor_output_table.h"
+#include "pindor_records.h"
 #include "run_internal.h"
 
 namespace pindor {
@@ -60,6 +63,10 @@ std::string run_record_json(const run_record& r) {
 }
 
 std::string write_whole_file(const std::string& path, const std::string& text) {
+  return replace_whole_file(path, text, false);
+}
+
+std::string replace_whole_file(const std::string& path, std::string_view bytes, bool durable) {
   // A fresh name beside the file, created with the permissions the umask
   // leaves, as the outputs are.
   std::random_device random;
@@ -76,8 +83,8 @@ std::string write_whole_file(const std::string& path, const std::string& text) {
   }
   if (fd < 0)
     return "cannot create a file beside " + path + ": " + std::strerror(errno);
-  const char* data = text.data();
-  std::size_t left = text.size();
+  const char* data = bytes.data();
+  std::size_t left = bytes.size();
   bool ok = true;
   while (ok && left > 0) {
     const ssize_t n = write(fd, data, left);
@@ -87,11 +94,122 @@ std::string write_whole_file(const std::string& path, const std::string& text) {
       left -= static_cast<std::size_t>(n);
     }
   }
+  if (ok && durable)
+    ok = fsync(fd) == 0;
   ok = close(fd) == 0 && ok;
   if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
     const std::string why = std::strerror(errno);
     unlink(temp.c_str());
     return "cannot write " + path + ": " + why;
+  }
+  if (durable) {
+    // The rename itself, kept by the directory.
+    const std::string dir = std::filesystem::path(path).parent_path().string();
+    const int dfd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+      fsync(dfd);
+      close(dfd);
+    }
+  }
+  return "";
+}
+
+namespace {
+
+// The header lines of the annual text file; a line per year follows them.
+constexpr std::int64_t kAnnualTextHeaderLines = 10;
+
+struct output_kind {
+  const char* kind;
+  int records_per_year;  // 0: one record in all
+  bool annual_codes;     // a record holds the annual codes (else the daily ones)
+};
+
+constexpr output_kind kKinds[] = {
+    {"daily", 365, false}, {"monthly_average", 12, false}, {"annual_average", 1, false},
+    {"annual", 1, true},   {"annual_text", 1, false},      {"restart", 0, false},
+};
+
+// The records a file holds now: by its size for binary files, by its whole
+// lines after the header for the annual text; -1 for no file or a torn one.
+std::int64_t records_on_disk(const std::filesystem::path& path, const std::string& kind,
+                             std::int64_t bytes) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec))
+    return -1;
+  if (kind != "annual_text") {
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    return ec || bytes <= 0 || size % bytes != 0 ? -1 : static_cast<std::int64_t>(size) / bytes;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::int64_t lines = 0;
+  char last = '\n';
+  for (char c; in.get(c);) {
+    lines += c == '\n';
+    last = c;
+  }
+  return last != '\n' ? -1 : lines - kAnnualTextHeaderLines;
+}
+
+std::filesystem::path resolved(const std::filesystem::path& base_dir, const std::string& name) {
+  const std::filesystem::path p(name);
+  return base_dir.empty() || p.is_absolute() ? p : base_dir / p;
+}
+
+}  // namespace
+
+std::string run_record_complete(const std::string& prefix, const std::filesystem::path& base_dir,
+                                const run_record_expect& expect) {
+  namespace fs = std::filesystem;
+  const std::string shown = resolved(base_dir, prefix + ".run.json").string();
+  std::ifstream in(shown, std::ios::binary);
+  if (!in)
+    return "no run record " + shown;
+  try {
+    const nlohmann::json record = nlohmann::json::parse(in);
+    if (!record.at("complete").get<bool>())
+      return shown + " says the run did not complete";
+    if (const std::vector<parameter_setting>* settings = expect.settings) {
+      std::vector<parameter_setting> made_with;
+      for (const auto& o : record.at("overrides"))
+        made_with.push_back({o.at("name").get<std::string>(), o.at("value").get<std::string>()});
+      if (made_with.size() != settings->size())
+        return shown + " was made with other settings";
+      for (std::size_t i = 0; i < settings->size(); ++i)
+        if (made_with[i].name != (*settings)[i].name || made_with[i].value != (*settings)[i].value)
+          return shown + " was made with " + made_with[i].name + "=" + made_with[i].value;
+    }
+    if (!expect.whole_outputs)
+      return "";
+    const bool spinup = record.at("spinup").get<bool>();
+    const std::int64_t years = spinup ? record.at("spinup_years").get<std::int64_t>()
+                                      : record.at("simyears").get<std::int64_t>();
+    const std::int64_t daily_bytes = 4 * static_cast<std::int64_t>(record.at("daily_codes").size());
+    const std::int64_t annual_bytes =
+        4 * static_cast<std::int64_t>(record.at("annual_codes").size());
+    for (const auto& o : record.at("outputs")) {
+      const std::string kind = o.at("kind").get<std::string>();
+      const fs::path file = resolved(base_dir, o.at("file").get<std::string>());
+      for (const output_kind& k : kKinds) {
+        if (kind != k.kind)
+          continue;
+        std::int64_t expected = k.records_per_year == 0 ? 1 : years * k.records_per_year;
+        if (kind == "annual_text" && spinup)
+          expected = 0;  // a spinup writes the header alone
+        const std::int64_t bytes = kind == "restart"
+                                       ? static_cast<std::int64_t>(sizeof(restart_data))
+                                   : k.annual_codes ? annual_bytes
+                                                    : daily_bytes;
+        const std::int64_t listed = o.at("records").get<std::int64_t>();
+        const std::int64_t found = records_on_disk(file, kind, bytes);
+        if (listed != expected || found != expected)
+          return "the " + kind + " output " + file.string() + " holds " +
+                 (found < 0 ? std::string("no whole records") : std::to_string(found)) + " of " +
+                 std::to_string(expected) + " records";
+      }
+    }
+  } catch (const nlohmann::json::exception&) {
+    return shown + " is not the run record of a pindor run";
   }
   return "";
 }

@@ -56,7 +56,8 @@ std::vector<std::string> init_block_parameters(int i) {
   return names;
 }
 
-int read_init_block(run_context& ctx, run_records& r, int i) {
+int read_init_block(run_context& ctx, run_records& r, int i,
+                    const std::function<int()>& before_outputs) {
   message_sink& msg = ctx.messages;
   simin& in = r.in;
   switch (i) {
@@ -81,7 +82,7 @@ int read_init_block(run_context& ctx, run_records& r, int i) {
     case 9:
       return cnstate_init(msg, r.init, in.epc, in.cs, in.cinit, in.ns);
     case kOutputBlock:
-      return output_init(ctx, r.init, r.output);
+      return output_init(ctx, r.init, r.output, true, before_outputs);
     case 11:
       return end_init(msg, r.init);
     default:

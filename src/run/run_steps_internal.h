@@ -4,6 +4,7 @@
 // record read. Each step prints the model's own messages.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,8 +44,11 @@ constexpr int kOutputBlock = 10;  // OUTPUT_CONTROL, DAILY_OUTPUT and ANNUAL_OUT
 std::vector<std::string> init_block_parameters(int i);
 
 // Reads block i of kInitBlocks from the current position of r.init into r;
-// 1 after the reader's own messages (not the driver's line).
-int read_init_block(run_context& ctx, run_records& r, int i);
+// 1 after the reader's own messages (not the driver's line). before_outputs,
+// when set, is called by the output block once the output file names are
+// read and before any output file is created; nonzero fails the block.
+int read_init_block(run_context& ctx, run_records& r, int i,
+                    const std::function<int()>& before_outputs = {});
 
 // The year column of each met year's first day; empty when the days have
 // none.

@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -650,6 +652,86 @@ TEST(Runs, RestartChainContinuesTheRunBitForBit) {
   EXPECT_EQ(header + text.substr(header.size() + 3 * line), rest.contents("out/run_ann.txt"));
 }
 
+namespace {
+
+// The variables, by label, whose daily values differ between the last three
+// years of a 5-year run and a 2 + 3-year chain through a restart file, each
+// run set up by configure (and started from record when it is not empty).
+// Every variable is written every day. The run totals of sources and sinks
+// and the summary's running sums (named in restart_from_zero) must start
+// again from 0 in the restarted run: on every day they hold the long run's
+// value less the one it had when the record was written.
+std::string differing_after_restart(const std::function<void(Site&, int years)>& configure,
+                                    const std::string& record,
+                                    const std::string& restart_from_zero) {
+  std::vector<int> all;
+  for (const output_var& v : output_vars) all.push_back(v.code);
+  ThreeMetYears whole(5), first(2), rest(3);
+  for (auto [site, years] : {std::pair<Site*, int>{&whole, 5}, {&first, 2}, {&rest, 3}}) {
+    configure(*site, years);
+    site->set_codes(all, {kCodeSoilc});
+  }
+  if (!record.empty()) {
+    for (Site* site : {&whole, &first}) {
+      site->write("out/run_in.rst", record);
+      site->set("(flag) 1 = read restart file", "1");
+      site->set("(flag) 1 = use restart metyear", "1");
+    }
+  }
+  EXPECT_EQ(whole.run().status, 0);
+  first.set("(flag) 1 = write restart file", "1");
+  EXPECT_EQ(first.run().status, 0);
+  rest.write("out/run_in.rst", first.contents("out/run_out.rst"));
+  rest.set("(flag) 1 = read restart file", "1");
+  rest.set("(flag) 1 = use restart metyear", "1");
+  EXPECT_EQ(rest.run().status, 0);
+
+  const std::vector<float> a = whole.floats("out/run.dayout");
+  const std::vector<float> b = rest.floats("out/run.dayout");
+  const size_t n = all.size();
+  EXPECT_EQ(a.size(), 5u * kDays * n);
+  EXPECT_EQ(b.size(), 3u * kDays * n);
+  if (a.size() != 5u * kDays * n || b.size() != 3u * kDays * n)
+    return "";
+  const size_t restart_day = 2 * kDays;  // the first day of the restarted run
+  std::string differing;
+  for (size_t i = 0; i < n; ++i) {
+    const std::string label = output_var_label(output_vars[i]);
+    const bool from_zero = (" " + restart_from_zero).find(" " + label + " ") != std::string::npos;
+    const float at_restart = a[(restart_day - 1) * n + i];
+    bool differs = false;
+    for (size_t day = 0; day < 3u * kDays; ++day) {
+      const float whole_value = a[(restart_day + day) * n + i];
+      const float rest_value = b[day * n + i];
+      differs = differs || std::memcmp(&whole_value, &rest_value, sizeof(float)) != 0;
+      // Each float rounds its double by at most half a unit of 2^-23.
+      const double since = static_cast<double>(whole_value) - at_restart;
+      const double tolerance =
+          1.2e-7 * (std::fabs(whole_value) + std::fabs(at_restart) + std::fabs(rest_value));
+      if (from_zero && !(std::fabs(rest_value - since) <= tolerance)) {
+        ADD_FAILURE() << label << " on day " << day << " of the restarted run: " << rest_value
+                      << ", while the long run gained " << since << " since the restart";
+        break;
+      }
+    }
+    if (differs)
+      differing += label + " ";
+  }
+  return differing;
+}
+
+// In code order: the water, carbon and nitrogen totals, then the summary's
+// running sums.
+const std::string kRunTotals =
+    "prcp_src outflow_snk soilevap_snk snowsubl_snk canopyevap_snk trans_snk psnsun_src "
+    "psnshade_src leaf_mr_snk leaf_gr_snk froot_mr_snk froot_gr_snk livestem_mr_snk "
+    "livestem_gr_snk deadstem_gr_snk livecroot_mr_snk livecroot_gr_snk deadcroot_gr_snk "
+    "litr1_hr_snk litr2_hr_snk litr4_hr_snk soil1_hr_snk soil2_hr_snk soil3_hr_snk "
+    "soil4_hr_snk cs_fire_snk nfix_src ndep_src nleached_snk nvol_snk ns_fire_snk ";
+const std::string kRunningSums = "cum_npp cum_nep cum_nbp cum_gpp cum_mr cum_gr cum_hr cum_fire ";
+
+}  // namespace
+
 // Every output variable, day by day: runs of 2 + 3 years through a restart
 // file against one run of 5 years, for the evergreen stand of the fixtures
 // and for a deciduous stand. Only what the record does not carry may differ:
@@ -660,16 +742,7 @@ TEST(Runs, RestartChainContinuesTheRunBitForBit) {
 // conductances and multipliers of the last leafy day, and the photosynthesis
 // inputs that are not cleared on leafless days).
 TEST(Runs, RestartChainDiffersOnlyInRunTotalsAndValuesKeptFromEarlierDays) {
-  std::vector<int> all;
-  for (const output_var& v : output_vars) all.push_back(v.code);
-  // In code order: the water, carbon and nitrogen totals, then the canopy
-  // variables of the last leafy day, then the summary's running sums.
-  const std::string totals =
-      "prcp_src outflow_snk soilevap_snk snowsubl_snk canopyevap_snk trans_snk psnsun_src "
-      "psnshade_src leaf_mr_snk leaf_gr_snk froot_mr_snk froot_gr_snk livestem_mr_snk "
-      "livestem_gr_snk deadstem_gr_snk livecroot_mr_snk livecroot_gr_snk deadcroot_gr_snk "
-      "litr1_hr_snk litr2_hr_snk litr4_hr_snk soil1_hr_snk soil2_hr_snk soil3_hr_snk "
-      "soil4_hr_snk cs_fire_snk nfix_src ndep_src nleached_snk nvol_snk ns_fire_snk ";
+  // In code order, between the totals and the running sums.
   const std::string leafy_day =
       "gl_t_wv_sun gl_t_wv_shade m_tmin m_psi m_co2 m_vpd m_final_sun m_final_shade gl_bl gl_c "
       "gl_s_sun gl_s_shade gl_e_wv gl_sh gc_e_wv gc_sh psn_sun_pa psn_sun_co2 psn_sun_t "
@@ -677,47 +750,63 @@ TEST(Runs, RestartChainDiffersOnlyInRunTotalsAndValuesKeptFromEarlierDays) {
       "psn_sun_j psn_sun_av psn_sun_aj psn_shade_pa psn_shade_co2 psn_shade_t psn_shade_flnr "
       "psn_shade_ppfd psn_shade_o2 psn_shade_ca psn_shade_gamma psn_shade_kc psn_shade_ko "
       "psn_shade_j psn_shade_av psn_shade_aj ";
-  const std::string sums = "cum_npp cum_nep cum_nbp cum_gpp cum_mr cum_gr cum_hr cum_fire ";
   struct Case {
     const char* stand;
     const char* epc;  // constants file of the fixtures, or of the examples
     std::string differing;
   } cases[] = {
-      {"evergreen", "enf.epc", totals + sums},
-      {"deciduous", PINDOR_EXAMPLES "/epc/dbf.epc", totals + leafy_day + sums},
+      {"evergreen", "enf.epc", kRunTotals + kRunningSums},
+      {"deciduous", PINDOR_EXAMPLES "/epc/dbf.epc", kRunTotals + leafy_day + kRunningSums},
   };
   for (const Case& c : cases) {
     const auto configure = [&](Site& site, int years) {
       site.set("(int) number of simulation years", std::to_string(years));
       site.set("forest constants", c.epc);
-      site.set_codes(all, {kCodeSoilc});
     };
-    ThreeMetYears whole(5), first(2), rest(3);
-    configure(whole, 5);
-    configure(first, 2);
-    configure(rest, 3);
-    ASSERT_EQ(whole.run().status, 0);
-    first.set("(flag) 1 = write restart file", "1");
-    ASSERT_EQ(first.run().status, 0);
-    rest.write("out/run_in.rst", first.contents("out/run_out.rst"));
-    rest.set("(flag) 1 = read restart file", "1");
-    rest.set("(flag) 1 = use restart metyear", "1");
-    ASSERT_EQ(rest.run().status, 0);
-
-    const std::vector<float> a = whole.floats("out/run.dayout");
-    const std::vector<float> b = rest.floats("out/run.dayout");
-    const size_t n = all.size();
-    ASSERT_EQ(a.size(), 5u * kDays * n);
-    ASSERT_EQ(b.size(), 3u * kDays * n);
-    std::string differing;
-    for (size_t i = 0; i < n; ++i) {
-      for (size_t day = 0; day < 3u * kDays; ++day) {
-        if (std::memcmp(&a[(2 * kDays + day) * n + i], &b[day * n + i], sizeof(float)) != 0) {
-          differing += output_var_label(output_vars[i]) + " ";
-          break;
-        }
-      }
-    }
-    EXPECT_EQ(differing, c.differing) << c.stand;
+    EXPECT_EQ(differing_after_restart(configure, "", kRunTotals + kRunningSums), c.differing)
+        << c.stand;
   }
+}
+
+// The spinup -> transient chain. A spinup's restart record holds the state
+// of its last day exactly: its 72 values are, as floats, the annual output
+// of the last spinup year for the same variables. A transient run continued
+// from that record through a restart of its own gives, day by day, the
+// variables of one transient run from the record, but for the run totals and
+// running sums, which start from 0 at each restart.
+TEST(Runs, SpinupRecordHoldsItsLastDayAndTheTransientChainContinuesIt) {
+  std::vector<int> record_codes;
+  for (int c : {20, 21, 22}) record_codes.push_back(c);        // ws
+  for (int c = 50; c <= 79; ++c) record_codes.push_back(c);    // cs
+  for (int c = 280; c <= 309; ++c) record_codes.push_back(c);  // ns
+  for (int c = 500; c <= 508; ++c) record_codes.push_back(c);  // epv
+  ASSERT_EQ(record_codes.size() * sizeof(double), offsetof(restart_data, metyr));
+
+  ThreeMetYears spinup(3);
+  spinup.set("(flag) 1 = spinup simulation", "1");
+  spinup.set("(int) maximum number of spinup years", "1");
+  spinup.set("(flag) 1 = write restart file", "1");
+  for (const char* flag :
+       {"1 = write daily output", "1 = monthly avg of daily", "1 = annual avg of daily"})
+    spinup.set(flag, "0");
+  spinup.set_codes({}, record_codes);
+  const auto r = spinup.run();
+  ASSERT_EQ(r.status, 0) << r.output;
+  const std::string record = spinup.contents("out/run_out.rst");
+  ASSERT_EQ(record.size(), sizeof(restart_data));
+  const std::vector<float> ann = spinup.floats("out/run.annout");
+  const size_t n = record_codes.size();
+  ASSERT_EQ(ann.size() % n, 0u);
+  ASSERT_GE(ann.size(), n);
+  for (size_t i = 0; i < n; ++i) {
+    double v;
+    std::memcpy(&v, record.data() + i * sizeof(double), sizeof v);
+    EXPECT_EQ(static_cast<float>(v), ann[ann.size() - n + i]) << "code " << record_codes[i];
+  }
+
+  const auto configure = [](Site& site, int years) {
+    site.set("(int) number of simulation years", std::to_string(years));
+  };
+  EXPECT_EQ(differing_after_restart(configure, record, kRunTotals + kRunningSums),
+            kRunTotals + kRunningSums);
 }

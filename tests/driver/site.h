@@ -102,4 +102,18 @@ class Site {
   std::string ini_;
 };
 
+// A spinup of the evergreen stand on three met years that runs for about a
+// thousand years and writes a restart record, with eight annual codes: a
+// 32-byte annual record, so that each flush of a 4096-byte stream buffer
+// leaves whole years in the .annout (for runs that are stopped midway).
+struct LongSpinup : Site {
+  LongSpinup() : Site(kDriverFixtures, {"met_3yr.mtc", "enf.epc"}, "run.ini", "out") {
+    set("meteorology input filename", "met_3yr.mtc");
+    set("(int) number of meteorological data years", "3");
+    set("(flag) 1 = spinup simulation", "1");
+    set("(flag) 1 = write restart file", "1");
+    set_codes({20, 509}, {636, 637, 638, 639, 545, 20, 70, 307});
+  }
+};
+
 }  // namespace pindor_test

@@ -38,7 +38,9 @@ TEST(RestartInit, BothFlagsOffOpensNothing) {
   EXPECT_EQ(restart.out_restart.ptr, nullptr);
 }
 
-TEST(RestartInit, OpensTheInputAndEmptiesTheOutputFile) {
+// The output restart file is written whole at the run's end: here it is
+// only checked, and the record of an earlier run stays in it.
+TEST(RestartInit, OpensTheInputAndKeepsTheOutputFileAsItIs) {
   TempDir dir;
   const std::string in_path = dir.write("in.rst", "input record");
   const std::string out_path = dir.write("out.rst", "an old restart record");
@@ -51,12 +53,12 @@ TEST(RestartInit, OpensTheInputAndEmptiesTheOutputFile) {
   EXPECT_EQ(restart.in_restart.name, in_path);
   EXPECT_EQ(restart.out_restart.name, out_path);
   ASSERT_NE(restart.in_restart.ptr, nullptr);
-  ASSERT_NE(restart.out_restart.ptr, nullptr);
+  EXPECT_EQ(restart.out_restart.ptr, nullptr);
   char buf[6] = "";
   EXPECT_EQ(std::fread(buf, 1, 5, restart.in_restart.ptr), 5u);
   EXPECT_EQ(std::string(buf), "input");
   close_files(restart);
-  EXPECT_EQ(std::filesystem::file_size(out_path), 0u);
+  EXPECT_EQ(pindor_test::read_file(out_path), "an old restart record");
 }
 
 // Reading only: the names are read and neither file is opened, so the
@@ -123,6 +125,10 @@ TEST(RestartInit, FailureRowsKeepReadingTheFileNames) {
        1, "X"},
       {"output restart file cannot be created", "RESTART\n0\n1\n0\nin.rst\n$D/no/dir/out.rst\nX\n",
        "Can't open $D/no/dir/out.rst for binary write ... Exiting\n"
+       "Error opening output restart file\n",
+       1, "X"},
+      {"output restart file is a directory", "RESTART\n0\n1\n0\nin.rst\n$D\nX\n",
+       "Can't open $D for binary write ... Exiting\n"
        "Error opening output restart file\n",
        1, "X"},
       // Opening the output would empty the input before its record is read.

@@ -19,7 +19,6 @@
 #include "batch.h"
 #include "manifest.h"
 #include "pindor.h"
-#include "run_record_check.h"
 #include "status_table.h"
 #include "tables.h"
 
@@ -269,7 +268,8 @@ int run_batch(const batch_options& o) {
   for (const planned_run* p : mine) {
     const auto line = earlier.last.find(p->id);
     if (line != earlier.last.end() && line->second.ok &&
-        check_run_complete(p->run_dir / (p->prefix_base + ".run.json"), p->settings, p->init_dir)
+        pindor::run_record_complete((p->run_dir / p->prefix_base).string(), p->init_dir,
+                                    {&p->settings, true})
             .empty())
       annual_files[p->id] = p->run_dir / (p->prefix_base + "_ann.txt");
     else

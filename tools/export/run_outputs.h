@@ -78,10 +78,10 @@ struct station {
 // latitude. Warns on standard error when the longitude stays unknown.
 station locate_station(const run_setup& run, std::optional<double> lon);
 
-// Checks the run record beside the outputs (P.run.json): the code lists it
-// says the outputs were written with must be those the initialization file
-// lists now. A missing record (outputs of an earlier version) is a warning on
-// standard error.
+// Checks the run record beside the outputs (P.run.json): it must be there
+// and say that the run completed (pindor::run_record_complete), and the code
+// lists it says the outputs were written with must be those the
+// initialization file lists now.
 int check_run_record(const run_setup& run);
 
 // One binary output file of a run, checked against the run.

@@ -1,12 +1,13 @@
-// The run record beside the outputs (P.run.json) against the initialization
-// file: the outputs hold the codes the run wrote them with, and those must be
-// the codes the init file lists, or every column would be named wrongly.
+// The run record beside the outputs (P.run.json): it must say that the run
+// completed, and the codes the outputs were written with must be the codes
+// the initialization file lists, or every column would be named wrongly.
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "pindor.h"
 #include "run_outputs.h"
 
 namespace pindor_export {
@@ -24,13 +25,15 @@ std::string joined(const std::vector<int>& codes) {
 
 int check_run_record(const run_setup& run) {
   const std::string path = run.output.outprefix + ".run.json";
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr,
-                 "warning: %s not found: the outputs' code lists cannot be checked against %s\n",
-                 path.c_str(), run.init_name.c_str());
-    return 0;
+  // Outputs are exported only from a run that completed: one killed or
+  // failed, or still running, leaves files cut anywhere.
+  if (const std::string why =
+          pindor::run_record_complete(run.output.outprefix, {}, {nullptr, false});
+      !why.empty()) {
+    std::printf("Error: %s: nothing exported\n", why.c_str());
+    return 1;
   }
+  std::ifstream in(path, std::ios::binary);
   const struct {
     const char* key;
     const char* block;

@@ -1,5 +1,5 @@
-#include "run_record_check.h"
-
+// run_record_complete, as pindor-batch --resume asks it: a complete run made
+// with the settings of its manifest line, every output whole.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,13 +12,18 @@
 namespace {
 
 using batch_test::Workplace;
-using pindor_batch::check_run_complete;
+
+std::string check_run_complete(const std::string& prefix,
+                               const std::vector<pindor::parameter_setting>& settings,
+                               const std::filesystem::path& base_dir) {
+  return pindor::run_record_complete(prefix, base_dir, {&settings, true});
+}
 
 // A two-year run of the driver site, its outputs under out/run.
 struct CompleteRun {
   Workplace w;
   std::vector<pindor::parameter_setting> settings;
-  std::string record;
+  std::string prefix;
 
   CompleteRun() {
     settings = {{"epc.leaf_cn", "30"}, {"output.prefix", w.path("out/run")}};
@@ -26,13 +31,13 @@ struct CompleteRun {
     pindor::run_inputs in;
     EXPECT_EQ(pindor::read_inputs("run.ini", settings, w.dir() / "site", in), "");
     EXPECT_EQ(pindor::run(in).status, 0);
-    record = w.path("out/run.run.json");
+    prefix = w.path("out/run");
   }
 };
 
 TEST(CheckRunComplete, PassesACompleteRun) {
   CompleteRun r;
-  EXPECT_EQ(check_run_complete(r.record, r.settings, r.w.dir() / "site"), "");
+  EXPECT_EQ(check_run_complete(r.prefix, r.settings, r.w.dir() / "site"), "");
 }
 
 TEST(CheckRunComplete, FindsWhatMakesARunIncomplete) {
@@ -41,7 +46,7 @@ TEST(CheckRunComplete, FindsWhatMakesARunIncomplete) {
     void (*spoil)(CompleteRun&);
     std::string why;  // after the path of the out directory
   } cases[] = {
-      {"no record", [](CompleteRun& r) { std::filesystem::remove(r.record); },
+      {"no record", [](CompleteRun& r) { std::filesystem::remove(r.prefix + ".run.json"); },
        "no run record @/run.run.json"},
       {"not JSON", [](CompleteRun& r) { r.w.write("out/run.run.json", "{\"complete\": tr"); },
        "@/run.run.json is not the run record of a pindor run"},
@@ -76,7 +81,7 @@ TEST(CheckRunComplete, FindsWhatMakesARunIncomplete) {
     c.spoil(r);
     std::string why = c.why;
     why.replace(why.find('@'), 1, r.w.path("out"));
-    EXPECT_EQ(check_run_complete(r.record, r.settings, r.w.dir() / "site"), why) << c.what;
+    EXPECT_EQ(check_run_complete(r.prefix, r.settings, r.w.dir() / "site"), why) << c.what;
   }
 }
 

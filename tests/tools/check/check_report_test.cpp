@@ -220,6 +220,11 @@ TEST(PindorCheck, ReportsEveryProblemWithItsFileAndLine) {
        "run.ini:74: error: nodir/run.dayout cannot be created: the directory $D/nodir does not "
        "exist\n" +
            kIntCoef},
+      {"an output restart file that is the met file", [](Site&) {},
+       "--set restart.write_restart=1 --set restart.output_file=out/../met_1yr.mtc", 1,
+       "run.ini:11: error: the output restart file out/../met_1yr.mtc is the met file "
+       "met_1yr.mtc; name another output file\n" +
+           kIntCoef},
   };
   for (const Case& c : cases) {
     Site site(pindor_test::kDriverFixtures, {"met_1yr.mtc", "met_3yr.mtc", "enf.epc"}, "run.ini",

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/checked_run.h"
 #include "export_support.h"
 #include "pindor_output_table.h"
 #include "run_outputs.h"
@@ -485,4 +486,39 @@ TEST(ExportMain, SpinupYearsCountFromZeroAndMustAgree) {
                           "Error: out/run.annout holds 299 years but out/run.monavgout holds 300: "
                           "the files are not from one run\n");
   EXPECT_FALSE(site.exists("out/run.annout.csv"));
+}
+
+// The outputs of a run that did not complete are not exported, and the
+// export of the complete run made before is left as it was. Found: a spinup
+// killed by SIGTERM left an .annout cut after a stdio flush, which was
+// exported with exit 0 as a shorter spinup, replacing the complete export.
+TEST(ExportMain, OutputsOfARunThatDidNotCompleteAreRefused) {
+  pindor_test::LongSpinup site;
+  for (const char* flag :
+       {"1 = write daily output", "1 = monthly avg of daily", "1 = annual avg of daily"})
+    site.set(flag, "0");
+  ASSERT_EQ(site.run().status, 0);
+  ASSERT_EQ(run_export("run.ini --format csv", site.path("")).status, 0);
+  const std::string exported = site.contents("out/run.annout.csv");
+
+  pindor_test::TempDir logs;
+  pindor_test::Background run(PINDOR_BINARY, {"run.ini"}, site.path(""), logs.write("stdout", ""),
+                              logs.write("stderr", ""));
+  // Killed once its .annout, emptied, holds a stdio flush or more, but not
+  // the whole spinup.
+  const std::uintmax_t whole = std::filesystem::file_size(site.path("out/run.annout"));
+  ASSERT_TRUE(run.started());
+  ASSERT_TRUE(pindor_test::wait_until([&] {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(site.path("out/run.annout"), ec);
+    return !ec && size >= 4096 && size < whole;
+  }));
+  run.signal(SIGTERM);
+  run.wait();
+  const RunResult r = run_export("run.ini --format csv", site.path(""));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.output, std::string(pindor_test::kEpcSumLine) +
+                          "Error: out/run.run.json says the run did not complete: nothing "
+                          "exported\n");
+  EXPECT_EQ(site.contents("out/run.annout.csv"), exported);
 }

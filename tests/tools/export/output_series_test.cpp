@@ -169,3 +169,29 @@ TEST(OutputSeries, RefusesAMissingFileAndAnEmptyCodeList) {
                 ": No such file or directory\nError: " + run.output.annout.name +
                 " has no values to export: ANNUAL_OUTPUT lists no codes\n");
 }
+
+// The year labels of a run whose last year would pass the largest int are
+// refused; a run that ends in that year is exported. Found: the first year
+// plus the simulation year overflowed int (a sanitizer report) for a start
+// year near 2^31.
+TEST(OutputSeries, RefusesYearsBeyondTheIntRange) {
+  GTEST_SKIP() << "fixed in phase 2";
+  for (const int first_year : {2147483646, 2147483647}) {
+    TempDir dir;
+    run_setup run = setup(dir);
+    run.ctrl.simstartyear = first_year;
+    const output_kind_info& info = kOutputKinds[3];
+    write_floats((run.output.*info.source).name, 2 * 2);
+    output_series s;
+    testing::internal::CaptureStdout();
+    const int status = pindor_export::load_output_series(run, info, s);
+    const std::string out = testing::internal::GetCapturedStdout();
+    if (first_year == 2147483646) {
+      EXPECT_EQ(status, 0) << out;
+      EXPECT_EQ(pindor_export::time_of_record(s, 1).year, 2147483647);
+    } else {
+      EXPECT_EQ(status, 1);
+      EXPECT_EQ(out, "");  // the message: written in phase 2
+    }
+  }
+}

@@ -1,0 +1,177 @@
+// Malformed lines of the inputs are refused, each naming its file, its line
+// and what was expected there: a met day line that is not the next day with
+// its nine numbers, an integer value line that is not a whole integer, a
+// restart file that is not exactly one record of finite values, and a start
+// year whose run would leave the range of calendar years. Every refusal
+// prints the reader's own failure chain on standard output, the explanation
+// on standard error, and exits with 1.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+#include "driver/checked_run.h"
+#include "driver/site.h"
+#include "pindor_records.h"
+#include "test_support.h"
+
+using pindor_test::kDriverFixtures;
+using pindor_test::Site;
+using pindor_test::TempDir;
+
+namespace {
+
+// A run of the site with standard error kept apart.
+pindor_test::CheckedRun run_site(Site& site) {
+  site.write("run.ini", site.ini());
+  TempDir logs;
+  return pindor_test::run_checked(PINDOR_BINARY, "run.ini", site.path(""),
+                                  (logs.path() / "stderr").string());
+}
+
+// The evergreen site on the first met year of the three of met_3yr.mtc: the
+// days after the first year are never read, so a day line that lacks a
+// number, or one too many, is not caught by the end of the file.
+struct FirstOfThreeMetYears : Site {
+  FirstOfThreeMetYears() : Site(kDriverFixtures, {"met_3yr.mtc", "enf.epc"}, "run.ini", "out") {
+    set("meteorology input filename", "met_3yr.mtc");
+  }
+};
+
+// Line n (from 1) of text replaced by line.
+std::string with_line(std::string text, int n, const std::string& line) {
+  size_t at = 0;
+  for (int i = 1; i < n; ++i) at = text.find('\n', at) + 1;
+  text.replace(at, text.find('\n', at) - at, line);
+  return text;
+}
+
+}  // namespace
+
+// Found: a met line with a missing number shifted every later field (day 1
+// got 6,180 kg m-2 of precipitation, 34,560 W m-2 of shortwave radiation and
+// a day of 2,000 s); a duplicated met line shifted the calendar by a day.
+TEST(MalformedInput, AMetDayLineMustBeTheNextDayWithItsNineNumbers) {
+  GTEST_SKIP() << "fixed in phase 2";
+  struct Case {
+    const char* what;
+    int line;              // of the met file, from 1 (the first day line is 5)
+    std::string replaced;  // its new content
+  } cases[] = {
+      {"precipitation missing", 5, "2000   1   17.00    2.50   11.29       618.0   310.4  34560.0"},
+      {"a number too many", 5,
+       "2000   1   17.00    2.50   11.29   0.00    618.0   310.4  34560.0  1.0"},
+      {"a day repeated", 6, "2000   1   17.00    2.50   11.29   0.00    618.0   310.4  34560.0"},
+      {"a day left out", 6, "2000   3   17.00    2.50   11.29   0.00    618.0   310.4  34560.0"},
+      {"a yearday that is not whole", 6,
+       "2000   2.5 17.00    2.50   11.29   0.00    618.0   310.4  34560.0"},
+      {"letters after a number", 5,
+       "2000   1   17.00x   2.50   11.29   0.00    618.0   310.4  "
+       "34560.0"},
+  };
+  for (const Case& c : cases) {
+    FirstOfThreeMetYears site;
+    site.write("met_3yr.mtc", with_line(site.contents("met_3yr.mtc"), c.line, c.replaced));
+    const auto r = run_site(site);
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_EQ(r.out, "") << c.what;  // the reader's failure chain: written in phase 2
+    EXPECT_EQ(r.err, "") << c.what;  // met_3yr.mtc, the line and what was expected
+  }
+}
+
+// Found: 1.5, 3x and 0x10 in an integer field were read as 1, 3 and 0
+// (simyears 0x10 gave a 0-year run that exited 0 and wrote a restart file).
+TEST(MalformedInput, AnIntegerValueLineMustHoldAWholeInteger) {
+  GTEST_SKIP() << "fixed in phase 2";
+  struct Case {
+    const char* file;
+    const char* comment;  // of the line, as the file has it
+    const char* value;
+  } cases[] = {
+      {"run.ini", "(int) number of simulation years", "0x10"},
+      {"run.ini", "(int) number of simulation years", "1.5"},
+      {"run.ini", "(int) number of meteorological data years", "3x"},
+      {"run.ini", "(flag) 1 = write daily output", "1e300"},
+      {"run.ini", "0 ws.soilwater", "20.5"},
+      {"enf.epc", "leaf habit: 1 = evergreen", "1.5"},
+  };
+  for (const auto& c : cases) {
+    Site site;
+    site.set("(flag) 1 = write restart file", "1");
+    if (std::string(c.file) == "run.ini") {
+      site.set(c.comment, c.value);
+    } else {
+      std::string epc = site.contents(c.file);
+      const size_t at = epc.rfind('\n', epc.find(c.comment)) + 1;
+      epc.replace(at, epc.find_first_of(" \t", at) - at, c.value);
+      site.write(c.file, epc);
+    }
+    const auto r = run_site(site);
+    EXPECT_EQ(r.status, 1) << c.comment << " " << c.value;
+    EXPECT_EQ(r.out, "") << c.value;  // the reader's failure chain: written in phase 2
+    EXPECT_EQ(r.err, "") << c.value;  // the file, the line and what was expected
+    EXPECT_FALSE(site.exists("out/run_out.rst")) << c.value;
+  }
+}
+
+// Found: restart files of 585, 1,168 and 4,096 bytes were accepted, and a
+// restart snowpack of 1e308 ran to exit 0 with 4,380 infinite values in the
+// daily output.
+TEST(MalformedInput, ARestartFileMustBeOneRecordOfFiniteValues) {
+  GTEST_SKIP() << "fixed in phase 2";
+  Site first;
+  first.set("(flag) 1 = write restart file", "1");
+  ASSERT_EQ(first.run().status, 0);
+  const std::string record = first.contents("out/run_out.rst");
+  ASSERT_EQ(record.size(), sizeof(restart_data));
+  const auto with_snowpack = [&](double v) {
+    std::string r = record;
+    std::memcpy(r.data() + offsetof(restart_data, snowpack), &v, sizeof v);
+    return r;
+  };
+  struct Case {
+    const char* what;
+    std::string content;
+  } cases[] = {
+      {"585 bytes", record + std::string(1, '\0')},
+      {"1168 bytes", record + record},
+      {"4096 bytes", record + std::string(4096 - record.size(), '\0')},
+      {"snowpack NaN", with_snowpack(std::nan(""))},
+      {"snowpack 1e308", with_snowpack(1e308)},
+  };
+  for (const Case& c : cases) {
+    Site site;
+    site.set("(flag) 1 = read restart file", "1");
+    site.write("out/run_in.rst", c.content);
+    const auto r = run_site(site);
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_EQ(r.out, "") << c.what;  // the failure chain: written in phase 2
+    EXPECT_EQ(r.err, "") << c.what;  // out/run_in.rst and what was expected
+  }
+}
+
+// Found: ctrl.simstartyear + simyear overflowed int (a sanitizer report)
+// for a start year near 2^31. A run whose last year is the largest int
+// still runs.
+TEST(MalformedInput, CalendarYearsMustStayWithinTheIntRange) {
+  GTEST_SKIP() << "fixed in phase 2";
+  Site last;
+  last.set("(int) first year of simulation", "2147483646");
+  last.set("(flag) for on-screen progress indicator", "1");
+  const auto ok = run_site(last);
+  EXPECT_EQ(ok.status, 0) << ok.out << ok.err;
+  EXPECT_EQ(ok.out, std::string(pindor_test::kEpcSumLine) +
+                        "Year: 2147483646\n"
+                        "Resetting met data for cyclic input\n"
+                        "Year: 2147483647\n");
+
+  Site beyond;
+  beyond.set("(int) first year of simulation", "2147483647");
+  const auto r = run_site(beyond);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");  // the failure chain: written in phase 2
+  EXPECT_EQ(r.err, "");  // the init file, the line and what was expected
+  EXPECT_FALSE(r.sanitized) << r.err;
+}
