@@ -54,31 +54,72 @@ std::string with_line(std::string text, int n, const std::string& line) {
 // got 6,180 kg m-2 of precipitation, 34,560 W m-2 of shortwave radiation and
 // a day of 2,000 s); a duplicated met line shifted the calendar by a day.
 TEST(MalformedInput, AMetDayLineMustBeTheNextDayWithItsNineNumbers) {
-  GTEST_SKIP() << "fixed in phase 2";
+  const std::string failed = "Error in call to metarr_init() from pointpindor... Exiting\n";
+  const std::string nine =
+      "; a day line holds nine numbers: year yday tmax tmin tday prcp vpd swavgfd dayl\n";
   struct Case {
     const char* what;
     int line;              // of the met file, from 1 (the first day line is 5)
     std::string replaced;  // its new content
+    std::string out;       // the reader's line, before the failure of metarr_init()
+    std::string err;       // after "met_3yr.mtc:"
   } cases[] = {
-      {"precipitation missing", 5, "2000   1   17.00    2.50   11.29       618.0   310.4  34560.0"},
+      {"precipitation missing", 5, "2000   1   17.00    2.50   11.29       618.0   310.4  34560.0",
+       "Error reading met file, metv_init()\n",
+       "5: day 1: the line ends after 8 numbers, before dayl" + nine},
       {"a number too many", 5,
-       "2000   1   17.00    2.50   11.29   0.00    618.0   310.4  34560.0  1.0"},
-      {"a day repeated", 6, "2000   1   17.00    2.50   11.29   0.00    618.0   310.4  34560.0"},
-      {"a day left out", 6, "2000   3   17.00    2.50   11.29   0.00    618.0   310.4  34560.0"},
+       "2000   1   17.00    2.50   11.29   0.00    618.0   310.4  34560.0  1.0",
+       "Error reading met file, metarr_init()\n",
+       "5: day 1: the line goes on after dayl with \"1.0\"" + nine},
+      {"a day repeated", 6, "2000   1   17.00    2.50   11.29   0.00    618.0   310.4  34560.0",
+       "Error: met file met_3yr.mtc, line 6: year 2000 yearday 1 is not the next day (yearday 2 "
+       "of 2000): metarr_init()\n",
+       "6: day 2: year 2000 yearday 1 is not the next day, yearday 2 of 2000 (a day repeated or "
+       "left out, or the days out of order?)\n"},
+      {"a day left out", 6, "2000   3   17.00    2.50   11.29   0.00    618.0   310.4  34560.0",
+       "Error: met file met_3yr.mtc, line 6: year 2000 yearday 3 is not the next day (yearday 2 "
+       "of 2000): metarr_init()\n",
+       "6: day 2: year 2000 yearday 3 is not the next day, yearday 2 of 2000 (a day repeated or "
+       "left out, or the days out of order?)\n"},
       {"a yearday that is not whole", 6,
-       "2000   2.5 17.00    2.50   11.29   0.00    618.0   310.4  34560.0"},
+       "2000   2.5 17.00    2.50   11.29   0.00    618.0   310.4  34560.0",
+       "Error reading met file, metarr_init()\n",
+       "6: day 2: yday is \"2.5\", not a whole number" + nine},
       {"letters after a number", 5,
        "2000   1   17.00x   2.50   11.29   0.00    618.0   310.4  "
-       "34560.0"},
+       "34560.0",
+       "Error reading met file, metarr_init()\n",
+       "5: day 1: tmax is \"17.00x\", not a number" + nine},
+      {"the last day read repeated after it", 370,
+       "2000 365    0.50   -9.00   -3.24   0.00    160.8   272.0  34560.0",
+       "Error: met file met_3yr.mtc, line 370: year 2000 yearday 365 is not the next day "
+       "(yearday 1, the first day of met year 2): metarr_init()\n",
+       "370: the line after the last day read (day 365, year 2000 yearday 365) is not the next "
+       "day, yearday 1, the first day of met year 2 (a day repeated?)\n"},
   };
   for (const Case& c : cases) {
     FirstOfThreeMetYears site;
     site.write("met_3yr.mtc", with_line(site.contents("met_3yr.mtc"), c.line, c.replaced));
     const auto r = run_site(site);
     EXPECT_EQ(r.status, 1) << c.what;
-    EXPECT_EQ(r.out, "") << c.what;  // the reader's failure chain: written in phase 2
-    EXPECT_EQ(r.err, "") << c.what;  // met_3yr.mtc, the line and what was expected
+    EXPECT_EQ(r.out, std::string(pindor_test::kEpcSumLine) + c.out + failed) << c.what;
+    EXPECT_EQ(r.err, "met_3yr.mtc:" + c.err) << c.what;
   }
+}
+
+// A met file too short for its met years is followed by the counts of
+// lines expected and found.
+TEST(MalformedInput, AShortMetFileNamesTheLinesExpectedAndFound) {
+  FirstOfThreeMetYears site;
+  site.set("(int) number of meteorological data years", "4");
+  const auto r = run_site(site);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, std::string(pindor_test::kEpcSumLine) +
+                       "Error reading year field: metarr_init()\n"
+                       "Error in call to metarr_init() from pointpindor... Exiting\n");
+  EXPECT_EQ(r.err,
+            "met_3yr.mtc:1099: the file ends after day 1095: 4 header lines + 365 x 4 met years "
+            "= 1464 lines expected, 1099 found\n");
 }
 
 // Found: 1.5, 3x and 0x10 in an integer field were read as 1, 3 and 0
