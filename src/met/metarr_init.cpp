@@ -48,23 +48,6 @@ bool read_rest_of_file(std::FILE* fp, std::string& text) {
   return true;
 }
 
-// The line of the file at which its text from offset start begins, from 1;
-// 0 when the file cannot be read again from its start (a pipe).
-int line_of_offset(std::FILE* fp, long start) {
-  if (start <= 0)
-    return start == 0 ? 1 : 0;
-  if (std::fseek(fp, 0, SEEK_SET) != 0)
-    return 0;
-  int line = 1;
-  for (long k = 0; k < start; ++k) {
-    const int c = std::getc(fp);
-    if (c == EOF)
-      return 0;
-    line += c == '\n';
-  }
-  return line;
-}
-
 // The message of a day line that cannot be read: the reader's own line for a
 // field (the year field, the next ones, the daylength), the day that is not
 // the next one of the calendar with its file line.
@@ -77,7 +60,7 @@ std::string read_failure(const file& metf, long start, const met_day_lines& line
     return "Error reading met file, metv_init()\n";
   if (f != fault::not_next_day)
     return "Error reading met file, metarr_init()\n";
-  const int first = line_of_offset(metf.ptr, start);
+  const int first = start >= 0 ? line_of_offset(metf.ptr, start) : 0;
   const std::string where = first > 0 ? ", line " + std::to_string(first - 1 + lines.line()) : "";
   return "Error: met file " + metf.name + where + ": year " + std::to_string(v.year) + " yearday " +
          std::to_string(v.yday) + " is not the next day (" + lines.next_day_text() +

@@ -1,6 +1,7 @@
 // Checks of a run's inputs beyond the readers' refusals: plausible ranges,
 // and the years that the weather and the annual series are meant for.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -85,6 +86,15 @@ void relation_checks(text_review& r, const input_text* init_text, const input_te
                             "site.sand + site.silt + site.clay is " + format_real(sum) +
                                 lines("site.sand", "site.clay") + "; it must be exactly 100"});
   }
+  if (has({"time.simstartyear", "time.simyears", "time.spinup"}) && v("time.spinup") == 0 &&
+      v("time.simyears") > 0 &&
+      v("time.simstartyear") + (v("time.simyears") - 1) > static_cast<double>(INT_MAX))
+    r.problems.push_back(
+        {"value", init, r.lines.at("time.simstartyear"), "time.simstartyear",
+         "time.simstartyear " + format_real(v("time.simstartyear")) + " with time.simyears " +
+             format_real(v("time.simyears")) + " runs past the year " + std::to_string(INT_MAX) +
+             "; the first year must be at most " +
+             format_real(static_cast<double>(INT_MAX) - (v("time.simyears") - 1))});
   const struct {
     const char* lower;
     const char* higher;

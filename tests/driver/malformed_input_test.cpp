@@ -125,23 +125,44 @@ TEST(MalformedInput, AShortMetFileNamesTheLinesExpectedAndFound) {
 // Found: 1.5, 3x and 0x10 in an integer field were read as 1, 3 and 0
 // (simyears 0x10 gave a 0-year run that exited 0 and wrote a restart file).
 TEST(MalformedInput, AnIntegerValueLineMustHoldAWholeInteger) {
-  GTEST_SKIP() << "fixed in phase 2";
   struct Case {
     const char* file;
     const char* comment;  // of the line, as the file has it
     const char* value;
+    int line;
+    const char* chain;        // the reader's lines after the int read's own
+    const char* explanation;  // on standard error, after "FILE:LINE: "
   } cases[] = {
-      {"run.ini", "(int) number of simulation years", "0x10"},
-      {"run.ini", "(int) number of simulation years", "1.5"},
-      {"run.ini", "(int) number of meteorological data years", "3x"},
-      {"run.ini", "(flag) 1 = write daily output", "1e300"},
-      {"run.ini", "0 ws.soilwater", "20.5"},
-      {"enf.epc", "leaf habit: 1 = evergreen", "1.5"},
+      {"run.ini", "(int) number of simulation years", "0x10", 15,
+       "Error reading simyears: time_init(), time_init\n"
+       "Error in call to time_init() from pointpindor... Exiting\n",
+       "time.simyears holds \"0x10\", not a whole number"},
+      {"run.ini", "(int) number of simulation years", "1.5", 15,
+       "Error reading simyears: time_init(), time_init\n"
+       "Error in call to time_init() from pointpindor... Exiting\n",
+       "time.simyears holds \"1.5\", not a whole number"},
+      {"run.ini", "(int) number of meteorological data years", "3x", 14,
+       "Error reading number of met years: time_init()\n"
+       "Error in call to time_init() from pointpindor... Exiting\n",
+       "time.metyears holds \"3x\", not a whole number"},
+      {"run.ini", "(flag) 1 = write daily output", "1e300", 75,
+       "Error reading daily output flag: output_init()\n"
+       "Error in call to output_init() from pointpindor... Exiting\n",
+       "output.dodaily holds \"1e300\", not a whole number"},
+      {"run.ini", "0 ws.soilwater", "20.5", 83,
+       "Error reading daily output #0: output_init()\n"
+       "Error in call to output_init() from pointpindor... Exiting\n",
+       "line 83 holds \"20.5\" where code #0 of DAILY_OUTPUT, a whole number, is expected"},
+      {"enf.epc", "leaf habit: 1 = evergreen", "1.5", 3,
+       "Error reading evergreen/deciduous flag, epc_init()\n"
+       "Error in call to epc_init() from pointpindor... Exiting\n",
+       "epc.evergreen holds \"1.5\", not a whole number"},
   };
   for (const auto& c : cases) {
     Site site;
     site.set("(flag) 1 = write restart file", "1");
-    if (std::string(c.file) == "run.ini") {
+    const std::string file = c.file;
+    if (file == "run.ini") {
       site.set(c.comment, c.value);
     } else {
       std::string epc = site.contents(c.file);
@@ -150,10 +171,21 @@ TEST(MalformedInput, AnIntegerValueLineMustHoldAWholeInteger) {
       site.write(c.file, epc);
     }
     const auto r = run_site(site);
+    const std::string line = std::to_string(c.line);
+    // The epc file is read before the output block.
+    const std::string sum = c.line >= 75 ? pindor_test::kEpcSumLine : "";
     EXPECT_EQ(r.status, 1) << c.comment << " " << c.value;
-    EXPECT_EQ(r.out, "") << c.value;  // the reader's failure chain: written in phase 2
-    EXPECT_EQ(r.err, "") << c.value;  // the file, the line and what was expected
-    EXPECT_FALSE(site.exists("out/run_out.rst")) << c.value;
+    EXPECT_EQ(r.out, sum + "Error: " + file + ", line " + line + " holds \"" + c.value +
+                         "\", not a whole integer; an integer value line holds a whole "
+                         "integer, then its comment after white space\n"
+                         "Error reading int value from " +
+                         file + " ... exiting\n" + c.chain)
+        << c.value;
+    EXPECT_EQ(r.err, file + ":" + line + ": " + c.explanation + "\n") << c.value;
+    // No restart record is written (the file named for it is at most
+    // created empty when the restart block is read).
+    EXPECT_TRUE(!site.exists("out/run_out.rst") || site.contents("out/run_out.rst").empty())
+        << c.value;
   }
 }
 
@@ -197,7 +229,6 @@ TEST(MalformedInput, ARestartFileMustBeOneRecordOfFiniteValues) {
 // for a start year near 2^31. A run whose last year is the largest int
 // still runs.
 TEST(MalformedInput, CalendarYearsMustStayWithinTheIntRange) {
-  GTEST_SKIP() << "fixed in phase 2";
   Site last;
   last.set("(int) first year of simulation", "2147483646");
   last.set("(flag) for on-screen progress indicator", "1");
@@ -212,7 +243,12 @@ TEST(MalformedInput, CalendarYearsMustStayWithinTheIntRange) {
   beyond.set("(int) first year of simulation", "2147483647");
   const auto r = run_site(beyond);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "");  // the failure chain: written in phase 2
-  EXPECT_EQ(r.err, "");  // the init file, the line and what was expected
+  EXPECT_EQ(r.out,
+            "Error: run.ini, line 16: a first year of 2147483647 with 2 simulation years runs past "
+            "the year 2147483647; the first year must be at most 2147483646: time_init()\n"
+            "Error in call to time_init() from pointpindor... Exiting\n");
+  EXPECT_EQ(r.err,
+            "run.ini:16: time.simstartyear 2147483647 with time.simyears 2 runs past the year "
+            "2147483647; the first year must be at most 2147483646\n");
   EXPECT_FALSE(r.sanitized) << r.err;
 }
