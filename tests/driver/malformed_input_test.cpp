@@ -193,7 +193,6 @@ TEST(MalformedInput, AnIntegerValueLineMustHoldAWholeInteger) {
 // restart snowpack of 1e308 ran to exit 0 with 4,380 infinite values in the
 // daily output.
 TEST(MalformedInput, ARestartFileMustBeOneRecordOfFiniteValues) {
-  GTEST_SKIP() << "fixed in phase 2";
   Site first;
   first.set("(flag) 1 = write restart file", "1");
   ASSERT_EQ(first.run().status, 0);
@@ -204,15 +203,31 @@ TEST(MalformedInput, ARestartFileMustBeOneRecordOfFiniteValues) {
     std::memcpy(r.data() + offsetof(restart_data, snowpack), &v, sizeof v);
     return r;
   };
+  const std::string read = "Error reading restart record from out/run_in.rst: ";
+  const std::string in_record = "Error in restart record from out/run_in.rst: ";
+  const std::string one =
+      " bytes; a restart file is exactly one 584-byte record, as a run writes it\n";
+  const std::string states =
+      "; the states of a restart record are finite numbers of at most 1e+10 in size (kg m-2, "
+      "kgC m-2, kgN m-2)\n";
   struct Case {
     const char* what;
     std::string content;
+    std::string out;  // after the epc file's sum line
+    std::string err;  // after "out/run_in.rst: "
   } cases[] = {
-      {"585 bytes", record + std::string(1, '\0')},
-      {"1168 bytes", record + record},
-      {"4096 bytes", record + std::string(4096 - record.size(), '\0')},
-      {"snowpack NaN", with_snowpack(std::nan(""))},
-      {"snowpack 1e308", with_snowpack(1e308)},
+      {"585 bytes", record + std::string(1, '\0'),
+       read + "the file holds 585 bytes, not one 584-byte record\n", "585" + one},
+      {"1168 bytes", record + record, read + "the file holds 1168 bytes, not one 584-byte record\n",
+       "1168" + one},
+      {"4096 bytes", record + std::string(4096 - record.size(), '\0'),
+       read + "the file holds 4096 bytes, not one 584-byte record\n", "4096" + one},
+      {"snowpack NaN", with_snowpack(std::nan("")),
+       in_record + "value 2 of 72 (bytes 8 to 15) is nan\n",
+       "value 2 of the record is nan" + states},
+      {"snowpack 1e308", with_snowpack(1e308),
+       in_record + "value 2 of 72 (bytes 8 to 15) is 1e+308\n",
+       "value 2 of the record is 1e+308" + states},
   };
   for (const Case& c : cases) {
     Site site;
@@ -220,8 +235,8 @@ TEST(MalformedInput, ARestartFileMustBeOneRecordOfFiniteValues) {
     site.write("out/run_in.rst", c.content);
     const auto r = run_site(site);
     EXPECT_EQ(r.status, 1) << c.what;
-    EXPECT_EQ(r.out, "") << c.what;  // the failure chain: written in phase 2
-    EXPECT_EQ(r.err, "") << c.what;  // out/run_in.rst and what was expected
+    EXPECT_EQ(r.out, pindor_test::kEpcSumLine + c.out) << c.what;
+    EXPECT_EQ(r.err, "out/run_in.rst: " + c.err) << c.what;
   }
 }
 

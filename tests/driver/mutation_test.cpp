@@ -97,6 +97,19 @@ struct Result {
 // instead of as its expectation (after) requires; the list empties as the
 // faults are mended. A case listed here that ends well fails the test, so
 // that the list never hides a fixed case.
+//
+// Found by the table, each now refused with exit 1 and a message:
+// - an integer value line of the init or epc file holding 1e300, 1.5, 3x or
+//   0x10 was read as its leading digits (1, 1, 3 and 0), the rest taken for
+//   comment (simyears 0x10 gave a 0-year run that exited 0);
+// - a start year near the top of the int range: the calendar year of a
+//   later simulation year overflowed;
+// - a met day line repeated, or missing a number, shifted the calendar and
+//   the fields of every later day (a whole number was read from the front of
+//   a decimal one); the yearday was never looked at;
+// - an annual value with letters after it, when it was the last one read;
+// - a restart file longer than one record, and a snowpack so large (1e308)
+//   that the run's water totals became infinite.
 struct KnownFault {
   const char* file;
   int line;
@@ -104,24 +117,7 @@ struct KnownFault {
   const char* today;  // its ending now (alternatives separated by |, as builds differ)
   Expect after;       // what it must do once mended
 };
-const std::vector<KnownFault> kKnownFaults = {
-    // An integer value line holding 1e300, 1.5, 3x or 0x10 is read as its
-    // leading digits (1, 1, 3 and 0), the rest taken for comment.
-    // A start year near the top of the int range: the calendar year of a
-    // later simulation year overflows.
-    // A met day line repeated, or missing a number, shifts the calendar and
-    // the fields of every later day (a whole number is read from the front
-    // of a decimal one); the yearday is never looked at.
-    // A value with letters after it, when it is the last one read.
-    {"co2.txt", 3, "value=3x", "completed", Expect::kRefuse},
-    {"ndep.txt", 3, "value=3x", "completed", Expect::kRefuse},
-    // A restart file longer than one record, and a snowpack so large that
-    // the run's water totals become infinite.
-    {"in.rst", 0, "padded to 585 bytes", "same", Expect::kRefuse},
-    {"in.rst", 0, "two records", "same", Expect::kRefuse},
-    {"in.rst", 0, "padded to 4096 bytes", "same", Expect::kRefuse},
-    {"in.rst", 0, "snowpack 1e308", "completed", Expect::kRefuse},
-};
+const std::vector<KnownFault> kKnownFaults = {};
 
 // Until failed runs stop emptying their output restart file when the init
 // file is read, a refused run may lose the earlier run's record.
