@@ -41,9 +41,11 @@ bool short_run() {
   point pt;
   restartctrl restart;
   control ctrl;
+  capture_sink sink;
+  run_context ctx(sink);
   const bool read = std::fgets(pt.header, sizeof pt.header, init.ptr) != nullptr &&
-                    met_init(init, pt) == 0 && restart_init(init, restart, false) == 0 &&
-                    time_init(init, ctrl) == 0;
+                    met_init(ctx, init, pt) == 0 && restart_init(ctx, init, restart, false) == 0 &&
+                    time_init(sink, init, ctrl) == 0;
   std::fclose(init.ptr);
   if (pt.metf.ptr != nullptr)
     std::fclose(pt.metf.ptr);
