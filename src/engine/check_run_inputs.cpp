@@ -1,4 +1,5 @@
 // What the daily loop indexes must be there.
+#include <climits>
 #include <cstdio>
 
 #include "engine.h"
@@ -30,6 +31,11 @@ int check_run_inputs(message_sink& msg, const control& ctrl, const co2control& c
           nblock, nblock, co2.co2ppm_array.size(), nblock);
       return 1;
     }
+  }
+  if (!ctrl.spinup && ctrl.simyears > 0 && ctrl.simstartyear > INT_MAX - (ctrl.simyears - 1)) {
+    msg.print("Error: the calendar years from %d over %d simulation years pass the year %d\n",
+              ctrl.simstartyear, ctrl.simyears, INT_MAX);
+    return 1;
   }
   const std::size_t years =
       ctrl.simyears > 0 && !ctrl.spinup ? static_cast<std::size_t>(ctrl.simyears) : 0;

@@ -8,6 +8,7 @@
 // its message sink (msg), and prints its messages there, never on a stream.
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -39,6 +40,11 @@ whole_file_target whole_file_target_of(const std::string& path);
 // numbers only). Fails at the end of the file and on a field that is not such
 // a number.
 int scan_number(const file& f, void* value, char type);
+
+// The line of an open text file at which byte offset lies, from 1; the file
+// is read again from its start (its position is left anywhere). 0 when it
+// cannot be (a pipe).
+int line_of_offset(std::FILE* fp, long offset);
 
 // A read position in text held in memory: next is the first unread
 // character, end is one past the last.

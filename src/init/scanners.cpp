@@ -312,7 +312,46 @@ bool read_word(std::FILE* fp, std::string& word) {
   return true;
 }
 
+// True when the next character is white space or the end of the file.
+bool ends_word(std::FILE* fp) {
+  const int c = std::getc(fp);
+  if (c == EOF)
+    return true;
+  std::ungetc(c, fp);
+  return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+// The reader's line for an integer value line whose value word, at start,
+// is not a whole integer: the file, the line and the form expected.
+void not_whole_integer(message_sink& msg, const file& f, long start) {
+  std::string word;
+  if (start < 0 || std::fseek(f.ptr, start, SEEK_SET) != 0 || !read_word(f.ptr, word))
+    word.clear();
+  const long after = std::ftell(f.ptr);
+  const int line = line_of_offset(f.ptr, start);
+  if (after >= 0)
+    std::fseek(f.ptr, after, SEEK_SET);  // the value word read
+  const std::string where = line > 0 ? ", line " + std::to_string(line) : "";
+  msg.print(
+      "Error: %s%s holds \"%s\", not a whole integer; an integer value line holds a whole "
+      "integer, then its comment after white space\n",
+      f.name.c_str(), where.c_str(), word.c_str());
+}
+
 }  // namespace
+
+int line_of_offset(std::FILE* fp, long offset) {
+  if (offset < 0 || std::fseek(fp, 0, SEEK_SET) != 0)
+    return 0;
+  int line = 1;
+  for (long k = 0; k < offset; ++k) {
+    const int c = std::getc(fp);
+    if (c == EOF)
+      return 0;
+    line += c == '\n';
+  }
+  return line;
+}
 
 int scan_number(const file& f, void* value, char type) {
   file_source in(f.ptr);
@@ -365,11 +404,22 @@ int scan_value(message_sink& msg, const file& f, void* value, char type) {
       if (!ok)
         msg.print("Error reading double value from %s... exiting\n", f.name.c_str());
       break;
-    case 'i':
-      ok = scan_number(f, value, 'i') == 0;
+    case 'i': {
+      skip_white(f.ptr);
+      const long start = std::ftell(f.ptr);
+      int v = 0;
+      ok = scan_number(f, &v, 'i') == 0;
+      // The integer is the whole word: "1.5", "3x" or "0x10" is none.
+      if (ok && !ends_word(f.ptr)) {
+        ok = false;
+        not_whole_integer(msg, f, start);
+      }
+      if (ok)
+        *static_cast<int*>(value) = v;
       if (!ok)
         msg.print("Error reading int value from %s ... exiting\n", f.name.c_str());
       break;
+    }
     case 's':
       ok = read_word(f.ptr, *static_cast<std::string*>(value));
       if (!ok)

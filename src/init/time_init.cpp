@@ -1,4 +1,6 @@
 // The "TIME_DEFINE" block.
+#include <climits>
+
 #include "init.h"
 #include "init_internal.h"
 
@@ -6,11 +8,30 @@ int time_init(message_sink& msg, const file& init, control& ctrl) {
   if (scan_keyword(msg, init, "TIME_DEFINE", "Error reading keyword for control data\n",
                    "Expecting keyword --> %s in file %s\n"))
     return 1;
-  return scan_lines(
-      msg, init,
-      {{&ctrl.metyears, 'i', "Error reading number of met years: time_init()\n"},
-       {&ctrl.simyears, 'i', "Error reading simyears: time_init(), time_init\n"},
-       {&ctrl.simstartyear, 'i', "Error reading simstartyear: time_init(), time_init\n"},
-       {&ctrl.spinup, 'i', "Error reading spinup flag: time_init(), time_init\n"},
-       {&ctrl.maxspinyears, 'i', "Error reading max spinup years: time_init(), time_init\n"}});
+  if (scan_lines(
+          msg, init,
+          {{&ctrl.metyears, 'i', "Error reading number of met years: time_init()\n"},
+           {&ctrl.simyears, 'i', "Error reading simyears: time_init(), time_init\n"},
+           {&ctrl.simstartyear, 'i', "Error reading simstartyear: time_init(), time_init\n"}}))
+    return 1;
+  const long start_year_line_end = std::ftell(init.ptr);
+  if (scan_lines(
+          msg, init,
+          {{&ctrl.spinup, 'i', "Error reading spinup flag: time_init(), time_init\n"},
+           {&ctrl.maxspinyears, 'i', "Error reading max spinup years: time_init(), time_init\n"}}))
+    return 1;
+  // The calendar years of a normal run are ints.
+  if (ctrl.spinup == 0 && ctrl.simyears > 0 && ctrl.simstartyear > INT_MAX - (ctrl.simyears - 1)) {
+    const long at = std::ftell(init.ptr);
+    const int line = line_of_offset(init.ptr, start_year_line_end);
+    std::fseek(init.ptr, at, SEEK_SET);
+    const std::string where = line > 0 ? ", line " + std::to_string(line) : "";
+    msg.print(
+        "Error: %s%s: a first year of %d with %d simulation years runs past the year %d; the "
+        "first year must be at most %d: time_init()\n",
+        init.name.c_str(), where.c_str(), ctrl.simstartyear, ctrl.simyears, INT_MAX,
+        INT_MAX - (ctrl.simyears - 1));
+    return 1;
+  }
+  return 0;
 }

@@ -6,6 +6,9 @@
 // its messages there, never on a stream.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "pindor_messages.h"
 #include "pindor_records.h"
 
@@ -34,13 +37,89 @@ int metarr_from_days(message_sink& msg, const met_days& days, metarr& metarr, co
                      int metyears);
 
 // Reads ndays day lines of nine numbers each, as they are: the rest of the
-// file is read into memory at once and its day lines parsed there. Prints
-// nothing: a day that cannot be read ends the reading with its message in
-// *error (the days before it are kept in days).
+// file is read into memory at once and its day lines parsed there
+// (met_day_lines). Prints nothing: a day that cannot be read ends the
+// reading with its message in error (the days before it are kept in days).
+// The line after the last day read may not repeat a day of the calendar.
 //   metf   in: the met file, standing at its first day line (read to its end)
 //   days   out: the days read
-//   error  out: null after ndays days, otherwise the failed read's message
-int met_days_read(const file& metf, int ndays, met_days& days, const char** error);
+//   error  out: "" after ndays days, otherwise the failed read's message
+int met_days_read(const file& metf, int ndays, met_days& days, std::string& error);
+
+// The nine numbers of a met day line, in their order on the line.
+struct met_day_values {
+  int year = 0;          // year field
+  int yday = 0;          // yearday field, 1 to 365
+  double tmax = 0.0;     // deg C
+  double tmin = 0.0;     // deg C
+  double tday = 0.0;     // deg C
+  double prcp = 0.0;     // cm
+  double vpd = 0.0;      // Pa
+  double swavgfd = 0.0;  // W m-2
+  double dayl = 0.0;     // s
+};
+
+// The names of the nine fields of a day line, in their order.
+extern const char* const kMetDayFields[9];
+
+// The day lines of a met file's text, read in order: a day is a line of its
+// own holding nine numbers separated by white space (year and yday whole
+// numbers, the others finite numbers, each ending at white space or the end
+// of the line) and nothing else; blank lines are passed over. Each day is the
+// next of the calendar: the first day of a met year (every 365 days from the
+// first) has yearday 1, any other the yearday after the day before it, in
+// the same year. The text is not copied; nothing is allocated.
+class met_day_lines {
+ public:
+  enum class fault {
+    none,          // a day read
+    ended,         // the text ended before the day
+    field,         // field() is missing or not a number of its kind: word()
+    extra,         // the line goes on after its ninth number with word()
+    not_next_day,  // the day read is not the next day of the calendar
+  };
+
+  //   begin, end  in: the text, from the first line that may be a day line
+  //   first_line  in: the line number of that line, from 1
+  met_day_lines(const char* begin, const char* end, int first_line);
+
+  // Reads the next day line into v (its fields up to a fault).
+  fault read(met_day_values& v);
+
+  // True when the next line that is not blank starts with a year and a
+  // yearday (then white space) that are not the next day: a day repeated or
+  // put out of place after the last day read. Its line becomes line().
+  bool repeats_a_day(met_day_values& v);
+
+  int line() const { return line_; }               // of the last line read
+  int field() const { return field_; }             // 0 to 8 (kMetDayFields), 9: extra
+  std::string_view word() const { return word_; }  // "" when the field is missing
+  long days() const { return days_; }              // the days read
+  // The year and yearday of the last day read.
+  int year() const { return year_; }
+  int yday() const { return yday_; }
+  // The yearday the next day line must hold (in the year of the last day
+  // unless it is 1).
+  int next_yday() const { return days_ % 365 == 0 ? 1 : yday_ + 1; }
+  // The next day as the next day line must hold it: "yearday 2 of 2000", or
+  // "yearday 1, the first day of met year 2".
+  std::string next_day_text() const;
+
+ private:
+  bool next_line(const char*& begin, const char*& end);
+  bool is_next_day(int year, int yday) const;
+
+  const char* begin_;
+  const char* next_;
+  const char* end_;
+  int next_line_;
+  int line_ = 0;
+  int field_ = 0;
+  std::string_view word_;
+  long days_ = 0;
+  int year_ = 0;
+  int yday_ = 0;
+};
 
 // The met arrays of days 0 .. ndays - 1: tmax and tmin get s_tmax and s_tmin
 // added; prcp, vpd and swavgfd are multiplied by their scalars; par =

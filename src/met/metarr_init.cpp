@@ -48,62 +48,73 @@ bool read_rest_of_file(std::FILE* fp, std::string& text) {
   return true;
 }
 
+// The message of a day line that cannot be read: the reader's own line for a
+// field (the year field, the next ones, the daylength), the day that is not
+// the next one of the calendar with its file line.
+std::string read_failure(const file& metf, long start, const met_day_lines& lines,
+                         met_day_lines::fault f, const met_day_values& v) {
+  using fault = met_day_lines::fault;
+  if (f == fault::ended || (f == fault::field && lines.field() == 0))
+    return "Error reading year field: metarr_init()\n";
+  if (f == fault::field && lines.field() == 8)
+    return "Error reading met file, metv_init()\n";
+  if (f != fault::not_next_day)
+    return "Error reading met file, metarr_init()\n";
+  const int first = start >= 0 ? line_of_offset(metf.ptr, start) : 0;
+  const std::string where = first > 0 ? ", line " + std::to_string(first - 1 + lines.line()) : "";
+  return "Error: met file " + metf.name + where + ": year " + std::to_string(v.year) + " yearday " +
+         std::to_string(v.yday) + " is not the next day (" + lines.next_day_text() +
+         "): metarr_init()\n";
+}
+
 }  // namespace
 
-int met_days_read(const file& metf, int ndays, met_days& days, const char** error) {
+int met_days_read(const file& metf, int ndays, met_days& days, std::string& error) {
   days = met_days{};
-  *error = nullptr;
+  error.clear();
   // The day lines are read from the file's text in memory.
+  const long start = std::ftell(metf.ptr);
   std::string text;
   if (!read_rest_of_file(metf.ptr, text)) {
-    *error = "Error allocating for the met file text: metarr_init()\n";
+    error = "Error allocating for the met file text: metarr_init()\n";
     return 1;
   }
-  text_cursor metf_text{text.data(), text.data() + text.size()};
+  met_day_lines lines(text.data(), text.data() + text.size(), 1);
   // The arrays are reserved for the days the text can hold (every field but
   // the first takes at least two characters: a separator or a sign or point
   // before its digits), so a met file shorter than its metyears is not given
   // the whole length.
   const std::size_t can_hold = text.size() / kMinDayLineLength + 1;
   const std::size_t reserved = std::min(static_cast<std::size_t>(std::max(ndays, 0)), can_hold);
+  met_day_values v;
   try {
     for (std::vector<int>* a : {&days.year, &days.yday}) a->reserve(reserved);
     for (std::vector<double>* a :
          {&days.tmax, &days.tmin, &days.tday, &days.prcp, &days.vpd, &days.swavgfd, &days.dayl})
       a->reserve(reserved);
     for (int d = 0; d < ndays; ++d) {
-      int year = 0;
-      if (scan_number(metf_text, &year, 'i')) {
-        *error = "Error reading year field: metarr_init()\n";
+      const met_day_lines::fault f = lines.read(v);
+      if (f != met_day_lines::fault::none) {
+        error = read_failure(metf, start, lines, f, v);
         return 1;
       }
-      int yday = 0;
-      double tmax = 0.0, tmin = 0.0, tday = 0.0, prcp = 0.0, vpd = 0.0, swavgfd = 0.0;
-      if (scan_number(metf_text, &yday, 'i') || scan_number(metf_text, &tmax, 'd') ||
-          scan_number(metf_text, &tmin, 'd') || scan_number(metf_text, &tday, 'd') ||
-          scan_number(metf_text, &prcp, 'd') || scan_number(metf_text, &vpd, 'd') ||
-          scan_number(metf_text, &swavgfd, 'd')) {
-        *error = "Error reading met file, metarr_init()\n";
-        return 1;
-      }
-      double dayl = 0.0;
-      if (scan_number(metf_text, &dayl, 'd')) {
-        *error = "Error reading met file, metv_init()\n";
-        return 1;
-      }
-
-      days.year.push_back(year);
-      days.yday.push_back(yday);
-      days.tmax.push_back(tmax);
-      days.tmin.push_back(tmin);
-      days.tday.push_back(tday);
-      days.prcp.push_back(prcp);
-      days.vpd.push_back(vpd);
-      days.swavgfd.push_back(swavgfd);
-      days.dayl.push_back(dayl);
+      days.year.push_back(v.year);
+      days.yday.push_back(v.yday);
+      days.tmax.push_back(v.tmax);
+      days.tmin.push_back(v.tmin);
+      days.tday.push_back(v.tday);
+      days.prcp.push_back(v.prcp);
+      days.vpd.push_back(v.vpd);
+      days.swavgfd.push_back(v.swavgfd);
+      days.dayl.push_back(v.dayl);
     }
   } catch (const std::bad_alloc&) {
-    *error = "Error allocating for the met days: metarr_init()\n";
+    error = "Error allocating for the met days: metarr_init()\n";
+    return 1;
+  }
+  // A day repeated after the last one read is a file out of step.
+  if (lines.repeats_a_day(v)) {
+    error = read_failure(metf, start, lines, met_day_lines::fault::not_next_day, v);
     return 1;
   }
   return 0;
@@ -212,14 +223,14 @@ int metarr_init(message_sink& msg, const file& metf, metarr& metarr, const climc
     return 1;
   const int n = metyears * kDaysPerYear;
   met_days days;
-  const char* read_error = nullptr;
-  met_days_read(metf, n, days, &read_error);
+  std::string read_error;
+  met_days_read(metf, n, days, read_error);
   // The days before a line that cannot be read are checked first, as they
   // come first in the file.
   if (metarr_derive(msg, days, static_cast<int>(days.size()), scc, metarr))
     return 1;
-  if (read_error != nullptr) {
-    msg.print("%s", read_error);
+  if (!read_error.empty()) {
+    msg.print("%s", read_error.c_str());
     return 1;
   }
   if (metarr_running_mean(msg, metarr, n))

@@ -62,106 +62,6 @@ std::string first_line(const std::string& text) {
   return text.substr(0, text.find('\n'));
 }
 
-// A whole file's content; false when it cannot be read.
-bool read_text(const std::string& path, std::string& content) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec))
-    return false;
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  content = s.str();
-  return static_cast<bool>(in) || in.eof();
-}
-
-// The nine numbers of a met file's day.
-constexpr const char* kMetFields[] = {"year", "yday", "tmax",    "tmin", "tday",
-                                      "prcp", "vpd",  "swavgfd", "dayl"};
-
-// The days of a met file as the run's reader takes them: after the
-// header lines (one word each, blank lines passed over), nine numbers a
-// day, line ends counting as white space; each day with the line of its
-// first number.
-class met_scan {
- public:
-  struct day {
-    int year = 0;
-    double tmax = 0.0, tmin = 0.0, prcp = 0.0, vpd = 0.0, swavgfd = 0.0, dayl = 0.0;
-    int line = 0;
-  };
-
-  met_scan(const std::string& text, int header_lines) : text_(text) {
-    for (int k = 0; k < header_lines; ++k) {
-      skip_white();
-      if (pos_ == text_.size())
-        return;
-      while (pos_ < text_.size() && text_[pos_] != '\n') ++pos_;
-    }
-  }
-
-  // The next day; false at the end of the file or at a field that is not
-  // a number (failed_field says which).
-  bool next(day& d) {
-    double values[9] = {};
-    for (int f = 0; f < 9; ++f) {
-      skip_white();
-      if (f == 0)
-        d.line = line_;
-      failed_line_ = line_;
-      if (pos_ == text_.size())
-        return false;
-      const char* start = text_.c_str() + pos_;
-      char* end = nullptr;
-      if (f < 2) {
-        const long v = std::strtol(start, &end, 10);
-        values[f] = static_cast<double>(v);
-      } else {
-        values[f] = std::strtod(start, &end);
-      }
-      if (end == start || !std::isfinite(values[f])) {
-        std::size_t stop = pos_;
-        while (stop < text_.size() && !std::isspace(static_cast<unsigned char>(text_[stop])))
-          ++stop;
-        failed_ = std::string(kMetFields[f]) + " is \"" + text_.substr(pos_, stop - pos_) +
-                  "\", not " + (f < 2 ? "a whole number" : "a number");
-        return false;
-      }
-      pos_ += static_cast<std::size_t>(end - start);
-    }
-    d.year = static_cast<int>(values[0]);
-    d.tmax = values[2];
-    d.tmin = values[3];
-    d.prcp = values[5];
-    d.vpd = values[6];
-    d.swavgfd = values[7];
-    d.dayl = values[8];
-    return true;
-  }
-
-  const std::string& failed_field() const { return failed_; }
-  int failed_line() const { return failed_line_; }
-  // The lines of the file (a last line without its line end counts).
-  std::size_t lines() const {
-    const std::size_t n = static_cast<std::size_t>(std::count(text_.begin(), text_.end(), '\n'));
-    return n + (!text_.empty() && text_.back() != '\n' ? 1 : 0);
-  }
-
- private:
-  void skip_white() {
-    while (pos_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[pos_]))) {
-      if (text_[pos_] == '\n')
-        ++line_;
-      ++pos_;
-    }
-  }
-
-  const std::string& text_;
-  std::size_t pos_ = 0;
-  int line_ = 1;
-  int failed_line_ = 0;
-  std::string failed_;
-};
-
 class checker {
  public:
   checker(const run_inputs& inputs, input_report& report)
@@ -387,13 +287,13 @@ class checker {
   void scan_met(bool read_ok, int metyears) {
     const std::string& name = r_->point.metf.name;
     std::string text;
-    const opened_input* opened = nullptr;
-    for (const opened_input& o : ctx_.inputs)
-      if (o.name == name)
-        opened = &o;
-    if (opened == nullptr || !(opened->content != nullptr ? (text = *opened->content, true)
-                                                          : read_text(opened->path, text)))
+    if (!opened_text(ctx_, name, text))
       return;
+    if (!read_ok) {
+      const met_refusal refusal = met_text_refusal(text, r_->point.header_lines, metyears);
+      if (refusal.line != 0)
+        met_failure_at(refusal.line, refusal.message);
+    }
     met_scan scan(text, r_->point.header_lines);
     const std::size_t wanted =
         metyears > 0 ? static_cast<std::size_t>(metyears) * 365 : std::size_t{0};
@@ -403,53 +303,36 @@ class checker {
         add(false, kind, name, line, "", message);
     };
     int year_of_met_year = 0;
-    bool refusal_placed = false;
     for (std::size_t d = 0; d < wanted; ++d) {
-      met_scan::day day;
-      if (!scan.next(day)) {
-        if (!read_ok && !refusal_placed)
-          explain_met_failure(scan, d, wanted, metyears);
+      met_day_values day;
+      if (!scan.next(day))
         break;
-      }
-      if (!read_ok && !refusal_placed && (day.prcp < 0.0 || day.vpd < 0.0)) {
-        met_failure_at(day.line, day.prcp < 0.0 ? "the precipitation " + format_real(day.prcp) +
-                                                      " cm is negative"
-                                                : "the vapour pressure deficit " +
-                                                      format_real(day.vpd) + " Pa is negative");
-        refusal_placed = true;
-      }
+      const int line = scan.line();
       if (day.tmax < day.tmin)
-        warn("met_value", day.line,
+        warn("met_value", line,
              "tmax " + format_real(day.tmax) + " is below tmin " + format_real(day.tmin));
       if (day.swavgfd < 0.0)
-        warn("met_value", day.line,
+        warn("met_value", line,
              "the shortwave flux density " + format_real(day.swavgfd) + " W m-2 is negative");
       if (day.dayl > kSecondsPerDay)
-        warn("met_value", day.line,
+        warn("met_value", line,
              "the daylength " + format_real(day.dayl) + " s is longer than a day (86400 s)");
       if (day.vpd > kMostVpd)
-        warn("met_value", day.line,
+        warn("met_value", line,
              "the vapour pressure deficit " + format_real(day.vpd) +
                  " Pa is above 10000 Pa, drier than any daylight air (Pa, not hPa or kPa?)");
+      // A met year holds one year (the reader refuses a day of another);
+      // the years of the met years follow each other.
       const std::size_t k = d / 365;
       if (d % 365 == 0) {
-        if (k > 0 && day.year != year_of_met_year + 1)
-          warn("met_years", day.line,
+        if (k > 0 && static_cast<long long>(day.year) != year_of_met_year + 1LL)
+          warn("met_years", line,
                "met year " + std::to_string(k + 1) + " starts with the year " +
                    std::to_string(day.year) + " after " + std::to_string(year_of_met_year) +
                    ": the met years are not consecutive");
         year_of_met_year = day.year;
-        year_reported_ = false;
-      } else if (day.year != year_of_met_year && !year_reported_) {
-        warn("met_years", day.line,
-             "day " + std::to_string(d % 365 + 1) + " of met year " + std::to_string(k + 1) +
-                 " holds the year " + std::to_string(day.year) + ", its first day " +
-                 std::to_string(year_of_met_year) +
-                 ": a met year is 365 day lines (a day missing, or a 29 February kept?)");
-        year_reported_ = true;
+        met_year_lines_.push_back(line);
       }
-      if (d % 365 == 0)
-        met_year_lines_.push_back(day.line);
     }
     for (const auto& [kind, n] : counts)
       if (n > kListed)
@@ -471,23 +354,6 @@ class checker {
       }
     }
     add(true, "met_day", name, line, "", message);
-  }
-
-  // The line at which the run's reader stops, and what it expected there.
-  void explain_met_failure(const met_scan& scan, std::size_t day, std::size_t wanted,
-                           int metyears) {
-    const int header = r_->point.header_lines;
-    std::string message;
-    if (scan.failed_field().empty()) {
-      message = "the file ends after day " + std::to_string(day) + ": " + std::to_string(header) +
-                " header lines + 365 x " + std::to_string(metyears) +
-                " met years = " + std::to_string(static_cast<std::size_t>(header) + wanted) +
-                " lines expected, " + std::to_string(scan.lines()) + " found";
-    } else {
-      message = "day " + std::to_string(day + 1) + ": " + scan.failed_field() +
-                "; a day line holds nine numbers: year yday tmax tmin tday prcp vpd swavgfd dayl";
-    }
-    met_failure_at(std::min(scan.failed_line(), static_cast<int>(scan.lines())), message);
   }
 
   bool read_restart() {
@@ -607,7 +473,7 @@ class checker {
     std::string text;
     if (const auto served = ctx_.served.find(name); served != ctx_.served.end())
       text = *served->second;
-    else if (!read_text(ctx_.resolve(name), text))
+    else if (!read_text_file(ctx_.resolve(name), text))
       return lines;
     std::istringstream in(text);
     int line = 0;
@@ -749,7 +615,6 @@ class checker {
   std::array<bool, kInitBlockCount> block_ok_{};
   std::vector<int> met_years_;
   std::vector<int> met_year_lines_;  // the line of each met year's first day
-  bool year_reported_ = false;
 };
 
 }  // namespace

@@ -1,9 +1,13 @@
 // Checks of a run's inputs beyond the readers' refusals: plausible ranges,
 // and the years that the weather and the annual series are meant for.
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <map>
+#include <sstream>
 
 #include "input_checks_internal.h"
 #include "parameter_text_internal.h"
@@ -82,6 +86,15 @@ void relation_checks(text_review& r, const input_text* init_text, const input_te
                             "site.sand + site.silt + site.clay is " + format_real(sum) +
                                 lines("site.sand", "site.clay") + "; it must be exactly 100"});
   }
+  if (has({"time.simstartyear", "time.simyears", "time.spinup"}) && v("time.spinup") == 0 &&
+      v("time.simyears") > 0 &&
+      v("time.simstartyear") + (v("time.simyears") - 1) > static_cast<double>(INT_MAX))
+    r.problems.push_back(
+        {"value", init, r.lines.at("time.simstartyear"), "time.simstartyear",
+         "time.simstartyear " + format_real(v("time.simstartyear")) + " with time.simyears " +
+             format_real(v("time.simyears")) + " runs past the year " + std::to_string(INT_MAX) +
+             "; the first year must be at most " +
+             format_real(static_cast<double>(INT_MAX) - (v("time.simyears") - 1))});
   const struct {
     const char* lower;
     const char* higher;
@@ -250,6 +263,121 @@ std::vector<annual_year_mismatch> annual_year_mismatches(const std::vector<doubl
       found.push_back({k, years[k], simulated});
   }
   return found;
+}
+
+met_scan::met_scan(const std::string& text, int header_lines)
+    : text_(text), lines_(text.data(), text.data(), 1) {
+  std::size_t pos = 0;
+  int line = 1;
+  for (int k = 0; k < header_lines && pos < text.size(); ++k) {
+    while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos])))
+      line += text[pos++] == '\n';
+    while (pos < text.size() && text[pos] != '\n') ++pos;
+  }
+  lines_ = met_day_lines(text.data() + pos, text.data() + text.size(), line);
+}
+
+bool met_scan::next(met_day_values& day) {
+  fault_ = lines_.read(day);
+  return fault_ == met_day_lines::fault::none;
+}
+
+std::size_t met_scan::line_count() const {
+  const std::size_t n = static_cast<std::size_t>(std::count(text_.begin(), text_.end(), '\n'));
+  return n + (!text_.empty() && text_.back() != '\n' ? 1 : 0);
+}
+
+int met_scan::repeated_day_line() {
+  met_day_values v;
+  return lines_.repeats_a_day(v) ? lines_.line() : 0;
+}
+
+namespace {
+
+const char* const kDayLine =
+    "; a day line holds nine numbers: year yday tmax tmin tday prcp vpd swavgfd dayl";
+
+// What the reader expected at the line where scan stopped.
+std::string met_fault_text(const met_scan& scan, const met_day_values& v) {
+  const met_day_lines& l = scan.lines();
+  const std::string day = "day " + std::to_string(l.days() + 1) + ": ";
+  switch (scan.fault()) {
+    case met_day_lines::fault::field: {
+      const std::string field = kMetDayFields[l.field()];
+      if (l.word().empty())
+        return day + "the line ends after " + std::to_string(l.field()) + " numbers, before " +
+               field + kDayLine;
+      return day + field + " is \"" + std::string(l.word()) + "\", not " +
+             (l.field() < 2 ? "a whole number" : "a number") + kDayLine;
+    }
+    case met_day_lines::fault::extra:
+      return day + "the line goes on after dayl with \"" + std::string(l.word()) + "\"" + kDayLine;
+    case met_day_lines::fault::not_next_day:
+      return day + "year " + std::to_string(v.year) + " yearday " + std::to_string(v.yday) +
+             " is not the next day, " + l.next_day_text() +
+             " (a day repeated or left out, or the days out of order?)";
+    default:
+      return "";
+  }
+}
+
+}  // namespace
+
+met_refusal met_text_refusal(const std::string& text, int header_lines, int metyears) {
+  met_scan scan(text, header_lines);
+  const long wanted = metyears > 0 ? static_cast<long>(metyears) * 365 : 0;
+  met_day_values v;
+  for (long d = 0; d < wanted; ++d) {
+    if (!scan.next(v)) {
+      if (scan.fault() != met_day_lines::fault::ended)
+        return {scan.line(), met_fault_text(scan, v)};
+      const std::size_t lines = scan.line_count();
+      return {static_cast<int>(lines),
+              "the file ends after day " + std::to_string(d) + ": " + std::to_string(header_lines) +
+                  " header lines + 365 x " + std::to_string(metyears) +
+                  " met years = " + std::to_string(static_cast<long>(header_lines) + wanted) +
+                  " lines expected, " + std::to_string(lines) + " found"};
+    }
+    if (v.prcp < 0.0)
+      return {scan.line(), "the precipitation " + format_real(v.prcp) + " cm is negative"};
+    if (v.vpd < 0.0)
+      return {scan.line(), "the vapour pressure deficit " + format_real(v.vpd) + " Pa is negative"};
+  }
+  if (wanted > 0) {
+    const long days = scan.lines().days();
+    const int year = scan.lines().year(), yday = scan.lines().yday();
+    if (const int line = scan.repeated_day_line(); line != 0)
+      return {line, "the line after the last day read (day " + std::to_string(days) + ", year " +
+                        std::to_string(year) + " yearday " + std::to_string(yday) +
+                        ") is not the next day, " + scan.lines().next_day_text() +
+                        " (a day repeated?)"};
+  }
+  return {};
+}
+
+bool opened_text(const run_context& ctx, const std::string& name, std::string& text) {
+  const opened_input* opened = nullptr;
+  for (const opened_input& o : ctx.inputs)
+    if (o.name == name)
+      opened = &o;
+  if (opened == nullptr)
+    return false;
+  if (opened->content != nullptr) {
+    text = *opened->content;
+    return true;
+  }
+  return read_text_file(opened->path, text);
+}
+
+bool read_text_file(const std::string& path, std::string& content) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec))
+    return false;
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  content = s.str();
+  return static_cast<bool>(in) || in.eof();
 }
 
 void run_warnings::warn(warning_kind kind, const std::string& text) {

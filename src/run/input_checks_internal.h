@@ -11,8 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "met.h"
 #include "parameter_text_internal.h"
 #include "pindor.h"
+#include "pindor_context.h"
 #include "pindor_messages.h"
 #include "pindor_parameter_table.h"
 
@@ -104,6 +106,46 @@ text_review review_texts(const input_text* init, const input_text* epc);
 // After reader block (of kInitBlocks) refused its block: the file, line and
 // value it most likely refused, as "FILE:LINE: what is wrong", or "".
 std::string explain_block_failure(const run_inputs& inputs, int block);
+
+// The days of a met file's text as the run's reader takes them: after the
+// header lines (one word each, blank lines passed over), a day line of nine
+// numbers a day, each the next day of the calendar (met_day_lines).
+class met_scan {
+ public:
+  met_scan(const std::string& text, int header_lines);
+  // The next day; false at the end of the text or at a line the reader
+  // refuses (fault() says why).
+  bool next(met_day_values& day);
+  met_day_lines::fault fault() const { return fault_; }
+  // The line of the last day read, or of the line refused.
+  int line() const { return lines_.line(); }
+  const met_day_lines& lines() const { return lines_; }
+  // The lines of the text (a last line without its line end counts).
+  std::size_t line_count() const;
+  // After the days the run reads: the line that repeats a day, or 0.
+  int repeated_day_line();
+
+ private:
+  const std::string& text_;
+  met_day_lines lines_;
+  met_day_lines::fault fault_ = met_day_lines::fault::none;
+};
+
+// Where the run's reader refuses a met text that the run refused, and what
+// was expected there; line 0 when the text shows no refusal of a day line
+// (the climate-change scalars, an allocation).
+struct met_refusal {
+  int line = 0;
+  std::string message;  // "day 10: tmin is \"x\", not a number; a day line holds ..."
+};
+met_refusal met_text_refusal(const std::string& text, int header_lines, int metyears);
+
+// The text of an input that the run opened, from memory or from its path;
+// false when it cannot be read again.
+bool opened_text(const run_context& ctx, const std::string& name, std::string& text);
+
+// A regular file's whole content; false when it cannot be read.
+bool read_text_file(const std::string& path, std::string& content);
 
 // The kinds of warning a run gives, each at most once.
 enum class warning_kind { parameter_range, met_year, co2_year, ndep_year, spinup_steady };

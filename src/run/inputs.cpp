@@ -282,13 +282,13 @@ std::string read_met_days(const std::filesystem::path& path, int header_lines, i
   init.name = "<met file>";
   point pt;
   auto read = std::make_shared<met_days>();
-  const char* error = nullptr;
+  std::string error;
   if (metyears < 0 || metyears > INT32_MAX / 365) {
     sink.print("Error: metyears is %d, it must be from 1 to %d\n", metyears, INT32_MAX / 365);
   } else if (file_open(ctx, init, 'i') == 0 && met_init(ctx, init, pt) == 0) {
-    met_days_read(pt.metf, metyears * 365, *read, &error);
-    if (error != nullptr)
-      sink.print("%s", error);
+    met_days_read(pt.metf, metyears * 365, *read, error);
+    if (!error.empty())
+      sink.print("%s", error.c_str());
   }
   for (file* f : {&init, &pt.metf})
     if (f->ptr != nullptr)

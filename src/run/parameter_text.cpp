@@ -63,17 +63,19 @@ class line_cursor {
   int line_ = 1;
 };
 
-// The leading integer of a word as the int reader converts it: an optional
-// sign and decimal digits, fitting an int.
-std::optional<int> leading_int(std::string_view word) {
+// A whole word as a decimal integer that fits an int, as the int reader
+// takes it: an optional sign and decimal digits, nothing else.
+std::optional<int> whole_int(std::string_view word) {
   std::size_t i = 0;
   const bool negative = i < word.size() && word[i] == '-';
   if (i < word.size() && (word[i] == '+' || word[i] == '-'))
     ++i;
-  if (i == word.size() || !std::isdigit(static_cast<unsigned char>(word[i])))
+  if (i == word.size())
     return std::nullopt;
   long long v = 0;
-  for (; i < word.size() && std::isdigit(static_cast<unsigned char>(word[i])); ++i) {
+  for (; i < word.size(); ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(word[i])))
+      return std::nullopt;
     v = v * 10 + (word[i] - '0');
     if (v > -static_cast<long long>(INT_MIN))
       return std::nullopt;
@@ -83,15 +85,6 @@ std::optional<int> leading_int(std::string_view word) {
   if (v < INT_MIN || v > INT_MAX)
     return std::nullopt;
   return static_cast<int>(v);
-}
-
-// A whole word as a decimal integer that fits an int.
-std::optional<int> whole_int(std::string_view word) {
-  const std::size_t digits = !word.empty() && (word[0] == '+' || word[0] == '-') ? 1 : 0;
-  if (word.size() == digits ||
-      word.find_first_not_of("0123456789", digits) != std::string_view::npos)
-    return std::nullopt;
-  return leading_int(word);
 }
 
 bool has_white(std::string_view v) {
@@ -246,7 +239,7 @@ std::string walk(const input_text& text, parameter_file file, const parameter* w
                               std::to_string(q.position) + " of " + block.keyword + ")"));
       value_place place{begin, end, line, {}, 0, 0};
       if (q.type == parameter_type::code_list) {
-        const std::optional<int> count = leading_int(word());
+        const std::optional<int> count = whole_int(word());
         if (!count || *count < 0)
           return stop(cannot + ": the count of " + block.keyword + " at line " +
                       std::to_string(line) + " is " + in_quotes(word()) +
@@ -255,11 +248,15 @@ std::string walk(const input_text& text, parameter_file file, const parameter* w
         for (int i = 0; i < *count; ++i) {
           if (!cursor.next(begin, end, line))
             return stop(ended(named, what, "code #" + std::to_string(i) + " of " + block.keyword));
-          const std::optional<int> code = leading_int(word());
+          const std::optional<int> code = whole_int(word());
           if (!code && &q == wanted)
             return named + "line " + std::to_string(line) + " of " + text.name + " holds " +
                    in_quotes(word()) + ", not an output code";
-          place.codes.push_back(code.value_or(0));
+          if (!code)
+            return stop(cannot + ": line " + std::to_string(line) + " holds " + in_quotes(word()) +
+                        " where code #" + std::to_string(i) + " of " + block.keyword +
+                        ", a whole number, is expected");
+          place.codes.push_back(*code);
           place.codes_end = cursor.line_end();
         }
       }
@@ -318,7 +315,7 @@ bool number_of(const parameter& p, std::string_view word, double& value) {
   }
   if (p.type != parameter_type::integer && p.type != parameter_type::flag)
     return false;
-  const std::optional<int> v = leading_int(word);
+  const std::optional<int> v = whole_int(word);
   if (!v)
     return false;
   value = *v;

@@ -67,16 +67,16 @@ struct walk_marks {
 std::string walk_values(const input_text& text, parameter_file file, const value_visitor& visit,
                         walk_marks* marks = nullptr);
 
-// The number a value word holds for p, as its reader reads it (a leading
-// integer for ints and flags, a leading finite floating-point number for
-// doubles); false when it holds none, or p is not numeric.
+// The number a value word holds for p, as its reader reads it (the whole
+// word an integer for ints and flags, a leading finite floating-point number
+// for doubles); false when it holds none, or p is not numeric.
 bool number_of(const parameter& p, std::string_view word, double& value);
 
 // The value of p as its line holds it: the value word as written, a code
 // list as its codes joined by ",".
 std::string read_value(const input_text& text, const parameter& p, std::string& value);
 
-// The number p's line holds, parsed as its reader parses it (a leading
+// The number p's line holds, parsed as its reader parses it (a whole
 // integer for ints and flags, a leading floating-point number for doubles).
 std::string read_number(const input_text& text, const parameter& p, double& value);
 

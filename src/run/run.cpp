@@ -516,6 +516,13 @@ int run_steps(run_context& ctx, run_records& r, const run_inputs& inputs,
   std::vector<int> met_years;
   if (load_met(ctx, r, options.cache, met_years)) {
     msg.print("Error in call to metarr_init() from pointpindor... Exiting\n");
+    // The met file's line and what was expected there.
+    std::string text;
+    if (ctx.met == nullptr && opened_text(ctx, r.point.metf.name, text)) {
+      const met_refusal why = met_text_refusal(text, r.point.header_lines, in.ctrl.metyears);
+      if (why.line != 0)
+        msg.warn("%s:%d: %s\n", r.point.metf.name.c_str(), why.line, why.message.c_str());
+    }
     return 1;
   }
   close_file(r.point.metf);

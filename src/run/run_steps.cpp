@@ -2,7 +2,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string_view>
@@ -176,6 +179,15 @@ void complete_control(run_records& r) {
 // Reads the one record of the input restart file. A file shorter than one
 // record would leave the state undefined, and a met year outside the met
 // record would index past the met arrays, so both are refused.
+namespace {
+
+// The largest state a restart record may hold: far beyond any stand (a
+// snowpack of 10,000 km of water, 1e10 kgC m-2), far below the sizes whose
+// daily sums overflow.
+constexpr double kMostRestartValue = 1e10;  // kg m-2, kgC m-2, kgN m-2
+
+}  // namespace
+
 int read_restart_record(message_sink& msg, run_records& r) {
   const file& f = r.restart.in_restart;
   restart_data& rec = r.in.restart;
@@ -183,6 +195,35 @@ int read_restart_record(message_sink& msg, run_records& r) {
     msg.print(
         "Error reading restart record from %s: the file holds less than one %zu-byte record\n",
         f.name.c_str(), sizeof rec);
+    return 1;
+  }
+  // Nothing may follow the record.
+  if (std::fgetc(f.ptr) != EOF) {
+    long long bytes = static_cast<long long>(sizeof rec) + 1;
+    while (std::fgetc(f.ptr) != EOF) ++bytes;
+    msg.print(
+        "Error reading restart record from %s: the file holds %lld bytes, not one %zu-byte "
+        "record\n",
+        f.name.c_str(), bytes, sizeof rec);
+    msg.warn("%s: %lld bytes; a restart file is exactly one %zu-byte record, as a run writes it\n",
+             f.name.c_str(), bytes, sizeof rec);
+    return 1;
+  }
+  // The states and sums of the record, every one a finite number of a size
+  // a stand can hold.
+  constexpr std::size_t kValues = offsetof(restart_data, metyr) / sizeof(double);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&rec);
+  for (std::size_t k = 0; k < kValues; ++k) {
+    double v = 0.0;
+    std::memcpy(&v, bytes + k * sizeof v, sizeof v);
+    if (std::isfinite(v) && std::fabs(v) <= kMostRestartValue)
+      continue;
+    msg.print("Error in restart record from %s: value %zu of %zu (bytes %zu to %zu) is %g\n",
+              f.name.c_str(), k + 1, kValues, k * sizeof v, k * sizeof v + sizeof v - 1, v);
+    msg.warn(
+        "%s: value %zu of the record is %g; the states of a restart record are finite "
+        "numbers of at most %g in size (kg m-2, kgC m-2, kgN m-2)\n",
+        f.name.c_str(), k + 1, v, kMostRestartValue);
     return 1;
   }
   const control& ctrl = r.in.ctrl;

@@ -295,7 +295,11 @@ TEST(ScanValue, ReadsOneValuePerLine) {
   const ValueCase cases[] = {
       {"365    number of days\nnext", 'i', 0, "365", ""},
       {"\n\n  -42\n", 'i', 0, "-42", ""},
-      {"12abc\n", 'i', 0, "12", ""},
+      {"12\t(comment)\n", 'i', 0, "12", ""},
+      {"12abc\n", 'i', 1, "0",
+       "Error: @, line 1 holds \"12abc\", not a whole integer; an integer value line holds a "
+       "whole integer, then its comment after white space\n"
+       "Error reading int value from @ ... exiting\n"},
       {"7", 'i', 0, "7", ""},  // end of file without a line end
       {"abc\n", 'i', 1, "0", "Error reading int value from @ ... exiting\n"},
       {"", 'i', 1, "0", "Error reading int value from @ ... exiting\n"},

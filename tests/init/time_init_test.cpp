@@ -45,9 +45,11 @@ TEST(TimeInit, FailureRows) {
        "Error reading number of met years: time_init()\n",
        1, "\x01\xff\xfe"},
       {"int in exponent notation", "TIME_DEFINE\n1\n1e3\n",
-       // 1e3 read as an int gives 1 and leaves e3 as a comment: the next line fails.
+       // An int value is the whole word, not the 1 in front of e3.
+       "Error: @, line 3 holds \"1e3\", not a whole integer; an integer value line holds a "
+       "whole integer, then its comment after white space\n"
        "Error reading int value from @ ... exiting\n"
-       "Error reading simstartyear: time_init(), time_init\n",
+       "Error reading simyears: time_init(), time_init\n",
        1, ""},
       {"simyears too large", "TIME_DEFINE\n1\n99999999999\n",
        "Error reading int value from @ ... exiting\n"

@@ -28,7 +28,7 @@ std::string day_line(int d) {
   return day_line(d, tmax, "43200");
 }
 
-std::string met_day_lines(int ndays) {
+std::string day_lines_text(int ndays) {
   std::string text;
   for (int d = 0; d < ndays; ++d) text += day_line(d);
   return text;
@@ -62,7 +62,7 @@ Read read_met(const TempDir& dir, const std::string& text, const climchange& scc
 TEST(MetarrInit, OneMetYearReads365Days) {
   TempDir dir;
   // A trailing line beyond the met years is not read.
-  const Read r = read_met(dir, met_day_lines(365) + "garbage\n", neutral(), 1);
+  const Read r = read_met(dir, day_lines_text(365) + "garbage\n", neutral(), 1);
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(r.output, "");
   const metarr& m = r.arrays;
@@ -83,7 +83,7 @@ TEST(MetarrInit, OneMetYearReads365Days) {
 
 TEST(MetarrInit, ClimateChangeScalars) {
   TempDir dir;
-  const std::string text = met_day_lines(730);
+  const std::string text = day_lines_text(730);
   const Read base = read_met(dir, text, neutral(), 2);
   climchange scc = neutral();
   scc.s_tmax = 2.0;
@@ -114,7 +114,7 @@ TEST(MetarrInit, FailureRows) {
   const std::string year = "Error reading year field: metarr_init()\n";
   const std::string fields = "Error reading met file, metarr_init()\n";
   const std::string dayl = "Error reading met file, metv_init()\n";
-  const std::string days364 = met_day_lines(364);
+  const std::string days364 = day_lines_text(364);
   const std::vector<Case> cases = {
       {"364 day lines", days364, 1, year.c_str()},
       {"empty met file", "", 1, year.c_str()},
@@ -139,15 +139,15 @@ TEST(MetarrInit, FailureRows) {
       {"negative vapour pressure deficit", days364 + "2001 365 10 2 6 0 -1 200 43200\n", 1,
        "Error: vapour pressure deficit of met day 365 is -1 Pa, it must not be negative: "
        "metarr_init()\n"},
-      {"metyears 0", met_day_lines(365), 0,
+      {"metyears 0", day_lines_text(365), 0,
        "Error: averaging window longer than input array\n"
        "Error: run_avg() in metv_init \n"},
-      {"metyears negative", met_day_lines(365), -3,
+      {"metyears negative", day_lines_text(365), -3,
        "Error: metyears is -3, it must be from 1 to 5883516: metarr_init()\n"},
-      {"metyears beyond an int day count", met_day_lines(365), 5883517,
+      {"metyears beyond an int day count", day_lines_text(365), 5883517,
        "Error: metyears is 5883517, it must be from 1 to 5883516: metarr_init()\n"},
       // The largest metyears is accepted and fails at the end of the short file.
-      {"metyears largest", met_day_lines(365), 5883516, year.c_str()},
+      {"metyears largest", day_lines_text(365), 5883516, year.c_str()},
   };
   TempDir dir;
   for (const Case& c : cases) {
@@ -163,7 +163,7 @@ TEST(MetarrInit, FailureRows) {
 // for bit, over texts longer than one piece.
 TEST(MetarrInit, DaysFromAStreamAsFromAFile) {
   TempDir dir;
-  std::string text = "header line\n" + met_day_lines(5 * 365);
+  std::string text = "header line\n" + day_lines_text(5 * 365);
   ASSERT_GT(text.size(), 65536u);
   OpenText from_file(dir.write("site.mtc", text));
   file from_memory{"memory", fmemopen(text.data(), text.size(), "r")};
@@ -173,9 +173,9 @@ TEST(MetarrInit, DaysFromAStreamAsFromAFile) {
   for (int k = 0; k < 2; ++k) {
     char header[64];
     ASSERT_NE(std::fgets(header, sizeof header, streams[k]->ptr), nullptr);
-    const char* error = "not read";
-    EXPECT_EQ(met_days_read(*streams[k], 5 * 365, days[k], &error), 0);
-    EXPECT_EQ(error, nullptr);
+    std::string error = "not read";
+    EXPECT_EQ(met_days_read(*streams[k], 5 * 365, days[k], error), 0);
+    EXPECT_EQ(error, "");
   }
   std::fclose(from_memory.ptr);
   ASSERT_EQ(days[0].size(), 5u * 365);

@@ -164,11 +164,11 @@ TEST(ParameterText, ReadNumberParsesAsTheReadersDo) {
   EXPECT_EQ(v, 1.0e-05);
   EXPECT_EQ(pindor::read_number(init, param("time.simstartyear"), v), "");
   EXPECT_EQ(v, 1925.0);
-  // An int line is read up to the first character that cannot continue it.
+  // An int line holds a whole integer word: 7x is none.
   ASSERT_EQ(pindor::write_value(init, param("time.simyears"), "7"), "");
   init.content.replace(init.content.find("7             (int) number of simulation"), 1, "7x");
-  EXPECT_EQ(pindor::read_number(init, param("time.simyears"), v), "");
-  EXPECT_EQ(v, 7.0);
+  EXPECT_EQ(pindor::read_number(init, param("time.simyears"), v),
+            "time.simyears: the initialization file run.ini holds \"7x\", not a number");
   EXPECT_EQ(pindor::read_number(init, param("met.file"), v), "met.file holds a file, not a number");
 }
 
@@ -253,7 +253,7 @@ TEST(ParameterText, LinesThatCannotBeFound) {
        "count of DAILY_OUTPUT at line 82 is \"-1\", not a number of codes"},
       {replaced("8     number of daily", "9"), "output.annual_codes",
        "output.annual_codes: its line cannot be found in the initialization file run.ini: line "
-       "93 holds \"5\" where the keyword ANNUAL_OUTPUT is expected"},
+       "92 holds \"ANNUAL_OUTPUT\" where code #8 of DAILY_OUTPUT, a whole number, is expected"},
       {replaced("307   7 ns.sminn", "sminn"), "output.daily_codes",
        "output.daily_codes: line 90 of run.ini holds \"sminn\", not an output code"},
       {cut_after("6.0           (kgC/m2) soil carbon, recalcitrant SOM (slowest)"), "nstate.litr1n",

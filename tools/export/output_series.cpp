@@ -137,6 +137,11 @@ int load_output_series(const run_setup& run, const output_kind_info& info, outpu
     return 1;
   }
   s.years = static_cast<int>(records / per_year);
+  if (s.first_year > INT_MAX - (s.years - 1)) {
+    std::printf("Error: %s: the years from %d over %d years pass the year %d\n", s.source.c_str(),
+                s.first_year, s.years, INT_MAX);
+    return 1;
+  }
 
   s.values.assign(records * s.codes.size(), 0.0f);
   std::FILE* fp = std::fopen(s.source.c_str(), "rb");

@@ -159,9 +159,10 @@ TEST(PindorCheck, ReportsEveryProblemWithItsFileAndLine) {
                   "    Error in call to metarr_init() from pointpindor... Exiting\n"},
       {"one header line too many", [](Site&) {}, "--set met.header_lines=5", 1,
        kIntCoef +
-           "met_1yr.mtc:369: error: the file ends after day 364: 5 header lines + 365 x 1 met "
-           "years = 370 lines expected, 369 found\n"
-           "    Error reading year field: metarr_init()\n"
+           "met_1yr.mtc:6: error: day 1: year 2006 yearday 2 is not the next day, yearday 1, the "
+           "first day of met year 1 (a day repeated or left out, or the days out of order?)\n"
+           "    Error: met file met_1yr.mtc, line 6: year 2006 yearday 2 is not the next day "
+           "(yearday 1, the first day of met year 1): metarr_init()\n"
            "    Error in call to metarr_init() from pointpindor... Exiting\n"},
       {"a met field that is not a number",
        [](Site& s) { set_met_field(s, "met_1yr.mtc", 14, 3, "x"); }, "", 1,
@@ -194,16 +195,22 @@ TEST(PindorCheck, ReportsEveryProblemWithItsFileAndLine) {
        [](Site& s) {
          for (int line = 370; line < 370 + 365; ++line)
            set_met_field(s, "met_3yr.mtc", line, 0, "2005");
-         set_met_field(s, "met_3yr.mtc", 100, 0, "2001");
        },
        "--set met.file=met_3yr.mtc --set time.metyears=3", 2,
        kIntCoef +
-           "met_3yr.mtc:100: warning: day 96 of met year 1 holds the year 2001, its first day "
-           "2000: a met year is 365 day lines (a day missing, or a 29 February kept?)\n"
            "met_3yr.mtc:370: warning: met year 2 starts with the year 2005 after 2000: the met "
            "years are not consecutive\n"
            "met_3yr.mtc:735: warning: met year 3 starts with the year 2002 after 2005: the met "
            "years are not consecutive\n"},
+      {"a met year holding a day of another year",
+       [](Site& s) { set_met_field(s, "met_3yr.mtc", 100, 0, "2001"); },
+       "--set met.file=met_3yr.mtc --set time.metyears=3", 1,
+       kIntCoef +
+           "met_3yr.mtc:100: error: day 96: year 2001 yearday 96 is not the next day, yearday 96 "
+           "of 2000 (a day repeated or left out, or the days out of order?)\n"
+           "    Error: met file met_3yr.mtc, line 100: year 2001 yearday 96 is not the next day "
+           "(yearday 96 of 2000): metarr_init()\n"
+           "    Error in call to metarr_init() from pointpindor... Exiting\n"},
       {"a misspelt keyword", [](Site& s) { s.replace("\nSITE ", "\nSITES "); }, "", 1,
        "run.ini:32: error: line 32 holds \"SITES\" where the keyword SITE is expected\n"
        "    Expecting keyword --> SITE in run.ini\n"

@@ -175,7 +175,6 @@ TEST(OutputSeries, RefusesAMissingFileAndAnEmptyCodeList) {
 // plus the simulation year overflowed int (a sanitizer report) for a start
 // year near 2^31.
 TEST(OutputSeries, RefusesYearsBeyondTheIntRange) {
-  GTEST_SKIP() << "fixed in phase 2";
   for (const int first_year : {2147483646, 2147483647}) {
     TempDir dir;
     run_setup run = setup(dir);
@@ -191,7 +190,8 @@ TEST(OutputSeries, RefusesYearsBeyondTheIntRange) {
       EXPECT_EQ(pindor_export::time_of_record(s, 1).year, 2147483647);
     } else {
       EXPECT_EQ(status, 1);
-      EXPECT_EQ(out, "");  // the message: written in phase 2
+      EXPECT_EQ(out, "Error: " + (run.output.*info.source).name +
+                         ": the years from 2147483647 over 2 years pass the year 2147483647\n");
     }
   }
 }
