@@ -37,7 +37,7 @@ build_and_test build -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
 echo "== clang sanitizer build"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   build_and_test build-clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-  -DPINDOR_SANITIZE=ON
+  -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DPINDOR_SANITIZE=ON
 
 echo "== clang-tidy"
 log=build-clang/clang-tidy.log
