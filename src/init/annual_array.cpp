@@ -1,4 +1,5 @@
 // The annual value files of the CO2 and N-deposition blocks.
+#include <cmath>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -54,8 +55,11 @@ int read_annual_values(message_sink& msg, const file& annual, int simyears,
     long at = -1;
     if (scan_number(annual, &year, 'd') || !ends_number(annual.ptr))
       wrong = "no year that is a number (fewer pairs than simulated years?)";
-    else if (at = std::ftell(annual.ptr),
-             scan_number(annual, &value, 'd') || !ends_number(annual.ptr))
+    else if (at = std::ftell(annual.ptr), year != std::floor(year))
+      // A year is a whole number: a value where the year should be is most
+      // likely a value missing before it, which would shift every later one.
+      wrong = "a year that is not a whole number (a value missing before it?)";
+    else if (scan_number(annual, &value, 'd') || !ends_number(annual.ptr))
       wrong = "the year without a value that is a number";
     if (wrong != nullptr) {
       msg.print("%s", texts.read_error);

@@ -43,6 +43,8 @@ TEST(Co2Init, FailureRows) {
   dir.write("garbage.txt", "1950 310.5\n1951 abc\n1952 312\n");
   dir.write("nan.txt", "1950 310.5 1951 nan 1952 312\n");
   dir.write("ok.txt", "1950 310.5 1951 311 1952 312\n");
+  // 1951's value left out: 1952 would be its CO2 and 312.5 a year.
+  dir.write("value_left_out.txt", "1950 310.5\n1951\n1952 312.5\n1953 313\n");
   dir.write("binary.txt", std::string("1950 310.5\n\0\x01\xff\xfe 312\n", 20));
   const char* missing_pair =
       "Error reading annual CO2 array, ctrl_init()\n"
@@ -63,6 +65,8 @@ TEST(Co2Init, FailureRows) {
       {"annual value not a number", "CO2_CONTROL\n1\n350\n$D/garbage.txt\nSITE\n", missing_pair, 1,
        "SITE"},
       {"annual value nan", "CO2_CONTROL\n1\n350\n$D/nan.txt\nSITE\n", missing_pair, 1, "SITE"},
+      {"a value left out", "CO2_CONTROL\n1\n350\n$D/value_left_out.txt\nSITE\n", missing_pair, 1,
+       "SITE"},
       {"annual file of garbage bytes", "CO2_CONTROL\n1\n350\n$D/binary.txt\nSITE\n", missing_pair,
        1, "SITE"},
       {"annual file missing", "CO2_CONTROL\n1\n350\n$D/none.txt\nSITE\n",
@@ -112,6 +116,8 @@ TEST(Co2Init, FailureRows) {
 TEST(Co2Init, SimyearsSizesTheArray) {
   TempDir dir;
   dir.write("ok.txt", "1950 310.5 1951 311 1952 312\n");
+  // 1951's value left out: 1952 would be its CO2 and 312.5 a year.
+  dir.write("value_left_out.txt", "1950 310.5\n1951\n1952 312.5\n1953 313\n");
   const std::vector<ReaderCase> zero = {
       {"no simulated years", "CO2_CONTROL\n1\n350\n$D/ok.txt\nSITE\n", "", 0, "SITE"}};
   expect_reader_cases(dir, zero, [](run_context& ctx, const file& init) {
