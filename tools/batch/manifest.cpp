@@ -220,6 +220,14 @@ class planner {
       }
     }
     run.settings = inputs.settings();
+    for (pindor::named_file& f : pindor::files_read(inputs))
+      if (!f.name.empty())
+        run.reads.push_back({f.role, (run.init_dir / f.name).lexically_normal().string()});
+    if (const std::string clash = pindor::file_clash(run.reads, files_written(run, inputs));
+        !clash.empty()) {
+      refuse(run.line, "", clash);
+      return false;
+    }
     return true;
   }
 
@@ -242,6 +250,17 @@ std::string check_id(const std::string& id) {
   return csv_quoted(id) +
          " cannot name a directory: an id holds letters, digits, '.', '_' and '-' and does not "
          "start with '.'";
+}
+
+std::vector<pindor::named_file> files_written(const planned_run& run,
+                                              const pindor::run_inputs& inputs) {
+  std::vector<pindor::named_file> files = pindor::files_written(inputs);
+  for (pindor::named_file& f : files)
+    if (!f.name.empty())
+      f.name = (run.init_dir / f.name).lexically_normal().string();
+  files.push_back({"run messages", (run.run_dir / (run.prefix_base + ".stdout")).string()});
+  files.push_back({"run warnings", (run.run_dir / (run.prefix_base + ".stderr")).string()});
+  return files;
 }
 
 std::vector<std::string> plan_runs(const std::filesystem::path& manifest,
