@@ -17,6 +17,7 @@
 
 #include "met_convert.h"
 #include "met_rows.h"
+#include "pindor_files.h"
 
 namespace pindor_met {
 
@@ -276,23 +277,10 @@ int parse_arguments(int argc, char** argv, arguments& a, std::string& error) {
 }
 
 int read_input(const std::string& path, std::string& text, std::string& error) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    error = "cannot read " + path + ": it is a directory";
+  if (const std::string why = pindor::read_text_input(path, text); !why.empty()) {
+    error = "cannot read " + path + ": " + why;
     return 1;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read " + path + ": " + std::strerror(errno);
-    return 1;
-  }
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (in.bad()) {
-    error = "cannot read " + path + ": " + std::strerror(errno);
-    return 1;
-  }
-  text = s.str();
   return 0;
 }
 

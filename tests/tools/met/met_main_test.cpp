@@ -224,7 +224,7 @@ TEST(MetMain, RefusesInputsItCannotUse) {
   };
   const Case cases[] = {
       {"daymet missing.csv", "Error: cannot read missing.csv: No such file or directory\n"},
-      {"daymet sub", "Error: cannot read sub: it is a directory\n"},
+      {"daymet sub", "Error: cannot read sub: it is a directory, not a regular file\n"},
       {"daymet lisle.csv -o sub", "Error: -o sub is a directory\n"},
       {"daymet lisle.csv -o nodir/x.mtc",
        "Error: cannot write nodir/x.mtc: No such file or directory\n"},
