@@ -63,6 +63,12 @@ while read -r sym; do
 done <"$work/symbols"
 grep -qx '_ZN6pindor3runERKNS_10run_inputsERKNS_11run_optionsE' "$work/symbols" ||
   fail "libpindor does not export pindor::run"
+# Every function and class that pindor.h declares at namespace level carries
+# PINDOR_API, so that none is left hidden in the library (a struct of data
+# needs none).
+unmarked=$(grep -nE '^(class [a-z_]+ \{|[A-Za-z_][A-Za-z_:<>, ]*[A-Za-z_>][*&]? [a-z_]+\()' \
+  "$prefix/include/pindor/pindor.h" | grep -vE '^[0-9]+:PINDOR_API ' || true)
+[ -z "$unmarked" ] || fail "pindor.h declares without PINDOR_API: $unmarked"
 
 # The bundled example c3grass_hamilton by the installed pindor, in a copy of
 # the installed examples.

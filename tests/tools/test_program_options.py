@@ -44,6 +44,8 @@ class ProgramOptions(unittest.TestCase):
             cases = [["--bogus"], ["missing.ini", "--bogus"], ["--bogus", "--help"]]
             if name == "pindor-batch":
                 cases += [["merge", "missing", "--bogus"], ["slurm", "m.csv", "--bogus"]]
+            if name == "pindor-met":
+                cases += [["netcdf", "missing.nc", "--bogus"]]
             for args in cases:
                 with self.subTest(name, args=args):
                     r = run(command + args, self.dir)
