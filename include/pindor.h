@@ -267,6 +267,32 @@ run_result run(const run_inputs& inputs, const run_options& options = {});
 // a part of it. "" on success, otherwise the reason.
 std::string write_whole_file(const std::string& path, const std::string& text);
 
+// A file that a program reads or writes, as its messages name it.
+struct named_file {
+  std::string role;  // what the file is, e.g. "met file", "status table"
+  std::string name;  // its name as given; a relative one is taken from base_dir
+};
+
+// The rule of every program that writes: no output is one of its inputs or
+// another of its outputs. The first output that breaks it, as a sentence
+// naming both files ("the daily output P.dayout is the met file m.mtc; name
+// another output file"), checked before anything is written; "" when none
+// does. Files that exist are the same when they are the same file (device
+// and inode: a symbolic link, a hard link or another spelling of the name);
+// others when their absolute, normalised paths (links of the directories
+// resolved) are. An entry with an empty name is passed over.
+std::string file_clash(const std::vector<named_file>& inputs,
+                       const std::vector<named_file>& outputs,
+                       const std::filesystem::path& base_dir = {});
+
+// The files that a run of the inputs reads (the initialization, epc and met
+// files, the CO2 and N-deposition files and the input restart file, as far
+// as its switches read them) and those it writes (the output restart file,
+// the binary outputs its switches ask for, the annual text file and the run
+// record), by the names the inputs give them (relative to base_dir()).
+std::vector<named_file> files_read(const run_inputs& inputs);
+std::vector<named_file> files_written(const run_inputs& inputs);
+
 // What run_record_complete asks of a run record besides its completion.
 struct run_record_expect {
   // The settings the run was made with, in order (null: any).

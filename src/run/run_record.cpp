@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
+#include "pindor_files.h"
 #include "pindor_output_table.h"
 #include "pindor_records.h"
 #include "run_internal.h"
@@ -168,6 +169,8 @@ std::string run_record_complete(const std::string& prefix, const std::filesystem
                                 const run_record_expect& expect) {
   namespace fs = std::filesystem;
   const std::string shown = resolved(base_dir, prefix + ".run.json").string();
+  if (const std::string why = input_file_problem(shown); !why.empty())
+    return "the run record " + shown + " " + why;
   std::ifstream in(shown, std::ios::binary);
   if (!in)
     return "no run record " + shown;
