@@ -213,6 +213,11 @@ struct run_options {
   // maximum years short of the steady state. false silences them (not the
   // explanations given beside a failure).
   bool warnings = true;
+  // How a spinup run reaches its steady state (a normal run refuses
+  // semi_analytic): the block loop alone, or first the semi-analytic passes
+  // that solve the steady state of the slow pools, then the block loop that
+  // confirms it.
+  spinup_method spinup = spinup_method::specified;
   message_sink* sink = nullptr;  // also gets every message as it is printed
   met_cache* cache = nullptr;    // parsed met files shared with other runs
 };
@@ -237,8 +242,24 @@ struct run_result {
   bool spinup = false;
   int spinup_years = 0;       // years the spinup ran
   double spinup_trend = 0.0;  // residual trend at which it stopped
-  std::string run_record;     // the JSON run record, as written beside the outputs
+  // The method that ran ("specified" or "semi-analytic") and the years of its
+  // phases: the semi-analytic passes (with their count) and the block loop
+  // after them; the two add up to spinup_years. A semi-analytic spinup whose
+  // steady state could not be solved says why in spinup_fallback (and went on
+  // as the block loop from where the stand was).
+  std::string spinup_method;
+  int spinup_passes = 0;
+  int spinup_pass_years = 0;
+  int spinup_block_years = 0;
+  std::string spinup_fallback;
+  std::string run_record;  // the JSON run record, as written beside the outputs
 };
+
+// The name of a spinup method as the command line, the manifest and the run
+// record write it: "specified" or "semi-analytic"; and the method of a name
+// (false for another name).
+const char* spinup_method_name(spinup_method method);
+bool spinup_method_of(std::string_view name, spinup_method& method);
 
 // Runs the inputs: a normal or a spinup run as TIME_DEFINE says.
 PINDOR_API run_result run(const run_inputs& inputs, const run_options& options = {});

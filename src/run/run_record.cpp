@@ -58,6 +58,12 @@ std::string run_record_json(const run_record& r) {
   if (r.spinup) {
     j["spinup_years"] = r.spinup_years;
     j["spinup_trend"] = r.spinup_trend;
+    j["spinup_method"] = r.spinup_method;
+    j["spinup_passes"] = r.spinup_passes;
+    j["spinup_pass_years"] = r.spinup_pass_years;
+    j["spinup_block_years"] = r.spinup_years - r.spinup_pass_years;
+    j["spinup_fallback"] = r.spinup_fallback.empty() ? nlohmann::ordered_json()
+                                                     : nlohmann::ordered_json(r.spinup_fallback);
   }
   j["complete"] = r.complete;
   return j.dump(2) + "\n";

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -190,5 +191,56 @@ TEST(ToolCampaign, OutOfMemoryIsAClearErrorInEveryProgram) {
         dir.path().string());
     EXPECT_EQ(r.status, 1) << program << "\n" << r.output;
     EXPECT_EQ(r.output, "Error: out of memory\n") << program;
+  }
+}
+
+// Found: a restart record whose second, eleventh or thirty-first value was
+// -5 ran to exit 0, and random values in +-1000 gave a run that ended with
+// a total carbon of about -1.3e6 kgC m-2. Now a state below zero is refused
+// with its name and value (by pindor and by pindor-check), but for cpool,
+// the carbon deficit that a run itself leaves below zero, and for rounding;
+// so is a record of zeros.
+TEST(ToolCampaign, ARestartRecordHoldsOnlyStatesThatARunWrites) {
+  Site first;
+  first.set("(flag) 1 = write restart file", "1");
+  ASSERT_EQ(first.run().status, 0);
+  const std::string record = first.contents("out/run_out.rst");
+  ASSERT_EQ(record.size(), 584U);
+  const auto with = [&](std::size_t value, double v) {
+    std::string r = record;
+    std::memcpy(r.data() + (value - 1) * sizeof v, &v, sizeof v);
+    return r;
+  };
+  const std::string error = "Error in restart record from out/run_in.rst: ";
+  const struct Case {
+    const char* what;
+    std::string content;
+    std::string refusal;  // "" when the run goes on
+  } cases[] = {
+      {"snowpack -5", with(2, -5.0), error + "value 2 of 72 (snowpack) is -5, below zero\n"},
+      {"livestemc_storage -5", with(11, -5.0),
+       error + "value 11 of 72 (livestemc_storage) is -5, below zero\n"},
+      {"soil3c -5", with(31, -5.0), error + "value 31 of 72 (soil3c) is -5, below zero\n"},
+      {"sminn -1e-6", with(61, -1e-6), error + "value 61 of 72 (sminn) is -1e-06, below zero\n"},
+      {"all zeros", std::string(584, '\0'), error + "every value is 0\n"},
+      {"cpool -0.01, a deficit a run leaves", with(33, -0.01), ""},
+      {"npool -1e-15, rounding", with(63, -1e-15), ""},
+  };
+  for (const Case& c : cases) {
+    Site site;
+    site.set("(flag) 1 = read restart file", "1");
+    site.write("out/run_in.rst", c.content);
+    const pindor_test::RunResult run = site.run("2>/dev/null");
+    const pindor_test::RunResult check =
+        pindor_test::run_program(PINDOR_CHECK_BINARY, "run.ini 2>/dev/null", site.path(""));
+    if (c.refusal.empty()) {
+      EXPECT_EQ(run.status, 0) << c.what << "\n" << run.output;
+      EXPECT_NE(check.status, 1) << c.what << "\n" << check.output;
+      continue;
+    }
+    EXPECT_EQ(run.status, 1) << c.what;
+    EXPECT_NE(run.output.find(c.refusal), std::string::npos) << c.what << "\n" << run.output;
+    EXPECT_EQ(check.status, 1) << c.what;
+    EXPECT_NE(check.output.find(c.refusal), std::string::npos) << c.what << "\n" << check.output;
   }
 }
