@@ -258,8 +258,8 @@ struct run_result {
 // The name of a spinup method as the command line, the manifest and the run
 // record write it: "specified" or "semi-analytic"; and the method of a name
 // (false for another name).
-const char* spinup_method_name(spinup_method method);
-bool spinup_method_of(std::string_view name, spinup_method& method);
+PINDOR_API const char* spinup_method_name(spinup_method method);
+PINDOR_API bool spinup_method_of(std::string_view name, spinup_method& method);
 
 // Runs the inputs: a normal or a spinup run as TIME_DEFINE says.
 PINDOR_API run_result run(const run_inputs& inputs, const run_options& options = {});

@@ -119,7 +119,7 @@ int parse(int argc, char** argv, arguments& a) {
 int pointpindor(int argc, char** argv) {
   if (const int status = pindor_program::standard_options(
           {"pindor", kHelp, pindor::model_version()}, argc, argv,
-          {{"--set", true}, {"--no-warnings"}, {"--list-parameters"}});
+          {{"--set", true}, {"--spinup-method", true}, {"--no-warnings"}, {"--list-parameters"}});
       status >= 0)
     return status;
   arguments a;
