@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "csv.h"
+#include "pindor_files.h"
 
 namespace pindor_batch {
 
@@ -17,27 +18,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool read_text(const fs::path& path, std::string& text, std::string& why) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    why = std::strerror(errno);
-    return false;
-  }
-  std::ostringstream s;
-  s << in.rdbuf();
-  text = s.str();
-  return true;
-}
-
-// "" when the file can be read as a regular file, otherwise why not.
+// "" when the file can be read as a regular file, otherwise why not. It is
+// looked at before it is opened: opening a FIFO would wait for a writer.
 std::string check_readable(const fs::path& path) {
+  if (std::string why = pindor::input_file_problem(path); !why.empty())
+    return why;
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (f == nullptr)
     return std::strerror(errno);
   std::fclose(f);
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec))
-    return "not a regular file";
   return "";
 }
 
@@ -63,8 +52,8 @@ class planner {
         chain_(chain) {}
 
   std::vector<std::string> plan(std::vector<planned_run>& runs) {
-    std::string text, why;
-    if (!read_text(shown_, text, why))
+    std::string text;
+    if (const std::string why = pindor::read_text_input(shown_, text); !why.empty())
       return {"cannot read the manifest " + shown_ + ": " + why};
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
       text.erase(0, 3);  // the byte-order mark some spreadsheets write

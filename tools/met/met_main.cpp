@@ -19,6 +19,8 @@
 #include "met_io.h"
 #include "met_netcdf.h"
 #include "met_rows.h"
+#include "pindor_files.h"
+#include "pindor_program.h"
 
 namespace pindor_met {
 
@@ -77,23 +79,10 @@ int screen_arguments(int argc, char** argv, int first, bool& help, std::string& 
 }
 
 int read_input(const std::string& path, std::string& text, std::string& error) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    error = "cannot read " + path + ": it is a directory";
+  if (const std::string why = pindor::read_text_input(path, text); !why.empty()) {
+    error = "cannot read " + path + ": " + why;
     return 1;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read " + path + ": " + std::strerror(errno);
-    return 1;
-  }
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (in.bad()) {
-    error = "cannot read " + path + ": " + std::strerror(errno);
-    return 1;
-  }
-  text = s.str();
   return 0;
 }
 
@@ -387,6 +376,12 @@ int run(const arguments& a, std::string& error) {
 int met_main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "netcdf")
     return netcdf_main(argc, argv);
+  std::vector<pindor_program::option> known;
+  for (const option_entry& e : kOptions) known.push_back({e.name, true});
+  const std::string help = help_text();
+  if (const int status = pindor_program::standard_options({"pindor-met", help}, argc, argv, known);
+      status >= 0)
+    return status;
   arguments a;
   std::string error;
   if (parse_arguments(argc, argv, a, error)) {

@@ -9,12 +9,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <map>
 #include <numbers>
 
 #include "met_rows.h"
+#include "pindor_files.h"
 
 namespace pindor_met {
 
@@ -284,6 +286,12 @@ int netcdf_weather::open(const std::vector<std::string>& files, double max_stati
 
 int netcdf_weather::open_file(size_t index, std::string& error) {
   weather_file_info& f = files_[index];
+  // A binary input: any size, but a regular file (nc_open of a FIFO blocks).
+  if (const std::string why = pindor::input_file_problem(f.name, UINTMAX_MAX); !why.empty()) {
+    f.ncid = -1;
+    error = "cannot read " + f.name + ": " + why;
+    return 1;
+  }
   const int status = nc_open(f.name.c_str(), NC_NOWRITE, &f.ncid);
   if (status != NC_NOERR) {
     f.ncid = -1;

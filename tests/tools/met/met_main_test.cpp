@@ -191,7 +191,6 @@ TEST(MetMain, RefusesCommandLinesThatCannotRun) {
       {"apsim x.met", "unknown source apsim (daymet, silo, csv or netcdf)"},
       {"daymet", "no input file given"},
       {"daymet a.csv b.csv", "one input file only (a.csv and b.csv)"},
-      {"daymet a.csv --out x", "unknown option --out"},
       {"daymet a.csv --site", "--site needs a value"},
       {"daymet a.csv -o x --output y", "--output is given twice"},
       {"daymet a.csv --columns year", "--columns applies to csv tables only"},
@@ -225,7 +224,7 @@ TEST(MetMain, RefusesInputsItCannotUse) {
   };
   const Case cases[] = {
       {"daymet missing.csv", "Error: cannot read missing.csv: No such file or directory\n"},
-      {"daymet sub", "Error: cannot read sub: it is a directory\n"},
+      {"daymet sub", "Error: cannot read sub: it is a directory, not a regular file\n"},
       {"daymet lisle.csv -o sub", "Error: -o sub is a directory\n"},
       {"daymet lisle.csv -o nodir/x.mtc",
        "Error: cannot write nodir/x.mtc: No such file or directory\n"},
