@@ -257,18 +257,21 @@ int batch_main(int argc, char** argv) {
   const pindor_program::program program{"pindor-batch", help, pindor::model_version()};
   const bool merge = argc >= 2 && std::strcmp(argv[1], "merge") == 0;
   const bool slurm = argc >= 2 && std::strcmp(argv[1], "slurm") == 0;
-  const int status =
-      merge   ? pindor_program::standard_options(program, argc, argv, {}, 2)
-      : slurm ? pindor_program::standard_options(program, argc, argv,
-                                                 {{"--tasks", true},
-                                                  {"--cpus-per-task", true},
-                                                  {"--partition", true},
-                                                  {"--out", true},
-                                                  {"--submit"}},
-                                                 2)
-              : pindor_program::standard_options(
-                    program, argc, argv,
-                    {{"--jobs", true}, {"--shard", true}, {"--out", true}, {"--resume"}});
+  const int status = merge   ? pindor_program::standard_options(program, argc, argv, {}, 2)
+                     : slurm ? pindor_program::standard_options(program, argc, argv,
+                                                                {{"--tasks", true},
+                                                                 {"--cpus-per-task", true},
+                                                                 {"--partition", true},
+                                                                 {"--out", true},
+                                                                 {"--chain", true},
+                                                                 {"--submit"}},
+                                                                2)
+                             : pindor_program::standard_options(program, argc, argv,
+                                                                {{"--jobs", true},
+                                                                 {"--shard", true},
+                                                                 {"--out", true},
+                                                                 {"--chain", true},
+                                                                 {"--resume"}});
   if (status >= 0)
     return status;
   if (merge)
