@@ -45,6 +45,11 @@ struct parameter_setting {
   std::string value;
 };
 
+// The argument of --set, NAME=VALUE, as a setting (the value may be empty or
+// hold '='); "" or why it is no setting. Every program that takes --set
+// reads it with this.
+std::string parse_setting(std::string_view text, parameter_setting& setting);
+
 // A double as the shortest text that reads back to the same double, as
 // run_inputs::set writes it.
 std::string format_real(double v);

@@ -85,7 +85,7 @@ std::vector<std::string> variable_names(const std::vector<int>& codes,
 
 int load_output_series(const run_setup& run, const output_kind_info& info, output_series& s) {
   s.info = &info;
-  s.source = (run.output.*info.source).name;
+  s.source = run.path((run.output.*info.source).name);
   s.codes = run.output.*info.codes;
   if (s.codes.empty()) {
     std::printf("Error: %s has no values to export: %s lists no codes\n", s.source.c_str(),
