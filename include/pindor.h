@@ -246,6 +246,11 @@ struct run_result {
 // Runs the inputs: a normal or a spinup run as TIME_DEFINE says.
 run_result run(const run_inputs& inputs, const run_options& options = {});
 
+// The SHA-256 of a regular file's content as 64 lower-case hexadecimal
+// digits, as the run record gives its inputs'; false when it is not one or
+// cannot be read.
+bool sha256_file(const std::string& path, std::string& hex);
+
 // Writes text to path whole or not at all, as a run writes its run record:
 // to a new file beside it, then renamed over it, so that a reader never sees
 // a part of it. "" on success, otherwise the reason.

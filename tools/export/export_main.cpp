@@ -162,19 +162,6 @@ int parse_arguments(int argc, char** argv, arguments& a) {
   return 0;
 }
 
-// The history attribute: when and how the file was made.
-std::string history_line(int argc, char** argv) {
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
-  std::string line = stamp;
-  line += " pindor-export";
-  for (int i = 1; i < argc; i++) line += std::string(" ") + argv[i];
-  return line;
-}
-
 // The binary outputs the run asked for and wrote, checked; skips those that
 // do not exist or have no codes, saying so.
 int load_outputs(const run_setup& run, std::vector<output_series>& series) {
@@ -318,7 +305,7 @@ int export_main(int argc, char** argv) {
     std::printf("%s", kHelp);
     return 0;
   }
-  return run_export(a, history_line(argc, argv));
+  return run_export(a, history_line("pindor-export", argc, argv));
 }
 
 }  // namespace pindor_export

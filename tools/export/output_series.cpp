@@ -3,6 +3,7 @@
 // the records of the run.
 #include <climits>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <set>
 #include <system_error>
@@ -154,6 +155,18 @@ int load_output_series(const run_setup& run, const output_kind_info& info, outpu
     return 1;
   }
   return 0;
+}
+
+std::string history_line(const char* program, int argc, char** argv) {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  std::string line = stamp;
+  line += std::string(" ") + program;
+  for (int i = 1; i < argc; i++) line += std::string(" ") + argv[i];
+  return line;
 }
 
 }  // namespace pindor_export

@@ -73,16 +73,17 @@ int read_blocks(run_context& ctx, init_records& r, run_setup& run) {
 
 }  // namespace
 
-int read_run_init(const pindor::run_inputs& inputs, run_setup& run) {
+int read_run_init(const pindor::run_inputs& inputs, run_setup& run, std::string* messages) {
   // The records of a run are large; they live on the heap, not the stack.
   auto r = std::make_unique<init_records>();
   const pindor::run_inputs_state state = inputs.state();
   run.init_name = inputs.init_name();
   run.base_dir = inputs.base_dir();
   r->init.name = run.init_name;
-  // The readers' messages go to standard output, as the run's do.
-  stdio_sink sink;
-  run_context ctx(sink);
+  // The readers' messages go to standard output, as the run's do, or are kept.
+  stdio_sink printed;
+  capture_sink kept;
+  run_context ctx(messages != nullptr ? static_cast<message_sink&>(kept) : printed);
   ctx.base_dir = inputs.base_dir();
   for (const pindor::input_text& served : state.served)
     ctx.served[served.name] = std::make_shared<const std::string>(served.content);
@@ -106,6 +107,8 @@ int read_run_init(const pindor::run_inputs& inputs, run_setup& run) {
     run.met_first_line = first_line(r->point.metf);
   close_file(r->init);
   close_file(r->point.metf);
+  if (messages != nullptr)
+    *messages += kept.messages;
   return status;
 }
 

@@ -55,9 +55,11 @@ struct run_setup {
 // the run's order, opening no output or restart file (the met, constants,
 // CO2 and N-deposition files are only read, then closed). On failure the
 // readers' messages are followed by one line naming the reader.
-//   inputs  in: the run's inputs (its settings applied), as pindor::read_inputs reads them
-//   run     out: the set-up
-int read_run_init(const pindor::run_inputs& inputs, run_setup& run);
+//   inputs    in: the run's inputs (its settings applied), as pindor::read_inputs reads them
+//   run       out: the set-up
+//   messages  out: the readers' messages, appended (null: printed on standard output)
+int read_run_init(const pindor::run_inputs& inputs, run_setup& run,
+                  std::string* messages = nullptr);
 // The same for an initialization file without settings, its file names
 // taken from the current directory.
 int read_run_init(const std::string& init_name, run_setup& run);
@@ -160,6 +162,10 @@ int write_csv(const output_series& s, const std::string& path);
 //   history  in: the line of the history attribute
 int write_netcdf(const output_series& s, const run_setup& run, const station& st,
                  const std::string& history, const std::string& path);
+
+// The line of a file's history attribute: the time (UTC) and the command
+// that made it, the program's name and its arguments after argv[0].
+std::string history_line(const char* program, int argc, char** argv);
 
 // The pindor-export program: argument list as main receives it; returns the
 // exit status.
