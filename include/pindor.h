@@ -216,6 +216,11 @@ struct run_options {
   // maximum years short of the steady state. false silences them (not the
   // explanations given beside a failure).
   bool warnings = true;
+  // How a spinup run reaches its steady state (a normal run refuses
+  // semi_analytic): the block loop alone, or first the semi-analytic passes
+  // that solve the steady state of the slow pools, then the block loop that
+  // confirms it.
+  spinup_method spinup = spinup_method::specified;
   message_sink* sink = nullptr;  // also gets every message as it is printed
   met_cache* cache = nullptr;    // parsed met files shared with other runs
 };
@@ -240,8 +245,24 @@ struct run_result {
   bool spinup = false;
   int spinup_years = 0;       // years the spinup ran
   double spinup_trend = 0.0;  // residual trend at which it stopped
-  std::string run_record;     // the JSON run record, as written beside the outputs
+  // The method that ran ("specified" or "semi-analytic") and the years of its
+  // phases: the semi-analytic passes (with their count) and the block loop
+  // after them; the two add up to spinup_years. A semi-analytic spinup whose
+  // steady state could not be solved says why in spinup_fallback (and went on
+  // as the block loop from where the stand was).
+  std::string spinup_method;
+  int spinup_passes = 0;
+  int spinup_pass_years = 0;
+  int spinup_block_years = 0;
+  std::string spinup_fallback;
+  std::string run_record;  // the JSON run record, as written beside the outputs
 };
+
+// The name of a spinup method as the command line, the manifest and the run
+// record write it: "specified" or "semi-analytic"; and the method of a name
+// (false for another name).
+const char* spinup_method_name(spinup_method method);
+bool spinup_method_of(std::string_view name, spinup_method& method);
 
 // Runs the inputs: a normal or a spinup run as TIME_DEFINE says.
 run_result run(const run_inputs& inputs, const run_options& options = {});
@@ -255,6 +276,32 @@ bool sha256_file(const std::string& path, std::string& hex);
 // to a new file beside it, then renamed over it, so that a reader never sees
 // a part of it. "" on success, otherwise the reason.
 std::string write_whole_file(const std::string& path, const std::string& text);
+
+// A file that a program reads or writes, as its messages name it.
+struct named_file {
+  std::string role;  // what the file is, e.g. "met file", "status table"
+  std::string name;  // its name as given; a relative one is taken from base_dir
+};
+
+// The rule of every program that writes: no output is one of its inputs or
+// another of its outputs. The first output that breaks it, as a sentence
+// naming both files ("the daily output P.dayout is the met file m.mtc; name
+// another output file"), checked before anything is written; "" when none
+// does. Files that exist are the same when they are the same file (device
+// and inode: a symbolic link, a hard link or another spelling of the name);
+// others when their absolute, normalised paths (links of the directories
+// resolved) are. An entry with an empty name is passed over.
+std::string file_clash(const std::vector<named_file>& inputs,
+                       const std::vector<named_file>& outputs,
+                       const std::filesystem::path& base_dir = {});
+
+// The files that a run of the inputs reads (the initialization, epc and met
+// files, the CO2 and N-deposition files and the input restart file, as far
+// as its switches read them) and those it writes (the output restart file,
+// the binary outputs its switches ask for, the annual text file and the run
+// record), by the names the inputs give them (relative to base_dir()).
+std::vector<named_file> files_read(const run_inputs& inputs);
+std::vector<named_file> files_written(const run_inputs& inputs);
 
 // What run_record_complete asks of a run record besides its completion.
 struct run_record_expect {

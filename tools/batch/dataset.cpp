@@ -294,8 +294,13 @@ int write_dataset(const dataset_options& o) {
   // The dataset must be none of the batch's files: not the manifest, not in
   // a run's directory, not one of the tables.
   const fs::path file = fs::absolute(o.file).lexically_normal();
-  if (fs::equivalent(file, manifest, ec))
-    return fail("the dataset " + o.file.string() + " is the manifest; name another file");
+  std::vector<pindor::named_file> reads = {{"manifest", manifest.string()},
+                                           {"batch record", (dir / kBatchRecordName).string()}};
+  for (const planned_run& p : runs) reads.insert(reads.end(), p.reads.begin(), p.reads.end());
+  if (const std::string clash = pindor::file_clash(
+          reads, {{"dataset", file.string()}, {"temporary dataset", file.string() + ".partial"}});
+      !clash.empty())
+    return fail(clash);
   for (const planned_run& p : runs) {
     const fs::path rel = file.lexically_relative(p.run_dir);
     if (!rel.empty() && *rel.begin() != "..")

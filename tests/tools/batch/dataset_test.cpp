@@ -173,7 +173,8 @@ TEST(Dataset, RefusesWhatIsNotTheBatchsOwn) {
     const char* why;
   } cases[] = {
       {"dataset out -o out/r1/s.nc", "the dataset out/r1/s.nc is in the directory of run r1"},
-      {"dataset out -o m.csv", "the dataset m.csv is the manifest"},
+      {"dataset out -o m.csv", "is the manifest"},
+      {"dataset out -o site/met_1yr.mtc", "is the met file"},
       {"dataset out -o out/status.csv", "is one of the batch's tables"},
       {"dataset nowhere -o s.nc", "the batch directory nowhere does not exist"},
   };
