@@ -26,13 +26,14 @@
 #include "output_files_internal.h"
 #include "parameter_text_internal.h"
 #include "pindor_context.h"
+#include "pindor_version.h"
 #include "run_internal.h"
 #include "run_steps_internal.h"
 
 namespace pindor {
 
 const char* project_version() {
-  return PINDOR_PROJECT_VERSION;
+  return PINDOR_VERSION;
 }
 
 const char* model_version() {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "pindor.h"
+#include "pindor_program.h"
 #include "run_outputs.h"
 
 namespace pindor_export {
@@ -333,6 +334,11 @@ int run_export(const arguments& a, const std::string& history) {
 }  // namespace
 
 int export_main(int argc, char** argv) {
+  if (const int status =
+          pindor_program::standard_options({"pindor-export", kHelp}, argc, argv,
+                                           {{"--format", true}, {"--out", true}, {"--lon", true}});
+      status >= 0)
+    return status;
   arguments a;
   if (parse_arguments(argc, argv, a))
     return 1;

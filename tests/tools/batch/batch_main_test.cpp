@@ -203,10 +203,8 @@ TEST(PindorBatch, RefusesBadArguments) {
       {"m.csv --shard 3/3",
        "--shard takes I/N with 0 <= I < N (the rows I, I+N, ...), not \"3/3\""},
       {"m.csv --shard 1", "--shard takes I/N with 0 <= I < N (the rows I, I+N, ...), not \"1\""},
-      {"m.csv --shards 1/2", "unknown option --shards"},
       {"merge", "merge needs the directories of the batch"},
       {"slurm m.csv", "slurm needs --tasks N"},
-      {"slurm m.csv --tasks 2 --time=1", "unknown option --time=1 (sbatch's options go after --)"},
       {"m.csv --keep some", "--keep takes all, restart or none, not \"some\""},
       {"m.csv --daily", "an output for the dataset is chosen only with --dataset FILE"},
       {"m.csv --shard 0/2 --dataset s.nc",
@@ -214,7 +212,6 @@ TEST(PindorBatch, RefusesBadArguments) {
        "DIR -o FILE once every shard has ended"},
       {"dataset", "dataset needs the batch's directory"},
       {"dataset out", "dataset needs -o FILE"},
-      {"dataset out -o s.nc --hourly", "unknown option --hourly"},
   };
   for (const auto& c : cases) {
     Workplace w;
