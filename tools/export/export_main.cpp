@@ -334,9 +334,12 @@ int run_export(const arguments& a, const std::string& history) {
 }  // namespace
 
 int export_main(int argc, char** argv) {
-  if (const int status =
-          pindor_program::standard_options({"pindor-export", kHelp}, argc, argv,
-                                           {{"--format", true}, {"--out", true}, {"--lon", true}});
+  if (const int status = pindor_program::standard_options({"pindor-export", kHelp}, argc, argv,
+                                                          {{"--format", true},
+                                                           {"--out", true},
+                                                           {"--lon", true},
+                                                           {"--set", true},
+                                                           {"--record", true}});
       status >= 0)
     return status;
   arguments a;
