@@ -124,6 +124,8 @@ TEST(PindorBatchChain, EqualsTheTwoManifestRoute) {
               0)
         << w.err;
   ASSERT_EQ(w.batch("merge sharded").status, 0) << w.err;
+  // The study's dataset finds the chain in the batch's record.
+  EXPECT_EQ(w.batch("dataset chain -o chain.nc").status, 0) << w.err;
   EXPECT_EQ(w.read("sharded/annual.csv"), w.read("trans/annual.csv"));
   EXPECT_EQ(lines_of(w.read("chain/status.csv")).size(), 4U);
 }
