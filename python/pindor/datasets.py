@@ -112,7 +112,7 @@ def output_dataset(kind, codes, values, shown, info, spinup):
         attrs["pindor_code"] = np.int32(code)
         v[name] = xr.Variable("time", np.ascontiguousarray(values[:, column]), attrs)
 
-    attrs = {"title": "Pindor " + axis["title"], "source": "Pindor",
+    attrs = {"title": "Pindor " + axis["title"], "source": "Pindor " + _pindor.project_version(),
              "init_file": info["init_name"]}
     if station["description"]:
         attrs["site"] = station["description"]
