@@ -148,7 +148,17 @@ bool opened_text(const run_context& ctx, const std::string& name, std::string& t
 bool read_text_file(const std::string& path, std::string& content);
 
 // The kinds of warning a run gives, each at most once.
-enum class warning_kind { parameter_range, met_year, co2_year, ndep_year, spinup_steady };
+enum class warning_kind {
+  parameter_range,
+  met_year,
+  co2_year,
+  ndep_year,
+  spinup_steady,
+  dead_stand,
+  mineral_n,
+  leaf_area,
+  kCount
+};
 
 // A run's warnings: one line each, "warning: " and the text, on the warning
 // channel of its sink, at most once per kind; nothing when they are off.
@@ -161,7 +171,7 @@ class run_warnings {
  private:
   message_sink& sink_;
   bool enabled_;
-  std::array<bool, 5> said_{};
+  std::array<bool, static_cast<std::size_t>(warning_kind::kCount)> said_{};
 };
 
 }  // namespace pindor

@@ -57,7 +57,14 @@ std::string run_record_json(const run_record& r) {
   if (r.spinup) {
     j["spinup_years"] = r.spinup_years;
     j["spinup_trend"] = r.spinup_trend;
+    j["spinup_result"] = {{"converged", r.spinup_converged},
+                          {"trend", r.spinup_soilc_trend},
+                          {"tolerance", kSpinupTolerance},
+                          {"years", r.spinup_years},
+                          {"dead_stand", r.dead_stand}};
   }
+  j["dead_stand"] = r.dead_stand;
+  j["warnings"] = r.warnings;
   j["complete"] = r.complete;
   return j.dump(2) + "\n";
 }
