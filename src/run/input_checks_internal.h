@@ -154,6 +154,7 @@ enum class warning_kind {
   co2_year,
   ndep_year,
   spinup_steady,
+  spinup_fallback,
   dead_stand,
   mineral_n,
   leaf_area,
