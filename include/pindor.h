@@ -46,6 +46,11 @@ struct parameter_setting {
   std::string value;
 };
 
+// The argument of --set, NAME=VALUE, as a setting (the value may be empty or
+// hold '='); "" or why it is no setting. Every program that takes --set
+// reads it with this.
+PINDOR_API std::string parse_setting(std::string_view text, parameter_setting& setting);
+
 // A double as the shortest text that reads back to the same double, as
 // run_inputs::set writes it.
 PINDOR_API std::string format_real(double v);
@@ -277,6 +282,11 @@ PINDOR_API bool spinup_method_of(std::string_view name, spinup_method& method);
 
 // Runs the inputs: a normal or a spinup run as TIME_DEFINE says.
 PINDOR_API run_result run(const run_inputs& inputs, const run_options& options = {});
+
+// The SHA-256 of a regular file's content as 64 lower-case hexadecimal
+// digits, as the run record gives its inputs'; false when it is not one or
+// cannot be read.
+PINDOR_API bool sha256_file(const std::string& path, std::string& hex);
 
 // Writes text to path whole or not at all, as a run writes its run record:
 // to a new file beside it, then renamed over it, so that a reader never sees

@@ -145,6 +145,7 @@ class record_keeper {
     path_ = ctx_.resolve(r.output.outprefix + ".run.json");
     record_.init_name = inputs_.init_name();
     record_.init_sha256 = run_access::init_sha256(inputs_);
+    record_.base_dir = absolute_base_dir(inputs_.base_dir());
     record_.overrides = inputs_.settings();
     record_.simstartyear = r.in.ctrl.simstartyear;
     record_.simyears = r.in.ctrl.simyears;
