@@ -57,11 +57,29 @@ void scan_lines(const std::string& text, std::string& error, std::string& last) 
 // The line of a run's messages that says most: for a failed run its first
 // error, otherwise its last message (or warning); for a run that ended well
 // its last warning, if it has one (its ordinary messages say nothing a study
-// needs, and the spinup's figures have columns of their own).
+// needs, and the spinup's figures have columns of their own); of a run whose
+// stand died, ran away or did not reach its steady state, the warning that
+// says so.
 std::string telling_line(const pindor::run_result& r) {
   std::string error, last_message, last_warning;
   scan_lines(r.messages, error, last_message);
   scan_lines(r.warnings, error, last_warning);
+  if (r.status == 0 && !r.diagnostics.empty()) {
+    // What the run saw of its stand comes last among its warnings, a dead
+    // stand before the rest.
+    std::vector<std::string> warnings;
+    for (std::size_t at = 0; at < r.warnings.size();) {
+      const std::size_t end = std::min(r.warnings.find('\n', at), r.warnings.size());
+      if (r.warnings.compare(at, 9, "warning: ") == 0)
+        warnings.push_back(r.warnings.substr(at, end - at));
+      at = end + 1;
+    }
+    for (const std::string& w : warnings)
+      if (w.starts_with("warning: dead stand: "))
+        return w;
+    if (warnings.size() >= r.diagnostics.size())
+      return warnings[warnings.size() - r.diagnostics.size()];
+  }
   if (r.status == 0)
     return last_warning;
   return !error.empty() ? error : !last_message.empty() ? last_message : last_warning;
