@@ -477,7 +477,7 @@ int run_batch(const batch_options& o) {
       }
     }
   };
-  unsigned threads = o.jobs != 0 ? o.jobs : std::max(1U, std::thread::hardware_concurrency());
+  unsigned threads = o.jobs != 0 ? o.jobs : pindor::default_workers();
   threads = static_cast<unsigned>(std::min<std::size_t>(threads, todo.size()));
   std::vector<std::thread> pool;
   for (unsigned t = 0; t < threads; ++t) {
