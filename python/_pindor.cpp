@@ -37,19 +37,6 @@ struct met_handle {
   std::shared_ptr<const met_days> days;
 };
 
-// The columns of met_days by name, in the order of a met file's line.
-template <class T>
-struct met_column {
-  const char* name;
-  std::vector<T> met_days::*values;
-};
-constexpr met_column<int> kIntColumns[] = {{"year", &met_days::year}, {"yday", &met_days::yday}};
-constexpr met_column<double> kRealColumns[] = {
-    {"tmax", &met_days::tmax}, {"tmin", &met_days::tmin}, {"tday", &met_days::tday},
-    {"prcp", &met_days::prcp}, {"vpd", &met_days::vpd},   {"swavgfd", &met_days::swavgfd},
-    {"dayl", &met_days::dayl},
-};
-
 // The columns as read-only arrays that view the days; owner keeps them.
 py::dict met_columns(py::object owner) {
   const met_days& d = *owner.cast<const met_handle&>().days;
@@ -60,8 +47,8 @@ py::dict met_columns(py::object owner) {
     a.attr("setflags")(py::arg("write") = false);
     columns[name] = a;
   };
-  for (const auto& c : kIntColumns) add(c.name, d.*c.values);
-  for (const auto& c : kRealColumns) add(c.name, d.*c.values);
+  for (const auto& c : pindor::met_int_columns) add(c.name, d.*c.values);
+  for (const auto& c : pindor::met_real_columns) add(c.name, d.*c.values);
   return columns;
 }
 
@@ -77,8 +64,8 @@ met_handle met_from_columns(const py::dict& columns) {
       throw py::value_error(std::string("the met column ") + name + " must be one-dimensional");
     values.assign(a.data(), a.data() + a.size());
   };
-  for (const auto& c : kIntColumns) copy(c.name, (*days).*c.values);
-  for (const auto& c : kRealColumns) copy(c.name, (*days).*c.values);
+  for (const auto& c : pindor::met_int_columns) copy(c.name, (*days).*c.values);
+  for (const auto& c : pindor::met_real_columns) copy(c.name, (*days).*c.values);
   return {std::move(days)};
 }
 
