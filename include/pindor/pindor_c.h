@@ -88,6 +88,9 @@ PINDOR_C_API const char* pindor_inputs_message(const pindor_inputs* in);
 PINDOR_C_API int pindor_inputs_get(pindor_inputs* in, const char* name, const char** value);
 /* Sets a parameter as --set does (the value checked by its type). */
 PINDOR_C_API int pindor_inputs_set(pindor_inputs* in, const char* name, const char* value);
+/* Sets a number parameter to value, written as the shortest text that reads
+ * back to the same double. */
+PINDOR_C_API int pindor_inputs_set_number(pindor_inputs* in, const char* name, double value);
 /* Every parameter the files hold, in table order: *count of them, read with
  * pindor_inputs_parameter (i from 0) until the handle changes. */
 PINDOR_C_API int pindor_inputs_parameters(pindor_inputs* in, size_t* count);

@@ -221,6 +221,13 @@ int pindor_inputs_set(pindor_inputs* in, const char* name, const char* value) {
                  [&]() -> int { return status_of(&in->message, in->in.set(name, value)); });
 }
 
+int pindor_inputs_set_number(pindor_inputs* in, const char* name, double value) {
+  if (in == nullptr || name == nullptr)
+    return PINDOR_BAD_ARGUMENT;
+  return guarded(&in->message,
+                 [&]() -> int { return status_of(&in->message, in->in.set(name, value)); });
+}
+
 int pindor_inputs_parameters(pindor_inputs* in, size_t* count) {
   if (in == nullptr || count == nullptr)
     return PINDOR_BAD_ARGUMENT;
