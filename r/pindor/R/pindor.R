@@ -208,7 +208,8 @@ kFlags <- c(daily = "output.dodaily", monthly = "output.domonavg",
 # calendar of the model, shown on the Gregorian calendar: a leap year's 29
 # February is passed over.
 noleap_date <- function(year, yday) {
-  jan1 <- as.numeric(as.Date(sprintf("%04d-01-01", year)))
+  # Days from 1970-01-01 to 1 January of year, by the Gregorian leap rule.
+  jan1 <- 365 * (year - 1970) + (year - 1969) %/% 4 - (year - 1901) %/% 100 + (year - 1601) %/% 400
   leap <- (year %% 4 == 0 & year %% 100 != 0) | year %% 400 == 0
   as.Date(jan1 + yday - 1 + (leap & yday > 59), origin = "1970-01-01")
 }
