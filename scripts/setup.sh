@@ -8,7 +8,8 @@
 # NetCDF files with: UDUNITS-2 (library and udunits2), CDO, NCO, and xarray
 # with netCDF4 and cftime, Slurm with munge for the test cluster of
 # tests/slurm, and for the checks of scripts/test.sh git, clang with its
-# sanitizer runtime, clang-tidy and clang-format (Debian packages).
+# sanitizer runtime, clang-tidy and clang-format, R with testthat and ncdf4
+# for the R package (Debian packages).
 set -euo pipefail
 
 need=()
@@ -53,6 +54,12 @@ py_include=$(/usr/bin/python3 -c 'import sysconfig; print(sysconfig.get_paths()[
 /usr/bin/python3 -c 'import scipy' >/dev/null 2>&1 || need+=(python3-scipy)
 /usr/bin/python3 -c 'import dask' >/dev/null 2>&1 || need+=(python3-dask)
 /usr/bin/python3 -c 'import distributed' >/dev/null 2>&1 || need+=(python3-distributed)
+# The R package (r/pindor): R with its headers, testthat for its tests, ncdf4
+# for its NetCDF example, pkg-config by which it finds an installed Pindor.
+command -v R >/dev/null 2>&1 && [ -f /usr/share/R/include/R.h ] || need+=(r-base-dev)
+Rscript -e 'library(testthat)' >/dev/null 2>&1 || need+=(r-cran-testthat)
+Rscript -e 'library(ncdf4)' >/dev/null 2>&1 || need+=(r-cran-ncdf4)
+command -v pkg-config >/dev/null 2>&1 || need+=(pkg-config)
 # The Slurm test cluster: slurmctld, slurmd and the client commands, and munge.
 # Only the basic plugins are needed, so none of their recommended extras.
 lean=()
