@@ -914,7 +914,19 @@ struct simout {
   int spinup_steady = 0;                 // 1: the spinup stopped at a confirmed steady state
   const char* failed_balance = nullptr;  // "water", "carbon" or "nitrogen": the failed check
   double spinup_soilc_trend = 0.0;       // kgC m-2 yr-1, soil carbon trend of its last test
+  // The semi-analytic spinup: its solving passes, the years they took (part
+  // of spinup_years), and why it went on as the block loop from the start
+  // of a cycle instead (null: it did not).
+  int spinup_passes = 0;                  // passes whose steady state was solved
+  int spinup_pass_years = 0;              // years simulated in the passes
+  const char* spinup_fallback = nullptr;  // why the solve was given up
 };
+
+// How a spinup reaches the steady state: by the block loop alone
+// (specified), or first by passes over the met record whose mean fluxes give
+// the steady state of the slow pools, then by the block loop from there,
+// which confirms it (semi_analytic).
+enum class spinup_method { specified, semi_analytic };
 
 // The model version, as the header of the annual text file shows it.
 constexpr const char* kModelVersion = "4.1.1";

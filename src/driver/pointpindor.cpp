@@ -3,12 +3,12 @@
 // version. The model's messages go to standard output, warnings and added
 // explanations to standard error.
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "driver.h"
+#include "pindor_program.h"
 #include "run.h"
 
 namespace {
@@ -18,7 +18,7 @@ constexpr const char* kUsage = "usage: <executable name>  <initialization file n
 constexpr const char* kHelp =
     "pindor: a point ecosystem model of the water, carbon and nitrogen of one stand.\n"
     "\n"
-    "usage: pindor INIT [--set NAME=VALUE ...] [--no-warnings]\n"
+    "usage: pindor INIT [--set NAME=VALUE ...] [--spinup-method METHOD] [--no-warnings]\n"
     "       pindor --list-parameters [INIT [--set NAME=VALUE ...]]\n"
     "       pindor --help | --version\n"
     "\n"
@@ -28,6 +28,12 @@ constexpr const char* kHelp =
     "                     of its epc file held VALUE (for example epc.leaf_cn=30,\n"
     "                     site.lat=-37.6, met.file=other.mtc, output.prefix=out/r2,\n"
     "                     output.daily_codes=20,509,623); may be given many times\n"
+    "  --spinup-method METHOD\n"
+    "                     how a spinup run reaches its steady state: specified (the\n"
+    "                     default: blocks of years until the soil carbon is steady)\n"
+    "                     or semi-analytic (passes over the met record solve the\n"
+    "                     steady state of the slow pools, then one cycle of blocks\n"
+    "                     confirms it; docs/spinup.md); refused for a normal run\n"
     "  --no-warnings      no warning lines on standard error (a value outside its\n"
     "                     plausible range, a simulated year driven by the weather,\n"
     "                     CO2 or N deposition of another year, a spinup that stopped\n"
@@ -71,6 +77,7 @@ struct arguments {
   std::vector<pindor::parameter_setting> settings;
   bool list = false;
   bool warnings = true;
+  spinup_method spinup = spinup_method::specified;
 };
 
 // The arguments after the program name; 1 after printing why they are wrong.
@@ -81,6 +88,13 @@ int parse(int argc, char** argv, arguments& a) {
       a.list = true;
     } else if (arg == "--no-warnings") {
       a.warnings = false;
+    } else if (arg == "--spinup-method") {
+      if (i + 1 == argc || !pindor::spinup_method_of(argv[i + 1], a.spinup)) {
+        std::fprintf(stderr, "Error: --spinup-method needs specified or semi-analytic%s%s\n",
+                     i + 1 == argc ? "" : ", not ", i + 1 == argc ? "" : argv[i + 1]);
+        return 1;
+      }
+      ++i;
     } else if (arg == "--set") {
       if (i + 1 == argc) {
         std::fprintf(stderr, "Error: --set needs NAME=VALUE\n");
@@ -103,15 +117,11 @@ int parse(int argc, char** argv, arguments& a) {
 }  // namespace
 
 int pointpindor(int argc, char** argv) {
-  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    std::printf("%s", kHelp);
-    return 0;
-  }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("pindor %s (model version %s)\n", pindor::project_version(),
-                pindor::model_version());
-    return 0;
-  }
+  if (const int status = pindor_program::standard_options(
+          {"pindor", kHelp, pindor::model_version()}, argc, argv,
+          {{"--set", true}, {"--spinup-method", true}, {"--no-warnings"}, {"--list-parameters"}});
+      status >= 0)
+    return status;
   arguments a;
   if (parse(argc, argv, a))
     return 1;
@@ -142,5 +152,6 @@ int pointpindor(int argc, char** argv) {
   pindor::run_options options;
   options.sink = &sink;
   options.warnings = a.warnings;
+  options.spinup = a.spinup;
   return pindor::run(inputs, options).status;
 }

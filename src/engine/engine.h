@@ -30,6 +30,19 @@ int pindor(message_sink& msg, const simin& simin, simout& simout);
 //           the output files are written through its streams
 int spinup_pindor(message_sink& msg, const simin& simin, simout& simout);
 
+// The spinup run by the method given: the block loop alone (specified, as
+// spinup_pindor above), or first the semi-analytic passes, each a run of
+// whole met cycles whose mean fluxes set the slow pools to their steady
+// state, until the vegetation settles, then the block loop from there with
+// the steady state taken as found, so that its next test confirms it (or,
+// finding the soil carbon still moving, it goes on as it would). A steady
+// state that cannot be solved leaves the block loop to go on from where the
+// stand is, as from the start. The years of the passes count as spinup
+// years.
+//   method  in: specified or semi_analytic
+//   simout  out: as above, and spinup_passes, spinup_pass_years, spinup_fallback
+int spinup_pindor(message_sink& msg, const simin& simin, simout& simout, spinup_method method);
+
 // The setup of a daily loop alone, for a check of the inputs that runs no
 // day: what the loop needs (the met record, the annual series, the output
 // codes), the air pressure, the phenological calendar and the first day's

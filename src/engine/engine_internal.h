@@ -5,6 +5,7 @@
 // balances, the carbon summary and the spinup's blocks.
 #pragma once
 
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -333,3 +334,54 @@ int spinup_steady_test(spinup_state& sp);
 //   sp            in-out: phase and the test's flags
 //   maxspinyears  in: years after which the spinup ends at the cycle's end
 bool spinup_block_end(spinup_state& sp, int maxspinyears);
+
+// ---------------------------------------------------------------------------
+// The semi-analytic steady state of the slow pools
+// ---------------------------------------------------------------------------
+
+// The slow pools whose steady state a pass solves, in the order of their
+// transfers (every transfer goes from a pool to a later one): the four wood
+// pools, coarse woody debris, the litter and the soil pools.
+constexpr std::size_t kSlowPools = 13;
+constexpr std::size_t kLitterNPools = 4;  // the litter N pools solved from their own fluxes
+
+// What a pass has seen of the slow pools, summed over its days: the pools at
+// the start of each day, their losses, the transfers between them, and the
+// pools at the pass's start and end (their inputs from outside are the rest
+// of their balance). Filled in place, day by day; nothing is allocated.
+struct spinup_pass_sums {
+  int days = 0;
+  std::array<double, kSlowPools> c_first{}, c_last{};     // kgC m-2 at the pass's start and end
+  std::array<double, kSlowPools> c_pool{};                // kgC m-2 d, pools summed over the days
+  std::array<double, kSlowPools> c_loss{};                // kgC m-2, losses summed
+  std::array<double, 16> c_transfer{};                    // kgC m-2, transfers summed
+  std::array<double, kSlowPools> n_pool{};                // kgN m-2 d, pools summed over the days
+  std::array<double, kLitterNPools> n_first{}, n_last{};  // kgN m-2, litter N at start and end
+  std::array<double, kLitterNPools> n_loss{};             // kgN m-2, litter N losses summed
+  std::array<double, 6> n_transfer{};                     // kgN m-2, N transfers into litter
+  double vegc = 0.0;                                      // kgC m-2 d, vegetation C summed
+};
+
+// Pass bookkeeping: the pools at the start of a day (before the day runs),
+// and the day's losses and transfers (after it ran); the pass's first and
+// last pools.
+void spinup_pass_start(spinup_pass_sums& sums, const cstate& cs, const nstate& ns);
+void spinup_pass_day_start(spinup_pass_sums& sums, const cstate& cs, const nstate& ns);
+void spinup_pass_day_end(spinup_pass_sums& sums, const cflux& cf, const nflux& nf,
+                         const summary& summary);
+void spinup_pass_end(spinup_pass_sums& sums, const cstate& cs, const nstate& ns);
+
+// The steady state of the slow pools under the pass's mean inputs and loss
+// rates: pool by pool in transfer order, X = (mean input from outside +
+// sum of (transfer from j / pool j) x X_j) / (loss / pool), the rates being
+// those the pass saw, rate scalars and N limitation included. The soil pools
+// take their N at their fixed C:N, the wood and debris pools at the C:N they
+// held over the pass, the litter pools from their own N fluxes solved in the
+// same way. Wood and debris are solved for woody stands only.
+//   sums    in: the pass
+//   woody   in: epc.woody
+//   cs, ns  in-out: the slow pools set (kgC m-2, kgN m-2); unchanged on failure
+//   Returns null after setting the pools, or why the steady state cannot be
+//   solved (a pool with an input and no loss, a pool with a loss and no
+//   input, a value that is not finite).
+const char* spinup_solve(const spinup_pass_sums& sums, int woody, cstate& cs, nstate& ns);

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "init.h"
+#include "pindor_files.h"
 
 namespace {
 
@@ -34,15 +35,18 @@ int target_close(void* cookie) {
   return t.failed ? EOF : 0;
 }
 
-// An input: a content served from memory, or the file at the resolved name.
-std::FILE* open_input(run_context& ctx, const std::string& name, const char* how) {
+// An input: a content served from memory, or the file at the resolved name
+// when it is a regular file of a size a run can hold (otherwise null, with
+// why not in refusal).
+std::FILE* open_input(run_context& ctx, const std::string& name, const char* how,
+                      std::string& refusal) {
   opened_input in{name, ctx.resolve(name), nullptr};
   std::FILE* fp = nullptr;
   if (const auto served = ctx.served.find(name); served != ctx.served.end()) {
     in.content = served->second;
     // Read only: the stream never writes to the buffer.
     fp = fmemopen(const_cast<char*>(in.content->data()), in.content->size(), how);
-  } else {
+  } else if (refusal = pindor::input_file_problem(in.path); refusal.empty()) {
     fp = std::fopen(in.path.c_str(), how);
   }
   if (fp != nullptr)
@@ -177,14 +181,19 @@ int file_open(run_context& ctx, file& target, char mode) {
   }
   const bool input = mode == 'r' || mode == 'i';
   bool failed = false;
+  std::string refusal;
   if (mode == 'c')
     failed = check_writable(ctx, target.name) != 0;
   else
-    target.ptr = input ? open_input(ctx, target.name, how) : open_output(ctx, target.name, how);
+    target.ptr =
+        input ? open_input(ctx, target.name, how, refusal) : open_output(ctx, target.name, how);
   if (failed || (mode != 'c' && target.ptr == nullptr)) {
     const int error = errno;
     msg.print("Can't open %s for %s ... Exiting\n", target.name.c_str(), what);
-    explain_open_failure(ctx, target.name, error, input);
+    if (!refusal.empty())
+      msg.warn("%s: %s\n", target.name.c_str(), refusal.c_str());
+    else
+      explain_open_failure(ctx, target.name, error, input);
     return 1;
   }
   return 0;

@@ -11,6 +11,7 @@
 
 #include "input_checks_internal.h"
 #include "parameter_text_internal.h"
+#include "pindor_files.h"
 #include "run_internal.h"
 #include "run_steps_internal.h"
 
@@ -370,14 +371,7 @@ bool opened_text(const run_context& ctx, const std::string& name, std::string& t
 }
 
 bool read_text_file(const std::string& path, std::string& content) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec))
-    return false;
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  content = s.str();
-  return static_cast<bool>(in) || in.eof();
+  return read_text_input(path, content).empty();
 }
 
 void run_warnings::warn(warning_kind kind, const std::string& text) {

@@ -148,7 +148,14 @@ bool opened_text(const run_context& ctx, const std::string& name, std::string& t
 bool read_text_file(const std::string& path, std::string& content);
 
 // The kinds of warning a run gives, each at most once.
-enum class warning_kind { parameter_range, met_year, co2_year, ndep_year, spinup_steady };
+enum class warning_kind {
+  parameter_range,
+  met_year,
+  co2_year,
+  ndep_year,
+  spinup_steady,
+  spinup_fallback
+};
 
 // A run's warnings: one line each, "warning: " and the text, on the warning
 // channel of its sink, at most once per kind; nothing when they are off.
@@ -161,7 +168,7 @@ class run_warnings {
  private:
   message_sink& sink_;
   bool enabled_;
-  std::array<bool, 5> said_{};
+  std::array<bool, 6> said_{};
 };
 
 }  // namespace pindor

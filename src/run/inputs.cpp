@@ -10,6 +10,7 @@
 #include "init.h"
 #include "met.h"
 #include "parameter_text_internal.h"
+#include "pindor_files.h"
 #include "run.h"
 
 namespace pindor {
@@ -20,17 +21,7 @@ namespace {
 // directory, a device or a pipe, which the readers open themselves).
 bool read_whole(const std::string& path, std::string& content) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec))
-    return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (in.bad())
-    return false;
-  content = s.str();
-  return true;
+  return std::filesystem::is_regular_file(path, ec) && read_text_input(path, content).empty();
 }
 
 std::string resolve(const std::filesystem::path& base, const std::string& name) {

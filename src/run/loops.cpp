@@ -9,8 +9,8 @@ int normal_run(message_sink& msg, const simin& simin, simout& simout) {
   return pindor(msg, simin, simout);
 }
 
-int spinup_run(message_sink& msg, const simin& simin, simout& simout) {
-  return spinup_pindor(msg, simin, simout);
+int spinup_run(message_sink& msg, const simin& simin, simout& simout, spinup_method method) {
+  return spinup_pindor(msg, simin, simout, method);
 }
 
 int setup_check(message_sink& msg, const simin& simin) {

@@ -10,7 +10,7 @@ namespace pindor_loops {
 // The normal run (the engine's pindor).
 int normal_run(message_sink& msg, const simin& simin, simout& simout);
 // The spinup run (spinup_pindor).
-int spinup_run(message_sink& msg, const simin& simin, simout& simout);
+int spinup_run(message_sink& msg, const simin& simin, simout& simout, spinup_method method);
 // The setup of a loop alone (check_loop_setup).
 int setup_check(message_sink& msg, const simin& simin);
 // Years per spinup block (spinup_nblock).

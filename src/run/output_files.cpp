@@ -16,11 +16,7 @@ namespace pindor {
 
 namespace {
 
-// A file of the run as the messages name it, and what it is.
-struct run_file {
-  std::string role;
-  std::string name;
-};
+using run_file = named_file;
 
 // What makes two names one file: the file itself when it exists, otherwise
 // the path it would be created at.
@@ -35,9 +31,11 @@ struct file_identity {
   }
 };
 
-file_identity identity_of(const run_context& ctx, const std::string& name) {
+file_identity identity_of(const std::filesystem::path& base_dir, const std::string& name) {
   namespace fs = std::filesystem;
-  const std::string path = ctx.resolve(name);
+  const fs::path given(name);
+  const std::string path =
+      base_dir.empty() || given.is_absolute() ? name : (base_dir / given).string();
   file_identity id;
   struct stat st {};
   if (stat(path.c_str(), &st) == 0) {
@@ -111,25 +109,89 @@ std::vector<run_file> inputs_of(const run_context& ctx, const run_records& r,
 }  // namespace
 
 std::string output_clash(const run_context& ctx, const run_records& r, const run_inputs& inputs) {
-  const std::vector<run_file> outputs = outputs_of(r);
-  const std::vector<run_file> read = inputs_of(ctx, r, inputs);
-  std::vector<file_identity> output_ids;
+  return file_clash(inputs_of(ctx, r, inputs), outputs_of(r), ctx.base_dir);
+}
+
+std::string file_clash(const std::vector<named_file>& inputs,
+                       const std::vector<named_file>& outputs,
+                       const std::filesystem::path& base_dir) {
+  std::vector<file_identity> input_ids, output_ids;
+  input_ids.reserve(inputs.size());
   output_ids.reserve(outputs.size());
-  for (const run_file& o : outputs) output_ids.push_back(identity_of(ctx, o.name));
-  auto clash = [](const run_file& named, const run_file& other) {
+  for (const named_file& in : inputs) input_ids.push_back(identity_of(base_dir, in.name));
+  for (const named_file& o : outputs) output_ids.push_back(identity_of(base_dir, o.name));
+  auto clash = [](const named_file& named, const named_file& other) {
     return "the " + named.role + " " + named.name + " is the " + other.role + " " + other.name +
            "; name another output file";
   };
   for (std::size_t i = 0; i < outputs.size(); ++i) {
-    for (const run_file& in : read)
-      if (output_ids[i] == identity_of(ctx, in.name))
-        return clash(outputs[i], in);
-    // The output restart file, named on its own, comes first.
+    if (outputs[i].name.empty())
+      continue;
+    for (std::size_t k = 0; k < inputs.size(); ++k)
+      if (!inputs[k].name.empty() && output_ids[i] == input_ids[k])
+        return clash(outputs[i], inputs[k]);
+    // An output named before it (the output restart file, named on its own,
+    // comes first in a run's outputs).
     for (std::size_t k = 0; k < i; ++k)
-      if (output_ids[i] == output_ids[k])
+      if (!outputs[k].name.empty() && output_ids[i] == output_ids[k])
         return clash(outputs[k], outputs[i]);
   }
   return "";
+}
+
+namespace {
+
+// A parameter's value word, or "" when the files lack its line.
+std::string value_of(const run_inputs& inputs, const char* parameter) {
+  std::string v;
+  return inputs.get(parameter, v).empty() ? v : std::string();
+}
+
+bool switched_on(const run_inputs& inputs, const char* parameter, double on) {
+  double v = 0;
+  return inputs.get(parameter, v).empty() && v == on;
+}
+
+}  // namespace
+
+std::vector<named_file> files_read(const run_inputs& inputs) {
+  std::vector<named_file> files = {
+      {"initialization file", inputs.init_name()},
+      {"epc file", value_of(inputs, "epc.file")},
+      {"met file", value_of(inputs, "met.file")},
+  };
+  if (!switched_on(inputs, "co2.varco2", 0))
+    files.push_back({"CO2 file", value_of(inputs, "co2.file")});
+  if (switched_on(inputs, "ndep.doramp", 1))
+    files.push_back({"N-deposition file", value_of(inputs, "ndep.file")});
+  if (!switched_on(inputs, "restart.read_restart", 0))
+    files.push_back({"input restart file", value_of(inputs, "restart.input_file")});
+  return files;
+}
+
+std::vector<named_file> files_written(const run_inputs& inputs) {
+  std::vector<named_file> files;
+  if (!switched_on(inputs, "restart.write_restart", 0))
+    files.push_back({"output restart file", value_of(inputs, "restart.output_file")});
+  const std::string prefix = value_of(inputs, "output.prefix");
+  if (prefix.empty())
+    return files;
+  const struct {
+    const char* role;
+    const char* suffix;
+    const char* flag;
+  } outputs[] = {
+      {"daily output", ".dayout", "output.dodaily"},
+      {"monthly average output", ".monavgout", "output.domonavg"},
+      {"annual average output", ".annavgout", "output.doannavg"},
+      {"annual output", ".annout", "output.doannual"},
+      {"annual text file", "_ann.txt", nullptr},
+      {"run record", ".run.json", nullptr},
+  };
+  for (const auto& o : outputs)
+    if (o.flag == nullptr || !switched_on(inputs, o.flag, 0))
+      files.push_back({o.role, prefix + o.suffix});
+  return files;
 }
 
 prefix_lock::~prefix_lock() {

@@ -26,17 +26,32 @@
 #include "output_files_internal.h"
 #include "parameter_text_internal.h"
 #include "pindor_context.h"
+#include "pindor_version.h"
 #include "run_internal.h"
 #include "run_steps_internal.h"
 
 namespace pindor {
 
 const char* project_version() {
-  return PINDOR_PROJECT_VERSION;
+  return PINDOR_VERSION;
 }
 
 const char* model_version() {
   return kModelVersion;
+}
+
+const char* spinup_method_name(spinup_method method) {
+  return method == spinup_method::semi_analytic ? "semi-analytic" : "specified";
+}
+
+bool spinup_method_of(std::string_view name, spinup_method& method) {
+  if (name == "specified")
+    method = spinup_method::specified;
+  else if (name == "semi-analytic")
+    method = spinup_method::semi_analytic;
+  else
+    return false;
+  return true;
 }
 
 namespace {
@@ -93,7 +108,11 @@ class record_keeper {
  public:
   record_keeper(run_context& ctx, const run_inputs& inputs, const run_options& options,
                 met_cache* cache)
-      : ctx_(ctx), inputs_(inputs), cache_(cache), active_(options.write_files) {}
+      : ctx_(ctx),
+        inputs_(inputs),
+        cache_(cache),
+        method_(options.spinup),
+        active_(options.write_files) {}
 
   // Before the output files are created: refuses outputs that name an input
   // or one another, claims the output prefix, and removes the record of the
@@ -141,6 +160,10 @@ class record_keeper {
     record_.complete = status == 0;
     record_.spinup_years = r.out.spinup_years;
     record_.spinup_trend = r.out.spinup_resid_trend;
+    record_.spinup_method = spinup_method_name(method_);
+    record_.spinup_passes = r.out.spinup_passes;
+    record_.spinup_pass_years = r.out.spinup_pass_years;
+    record_.spinup_fallback = r.out.spinup_fallback != nullptr ? r.out.spinup_fallback : "";
     for (run_record::output& o : record_.outputs) {
       struct stat st {};
       const std::int64_t bytes = stat(o.path.c_str(), &st) == 0 ? st.st_size : 0;
@@ -261,6 +284,7 @@ class record_keeper {
   run_context& ctx_;
   const run_inputs& inputs_;
   met_cache* cache_;
+  spinup_method method_;
   bool active_;
   bool started_ = false;
   std::string path_;
@@ -409,6 +433,19 @@ void warn_of_spinup(run_warnings& warnings, const control& ctrl, const simout& o
   warnings.warn(warning_kind::spinup_steady, text);
 }
 
+// A semi-analytic spinup whose steady state could not be solved went on as
+// the block loop from where the stand was.
+void warn_of_spinup_fallback(run_warnings& warnings, const simout& out) {
+  if (out.spinup_fallback == nullptr)
+    return;
+  char text[400];
+  std::snprintf(text, sizeof text,
+                "the semi-analytic spinup could not solve the steady state (%s) after %d passes "
+                "(%d years); it went on as the specified spinup from there",
+                out.spinup_fallback, out.spinup_passes, out.spinup_pass_years);
+  warnings.warn(warning_kind::spinup_fallback, text);
+}
+
 // The memory the outputs kept in memory will take, reserved once so that the
 // daily loop never grows them: a normal run's records are known; a spinup
 // runs whole cycles of three blocks until it passes maxspinyears. Past a
@@ -441,16 +478,17 @@ void reserve_outputs(run_context& ctx, const run_records& r) {
 }
 
 // The daily loop.
-int run_loop(message_sink& msg, run_records& r, run_warnings& warnings) {
+int run_loop(message_sink& msg, run_records& r, run_warnings& warnings, spinup_method method) {
   simin& in = r.in;
   if (in.ctrl.spinup) {
-    if (pindor_loops::spinup_run(msg, in, r.out)) {
+    if (pindor_loops::spinup_run(msg, in, r.out, method)) {
       msg.print("Error in call to pindor()\n");
       return 1;
     }
     msg.print("SPINUP: residual trend  = %.6lf\n", r.out.spinup_resid_trend);
     msg.print("SPINUP: number of years = %d\n", r.out.spinup_years);
     warn_of_spinup(warnings, in.ctrl, r.out);
+    warn_of_spinup_fallback(warnings, r.out);
   } else if (pindor_loops::normal_run(msg, in, r.out)) {
     msg.print("Error in call to pindor()\n");
     return 1;
@@ -496,6 +534,18 @@ int run_steps(run_context& ctx, run_records& r, const run_inputs& inputs,
       }
     }
   }
+  // The semi-analytic method solves a spinup's steady state; a normal run
+  // has none, so it is refused before anything is opened.
+  if (options.spinup != spinup_method::specified) {
+    double spinup = 1.0;
+    if (inputs.get("time.spinup", spinup).empty() && spinup == 0.0) {
+      msg.warn(
+          "Error: the %s spinup method applies to a spinup run only, and %s is a normal run "
+          "(time.spinup is 0)\n",
+          spinup_method_name(options.spinup), inputs.init_name().c_str());
+      return 1;
+    }
+  }
   if (presim_state_init(in.ws, in.cs, in.ns, in.cinit)) {
     msg.print("Error in call to presim_state_init() from pointpindor()\n");
     return 1;
@@ -533,7 +583,7 @@ int run_steps(run_context& ctx, run_records& r, const run_inputs& inputs,
   run_warnings warnings(msg, options.warnings);
   warn_of_inputs(warnings, inputs, r, met_years);
   reserve_outputs(ctx, r);
-  if (run_loop(msg, r, warnings) == 0)
+  if (run_loop(msg, r, warnings, options.spinup) == 0)
     return 0;
   if (r.out.failed_balance != nullptr)
     explain_balance_failure(msg, inputs, r.out.failed_balance);
@@ -614,6 +664,13 @@ run_result run_guarded(const run_inputs& inputs, const run_options& options) {
     result.spinup = r->in.ctrl.spinup != 0;
     result.spinup_years = r->out.spinup_years;
     result.spinup_trend = r->out.spinup_resid_trend;
+    if (result.spinup) {
+      result.spinup_method = spinup_method_name(options.spinup);
+      result.spinup_passes = r->out.spinup_passes;
+      result.spinup_pass_years = r->out.spinup_pass_years;
+      result.spinup_block_years = r->out.spinup_years - r->out.spinup_pass_years;
+      result.spinup_fallback = r->out.spinup_fallback != nullptr ? r->out.spinup_fallback : "";
+    }
   }
   result.run_record = record.json();
   result.status = status;

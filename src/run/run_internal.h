@@ -56,6 +56,10 @@ struct run_record {
   std::optional<int> exit_status;
   int spinup_years = 0;
   double spinup_trend = 0.0;
+  std::string spinup_method;    // "specified" or "semi-analytic"
+  int spinup_passes = 0;        // semi-analytic: passes solved
+  int spinup_pass_years = 0;    // semi-analytic: years of the passes
+  std::string spinup_fallback;  // semi-analytic: why the solve was given up, "" if it was not
   bool complete = false;
 };
 

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
+#include "pindor_files.h"
 #include "pindor_output_table.h"
 #include "pindor_records.h"
 #include "run_internal.h"
@@ -57,6 +58,12 @@ std::string run_record_json(const run_record& r) {
   if (r.spinup) {
     j["spinup_years"] = r.spinup_years;
     j["spinup_trend"] = r.spinup_trend;
+    j["spinup_method"] = r.spinup_method;
+    j["spinup_passes"] = r.spinup_passes;
+    j["spinup_pass_years"] = r.spinup_pass_years;
+    j["spinup_block_years"] = r.spinup_years - r.spinup_pass_years;
+    j["spinup_fallback"] = r.spinup_fallback.empty() ? nlohmann::ordered_json()
+                                                     : nlohmann::ordered_json(r.spinup_fallback);
   }
   j["complete"] = r.complete;
   return j.dump(2) + "\n";
@@ -162,6 +169,8 @@ std::string run_record_complete(const std::string& prefix, const std::filesystem
                                 const run_record_expect& expect) {
   namespace fs = std::filesystem;
   const std::string shown = resolved(base_dir, prefix + ".run.json").string();
+  if (const std::string why = input_file_problem(shown); !why.empty())
+    return "the run record " + shown + " " + why;
   std::ifstream in(shown, std::ios::binary);
   if (!in)
     return "no run record " + shown;

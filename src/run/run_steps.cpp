@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <string_view>
@@ -186,6 +187,92 @@ namespace {
 // daily sums overflow.
 constexpr double kMostRestartValue = 1e10;  // kg m-2, kgC m-2, kgN m-2
 
+// The values of a restart record by name, in the order of the record.
+constexpr const char* kRestartValueNames[] = {
+    "soilwater",
+    "snowpack",
+    "canopyw",
+    "leafc",
+    "leafc_storage",
+    "leafc_transfer",
+    "frootc",
+    "frootc_storage",
+    "frootc_transfer",
+    "livestemc",
+    "livestemc_storage",
+    "livestemc_transfer",
+    "deadstemc",
+    "deadstemc_storage",
+    "deadstemc_transfer",
+    "livecrootc",
+    "livecrootc_storage",
+    "livecrootc_transfer",
+    "deadcrootc",
+    "deadcrootc_storage",
+    "deadcrootc_transfer",
+    "gresp_storage",
+    "gresp_transfer",
+    "cwdc",
+    "litr1c",
+    "litr2c",
+    "litr3c",
+    "litr4c",
+    "soil1c",
+    "soil2c",
+    "soil3c",
+    "soil4c",
+    "cpool",
+    "leafn",
+    "leafn_storage",
+    "leafn_transfer",
+    "frootn",
+    "frootn_storage",
+    "frootn_transfer",
+    "livestemn",
+    "livestemn_storage",
+    "livestemn_transfer",
+    "deadstemn",
+    "deadstemn_storage",
+    "deadstemn_transfer",
+    "livecrootn",
+    "livecrootn_storage",
+    "livecrootn_transfer",
+    "deadcrootn",
+    "deadcrootn_storage",
+    "deadcrootn_transfer",
+    "cwdn",
+    "litr1n",
+    "litr2n",
+    "litr3n",
+    "litr4n",
+    "soil1n",
+    "soil2n",
+    "soil3n",
+    "soil4n",
+    "sminn",
+    "retransn",
+    "npool",
+    "day_leafc_litfall_increment",
+    "day_frootc_litfall_increment",
+    "day_livestemc_turnover_increment",
+    "day_livecrootc_turnover_increment",
+    "annmax_leafc",
+    "annmax_frootc",
+    "annmax_livestemc",
+    "annmax_livecrootc",
+    "dsr",
+};
+static_assert(std::size(kRestartValueNames) == offsetof(restart_data, metyr) / sizeof(double));
+
+// What a run leaves in a restart record. Every state is a pool or a sum that
+// the daily steps keep at zero or above, but for rounding, with one
+// exception: cpool, the carbon deficit, which maintenance respiration draws
+// below zero on days when it exceeds photosynthesis (paid back before any
+// new growth). The bundled spinups end with cpool at -0.001 to -0.007
+// kgC m-2 and npool at -1e-15 kgN m-2 (rounding of the day's N balance).
+constexpr const char* kNegativeRestartValue = "cpool";
+constexpr double kRestartRounding = 1e-9;  // kg m-2, kgC m-2, kgN m-2
+
 }  // namespace
 
 int read_restart_record(message_sink& msg, run_records& r) {
@@ -221,9 +308,32 @@ int read_restart_record(message_sink& msg, run_records& r) {
     msg.print("Error in restart record from %s: value %zu of %zu (bytes %zu to %zu) is %g\n",
               f.name.c_str(), k + 1, kValues, k * sizeof v, k * sizeof v + sizeof v - 1, v);
     msg.warn(
-        "%s: value %zu of the record is %g; the states of a restart record are finite "
+        "%s: value %zu of the record (%s) is %g; the states of a restart record are finite "
         "numbers of at most %g in size (kg m-2, kgC m-2, kgN m-2)\n",
-        f.name.c_str(), k + 1, v, kMostRestartValue);
+        f.name.c_str(), k + 1, kRestartValueNames[k], v, kMostRestartValue);
+    return 1;
+  }
+  bool all_zero = true;  // the met year is an index, not a state
+  for (std::size_t k = 0; k < kValues; ++k) {
+    double v = 0.0;
+    std::memcpy(&v, bytes + k * sizeof v, sizeof v);
+    all_zero = all_zero && v == 0.0;
+    if (v >= -kRestartRounding || std::string_view(kRestartValueNames[k]) == kNegativeRestartValue)
+      continue;
+    msg.print("Error in restart record from %s: value %zu of %zu (%s) is %g, below zero\n",
+              f.name.c_str(), k + 1, kValues, kRestartValueNames[k], v);
+    msg.warn(
+        "%s: %s is %g; a run leaves no state of a restart record below zero but %s (the carbon "
+        "deficit), beyond %g of rounding: the record was not written by a run\n",
+        f.name.c_str(), kRestartValueNames[k], v, kNegativeRestartValue, kRestartRounding);
+    return 1;
+  }
+  if (all_zero) {
+    msg.print("Error in restart record from %s: every value is 0\n", f.name.c_str());
+    msg.warn(
+        "%s: a record of zeros was not written by a run (a run keeps its soil's carbon and "
+        "nitrogen)\n",
+        f.name.c_str());
     return 1;
   }
   const control& ctrl = r.in.ctrl;

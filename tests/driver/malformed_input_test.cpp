@@ -222,10 +222,10 @@ TEST(MalformedInput, ARestartFileMustBeOneRecordOfFiniteValues) {
        read + "the file holds 4096 bytes, not one 584-byte record\n", "4096" + one},
       {"snowpack NaN", with_snowpack(std::nan("")),
        in_record + "value 2 of 72 (bytes 8 to 15) is nan\n",
-       "value 2 of the record is nan" + states},
+       "value 2 of the record (snowpack) is nan" + states},
       {"snowpack 1e308", with_snowpack(1e308),
        in_record + "value 2 of 72 (bytes 8 to 15) is 1e+308\n",
-       "value 2 of the record is 1e+308" + states},
+       "value 2 of the record (snowpack) is 1e+308" + states},
   };
   for (const Case& c : cases) {
     Site site;

@@ -2,6 +2,7 @@
 // complete site (tests/driver/fixtures), run in a temporary directory.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -140,9 +141,12 @@ TEST(Pointpindor, RestartFileShorterThanOneRecordIsRefused) {
 }
 
 TEST(Pointpindor, RestartMetYearPastTheMetRecordIsRefusedOnlyWhenItIsKept) {
-  // A record of a run on more met years than this site's one: met year 2.
+  // A record of a run on more met years than this site's one: met year 2
+  // (and some soil water: a record of zeros is refused).
   std::string record(584, '\0');
   record[576] = 2;
+  const double soilwater = 0.5;
+  std::memcpy(record.data(), &soilwater, sizeof soilwater);
   const struct {
     const char* keep_metyr;
     int status;

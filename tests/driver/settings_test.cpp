@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "driver/site.h"
+#include "pindor.h"
 #include "pindor_parameter_table.h"
+#include "pindor_version.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -159,6 +162,12 @@ TEST(Settings, ARefusedSettingStopsTheRunBeforeAnyFileIsWritten) {
       {"--set", "Error: --set needs NAME=VALUE\n"},
       {"--set epc.leaf_cn", "Error: --set epc.leaf_cn: a setting is NAME=VALUE\n"},
       {"--set =30", "Error: --set =30: a setting is NAME=VALUE\n"},
+      {"--spinup-method semi-analytic",
+       "Error: the semi-analytic spinup method applies to a spinup run only, and run.ini is a "
+       "normal run (time.spinup is 0)\n"},
+      {"--spinup-method fast",
+       "Error: --spinup-method needs specified or semi-analytic, not fast\n"},
+      {"--spinup-method", "Error: --spinup-method needs specified or semi-analytic\n"},
   };
   for (const Case& c : cases) {
     Site site = fixture_site();
@@ -206,17 +215,31 @@ TEST(Program, NoWarningsSilencesTheWarningLinesOnly) {
   EXPECT_EQ(first_difference(outputs_of(warned.path("out")), outputs_of(quiet.path("out"))), "");
 }
 
+// The version is written once, in CMake's project(VERSION); CITATION.cff
+// gives it to those who cite Pindor and is kept by hand.
+TEST(Program, TheCitationGivesTheVersionOfTheBuild) {
+  std::ifstream in(std::string(PINDOR_SOURCE_DIR) + "/CITATION.cff");
+  std::string line, version;
+  while (std::getline(in, line))
+    if (line.starts_with("version: "))
+      version = line.substr(9);
+  EXPECT_EQ(version, "\"" PINDOR_VERSION "\"") << "CITATION.cff";
+  EXPECT_STREQ(pindor::project_version(), PINDOR_VERSION);
+}
+
 TEST(Program, HelpVersionAndTheParameterTable) {
   pindor_test::TempDir dir;
   const RunResult help = pindor_test::run_pindor("--help", dir.path().string());
   EXPECT_EQ(help.status, 0);
   EXPECT_TRUE(help.output.starts_with("pindor: a point ecosystem model")) << help.output;
-  EXPECT_NE(help.output.find("usage: pindor INIT [--set NAME=VALUE ...] [--no-warnings]\n"),
-            std::string::npos);
+  EXPECT_NE(
+      help.output.find(
+          "usage: pindor INIT [--set NAME=VALUE ...] [--spinup-method METHOD] [--no-warnings]\n"),
+      std::string::npos);
 
   const RunResult version = pindor_test::run_pindor("--version", dir.path().string());
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.output, "pindor 0.2.0 (model version 4.1.1)\n");
+  EXPECT_EQ(version.output, "pindor " PINDOR_VERSION " (model version 4.1.1)\n");
 
   const RunResult table = pindor_test::run_pindor("--list-parameters", dir.path().string());
   EXPECT_EQ(table.status, 0);
@@ -246,4 +269,33 @@ TEST(Program, HelpVersionAndTheParameterTable) {
                                "line\t545\n"),
             std::string::npos);
   EXPECT_TRUE(fs::is_empty(site.path("out")));
+}
+
+// --spinup-method: the specified spinup is the default, byte for byte; the
+// semi-analytic one prints the same lines, counts its passes among its years
+// and says so in the run record.
+TEST(Program, TheSpinupMethodIsChosenOnTheCommandLineAndRecorded) {
+  const std::string spinup = "--set time.spinup=1 --set time.maxspinyears=6000 ";
+  Site plain = fixture_site();
+  ASSERT_EQ(plain.run(spinup + "2>/dev/null").status, 0);
+  Site specified = fixture_site();
+  const RunResult s = specified.run(spinup + "--spinup-method specified 2>/dev/null");
+  ASSERT_EQ(s.status, 0) << s.output;
+  EXPECT_EQ(first_difference(outputs_of(plain.path("out")), outputs_of(specified.path("out"))), "");
+  EXPECT_NE(specified.contents("out/run.run.json").find("\"spinup_method\": \"specified\""),
+            std::string::npos);
+
+  Site solved = fixture_site();
+  const RunResult r = solved.run(spinup + "--spinup-method semi-analytic 2>err.txt");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(read_file(solved.path("err.txt")), pindor_test::kFixtureWarning);
+  const auto years = [](const std::string& out) {
+    const std::size_t at = out.find("SPINUP: number of years = ");
+    return at == std::string::npos ? -1 : std::stoi(out.substr(at + 26));
+  };
+  EXPECT_LT(years(r.output), years(s.output));
+  const std::string record = solved.contents("out/run.run.json");
+  EXPECT_NE(record.find("\"spinup_method\": \"semi-analytic\""), std::string::npos) << record;
+  EXPECT_NE(record.find("\"spinup_fallback\": null"), std::string::npos) << record;
+  EXPECT_NE(record.find("\"spinup_years\": " + std::to_string(years(r.output))), std::string::npos);
 }

@@ -203,3 +203,87 @@ TEST(SpinupPindor, AFailureInALaterBlockNamesTheYearAndDayWithinThatBlock) {
     EXPECT_EQ(o.out.restart.metyr, 0);  // not filled
   }
 }
+
+namespace {
+
+LoopRun run_semi_analytic(const simin& in, simout& out) {
+  return run_captured(
+      [](message_sink& msg, const simin& i, simout& o) {
+        return spinup_pindor(msg, i, o, spinup_method::semi_analytic);
+      },
+      in, out);
+}
+
+double soil_carbon(const restart_data& r) {
+  return r.soil1c + r.soil2c + r.soil3c + r.soil4c;
+}
+
+}  // namespace
+
+TEST(SpinupPindor, TheSemiAnalyticSpinupEndsAtAStateTheStoppingRuleAccepts) {
+  simin in = spinup_stand(6000);
+  in.ctrl.onscreen = 1;
+  in.ctrl.write_restart = 1;
+  const int day_codes[] = {638};  // soilc
+  in.ctrl.dodaily = 1;
+  in.ctrl.ndayout = 1;
+  in.ctrl.daycodes = day_codes;
+  Outputs o;
+  const LoopRun r = run_semi_analytic(in, o.out);
+  ASSERT_EQ(r.status, 0) << r.stdout_text;
+  EXPECT_EQ(o.out.spinup_fallback, nullptr);
+  EXPECT_GE(o.out.spinup_passes, 2);
+  EXPECT_EQ(o.out.spinup_pass_years, 5 * o.out.spinup_passes);  // one met year, 5-year passes
+  // The passes, then cycles of three 100-year blocks until a test confirms
+  // the steady state; the "Year" lines count them all.
+  EXPECT_EQ((o.out.spinup_years - o.out.spinup_pass_years) % 300, 0);
+  EXPECT_EQ(r.stdout_text, year_lines(o.out.spinup_years));
+  EXPECT_EQ(o.out.spinup_steady, 1);
+
+  // The stopping rule, from the daily soil carbon written: the mean of the
+  // last block less that of the one before, per year, within the tolerance.
+  const std::vector<float> soilc = o.dayout.floats();
+  ASSERT_EQ(soilc.size(), static_cast<std::size_t>(o.out.spinup_years) * 365);
+  double sum1 = 0.0, sum2 = 0.0;
+  const std::size_t end = soilc.size();
+  for (std::size_t d = end - 200 * 365; d < end - 100 * 365; ++d) sum1 += soilc[d];
+  for (std::size_t d = end - 100 * 365; d < end; ++d) sum2 += soilc[d];
+  const double trend = (sum2 / 36500 - sum1 / 36500) / 100;
+  EXPECT_LT(std::fabs(trend), kSpinupTolerance);
+  EXPECT_NEAR(o.out.spinup_soilc_trend, trend, 1e-6);
+
+  // In fewer years than the specified spinup, to nearly its end state.
+  Outputs specified;
+  ASSERT_EQ(run_spinup(in, specified.out).status, 0);
+  EXPECT_LT(o.out.spinup_years, specified.out.spinup_years);
+  EXPECT_NEAR(soil_carbon(o.out.restart) / soil_carbon(specified.out.restart), 1.0, 0.01);
+}
+
+TEST(SpinupPindor, ASteadyStateThatCannotBeSolvedLeavesTheSpecifiedLoopToGoOn) {
+  // Soil carbon and no plants: the soil pools lose carbon and gain none, so
+  // the first pass finds no steady state and the block loop goes on from
+  // the stand as it is, its first block supplemented, and stops by its own
+  // rule (here at the maximum, after one cycle).
+  simin in = spinup_stand(1);
+  in.cinit = cinit{};
+  in.cs = cstate{};
+  in.ns = nstate{};
+  in.cs.soil3c = 2.0;
+  in.cs.soil4c = 5.0;
+  in.ns.soil3n = 0.2;
+  in.ns.soil4n = 0.5;
+  in.ctrl.write_restart = 1;
+  Outputs o;
+  const LoopRun r = run_semi_analytic(in, o.out);
+  ASSERT_EQ(r.status, 0) << r.stdout_text;
+  ASSERT_NE(o.out.spinup_fallback, nullptr);
+  EXPECT_EQ(std::string(o.out.spinup_fallback), "a slow pool with a loss and no input");
+  EXPECT_EQ(o.out.spinup_passes, 0);
+  EXPECT_EQ(o.out.spinup_pass_years, 5);
+  EXPECT_EQ(o.out.spinup_years, 5 + 300);
+  EXPECT_EQ(o.out.spinup_steady, 0);
+  EXPECT_GT(std::fabs(o.out.spinup_soilc_trend), kSpinupTolerance);
+  // The pools went on decaying from where the pass left them.
+  EXPECT_GT(o.out.restart.soil4c, 0.0);
+  EXPECT_LT(o.out.restart.soil4c, 5.0);
+}

@@ -10,6 +10,7 @@
 #include "batch.h"
 #include "manifest.h"
 #include "pindor.h"
+#include "pindor_program.h"
 #include "slurm.h"
 #include "tables.h"
 
@@ -216,18 +217,27 @@ int slurm_command(int argc, char** argv) {
 }  // namespace
 
 int batch_main(int argc, char** argv) {
-  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    std::printf("%s%s", kUsage, kHelp);
-    return 0;
-  }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("pindor-batch %s (model version %s)\n", pindor::project_version(),
-                pindor::model_version());
-    return 0;
-  }
-  if (argc >= 2 && std::strcmp(argv[1], "merge") == 0)
+  const std::string help = std::string(kUsage) + kHelp;
+  const pindor_program::program program{"pindor-batch", help, pindor::model_version()};
+  const bool merge = argc >= 2 && std::strcmp(argv[1], "merge") == 0;
+  const bool slurm = argc >= 2 && std::strcmp(argv[1], "slurm") == 0;
+  const int status =
+      merge   ? pindor_program::standard_options(program, argc, argv, {}, 2)
+      : slurm ? pindor_program::standard_options(program, argc, argv,
+                                                 {{"--tasks", true},
+                                                  {"--cpus-per-task", true},
+                                                  {"--partition", true},
+                                                  {"--out", true},
+                                                  {"--submit"}},
+                                                 2)
+              : pindor_program::standard_options(
+                    program, argc, argv,
+                    {{"--jobs", true}, {"--shard", true}, {"--out", true}, {"--resume"}});
+  if (status >= 0)
+    return status;
+  if (merge)
     return merge_command(argc, argv);
-  if (argc >= 2 && std::strcmp(argv[1], "slurm") == 0)
+  if (slurm)
     return slurm_command(argc, argv);
   return batch_command(argc, argv);
 }

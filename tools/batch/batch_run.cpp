@@ -241,6 +241,20 @@ int run_batch(const batch_options& o) {
        i += static_cast<std::size_t>(o.shards))
     mine.push_back(&runs[i]);
 
+  const std::string suffix = shard_suffix(o.shard, o.shards);
+  const fs::path status_path = out / ("status" + suffix + ".csv");
+  const fs::path annual_path = out / ("annual" + suffix + ".csv");
+  std::vector<pindor::named_file> reads;
+  for (const planned_run* p : mine) {
+    reads.insert(reads.end(), p->reads.begin(), p->reads.end());
+    reads.push_back({"annual text file", (p->run_dir / (p->prefix_base + "_ann.txt")).string()});
+  }
+  if (const std::string clash = pindor::file_clash(
+          reads, {{"status table", status_path.string()}, {"annual table", annual_path.string()}});
+      !clash.empty()) {
+    std::fprintf(stderr, "Error: %s\npindor-batch: nothing was run\n", clash.c_str());
+    return 1;
+  }
   std::error_code ec;
   fs::create_directories(out, ec);
   if (ec) {
@@ -248,9 +262,6 @@ int run_batch(const batch_options& o) {
                  ec.message().c_str());
     return 1;
   }
-  const std::string suffix = shard_suffix(o.shard, o.shards);
-  const fs::path status_path = out / ("status" + suffix + ".csv");
-  const fs::path annual_path = out / ("annual" + suffix + ".csv");
   status_writer status;
   status_lines earlier;
   std::vector<std::string> warnings;

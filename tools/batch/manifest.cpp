@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "csv.h"
+#include "pindor_files.h"
 
 namespace pindor_batch {
 
@@ -17,27 +18,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool read_text(const fs::path& path, std::string& text, std::string& why) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    why = std::strerror(errno);
-    return false;
-  }
-  std::ostringstream s;
-  s << in.rdbuf();
-  text = s.str();
-  return true;
-}
-
-// "" when the file can be read as a regular file, otherwise why not.
+// "" when the file can be read as a regular file, otherwise why not. It is
+// looked at before it is opened: opening a FIFO would wait for a writer.
 std::string check_readable(const fs::path& path) {
+  if (std::string why = pindor::input_file_problem(path); !why.empty())
+    return why;
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (f == nullptr)
     return std::strerror(errno);
   std::fclose(f);
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec))
-    return "not a regular file";
   return "";
 }
 
@@ -58,8 +47,8 @@ class planner {
       : shown_(manifest.string()), base_(fs::absolute(manifest).parent_path()), out_(out_dir) {}
 
   std::vector<std::string> plan(std::vector<planned_run>& runs) {
-    std::string text, why;
-    if (!read_text(shown_, text, why))
+    std::string text;
+    if (const std::string why = pindor::read_text_input(shown_, text); !why.empty())
       return {"cannot read the manifest " + shown_ + ": " + why};
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
       text.erase(0, 3);  // the byte-order mark some spreadsheets write
@@ -220,6 +209,14 @@ class planner {
       }
     }
     run.settings = inputs.settings();
+    for (pindor::named_file& f : pindor::files_read(inputs))
+      if (!f.name.empty())
+        run.reads.push_back({f.role, (run.init_dir / f.name).lexically_normal().string()});
+    if (const std::string clash = pindor::file_clash(run.reads, files_written(run, inputs));
+        !clash.empty()) {
+      refuse(run.line, "", clash);
+      return false;
+    }
     return true;
   }
 
@@ -242,6 +239,17 @@ std::string check_id(const std::string& id) {
   return csv_quoted(id) +
          " cannot name a directory: an id holds letters, digits, '.', '_' and '-' and does not "
          "start with '.'";
+}
+
+std::vector<pindor::named_file> files_written(const planned_run& run,
+                                              const pindor::run_inputs& inputs) {
+  std::vector<pindor::named_file> files = pindor::files_written(inputs);
+  for (pindor::named_file& f : files)
+    if (!f.name.empty())
+      f.name = (run.init_dir / f.name).lexically_normal().string();
+  files.push_back({"run messages", (run.run_dir / (run.prefix_base + ".stdout")).string()});
+  files.push_back({"run warnings", (run.run_dir / (run.prefix_base + ".stderr")).string()});
+  return files;
 }
 
 std::vector<std::string> plan_runs(const std::filesystem::path& manifest,

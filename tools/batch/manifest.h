@@ -26,11 +26,18 @@ struct planned_run {
   std::filesystem::path run_dir;  // OUT/<id>
   std::string prefix_base;        // base name of the output prefix, P of run_dir/P.dayout
   std::string restart_base;       // base name of the output restart file, "" if none is written
+  std::vector<pindor::named_file> reads;  // the files the run reads, by absolute names
 };
+
+// The files that a planned run writes: those of the run itself, then its
+// messages and warnings (P.stdout, P.stderr), by absolute names.
+std::vector<pindor::named_file> files_written(const planned_run& run,
+                                              const pindor::run_inputs& inputs);
 
 // Reads the manifest and plans every row with its outputs under out_dir (an
 // absolute path). Returns the refusals, each a sentence that names the line
-// and column; none when every row can run.
+// and column; none when every row can run. A row whose outputs (see
+// files_written) are files it reads, or one another, is refused.
 std::vector<std::string> plan_runs(const std::filesystem::path& manifest,
                                    const std::filesystem::path& out_dir,
                                    std::vector<planned_run>& runs);

@@ -117,6 +117,20 @@ int merge_batches(const std::vector<fs::path>& dirs) {
       std::fprintf(stderr, "warning: %s holds no run record of run %s: left out of %s\n",
                    run_dir_of[id].c_str(), id.c_str(), (out / "annual.csv").c_str());
   }
+  // The merged tables replace the first directory's; no other file read may be one of them.
+  std::vector<pindor::named_file> reads;
+  for (const fs::path& dir : dirs)
+    for (const fs::path& file : status_tables(dir))
+      if (file != out / "status.csv")
+        reads.push_back({"status table", file.string()});
+  for (const auto& [id, ann] : annual_files) reads.push_back({"annual text file", ann.string()});
+  if (const std::string clash =
+          pindor::file_clash(reads, {{"merged status table", (out / "status.csv").string()},
+                                     {"merged annual table", (out / "annual.csv").string()}});
+      !clash.empty()) {
+    std::fprintf(stderr, "Error: %s\n", clash.c_str());
+    return 1;
+  }
   const table_lock lock(out / "status.csv");
   if (!lock.take()) {
     std::fprintf(stderr, "Error: a pindor-batch is writing %s: merge once it has ended\n",

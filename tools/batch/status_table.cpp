@@ -14,6 +14,7 @@
 
 #include "csv.h"
 #include "pindor.h"
+#include "pindor_files.h"
 
 namespace pindor_batch {
 
@@ -29,12 +30,9 @@ std::string status_line(const run_status& s) {
 std::string read_status(const std::filesystem::path& path, status_lines& table,
                         std::vector<std::string>& warnings, std::uintmax_t* whole_bytes) {
   const std::string shown = path.string();
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    return "cannot read " + shown + ": " + std::strerror(errno);
-  std::ostringstream s;
-  s << in.rdbuf();
-  const std::string text = s.str();
+  std::string text;
+  if (const std::string why = pindor::read_text_input(shown, text); !why.empty())
+    return "cannot read " + shown + ": " + why;
   if (whole_bytes != nullptr)
     *whole_bytes = text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1;
   bool torn = false;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "csv.h"
+#include "pindor_files.h"
 
 namespace pindor_batch {
 
@@ -21,12 +22,9 @@ constexpr std::size_t kColumns = 8;  // year and seven annual numbers
 
 std::string collect_annual(const std::string& id, const std::filesystem::path& path,
                            std::string& table) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    return "cannot read " + path.string() + ": " + std::strerror(errno);
-  std::ostringstream s;
-  s << in.rdbuf();
-  const std::string text = s.str();
+  std::string text;
+  if (const std::string why = pindor::read_text_input(path, text); !why.empty())
+    return "cannot read " + path.string() + ": " + why;
   bool torn = false;
   const std::vector<std::string_view> lines = text_lines(text, &torn);
   if (lines.size() < kHeaderLines || torn)

@@ -17,6 +17,8 @@
 #include <system_error>
 #include <vector>
 
+#include "pindor.h"
+#include "pindor_program.h"
 #include "run_outputs.h"
 
 namespace pindor_export {
@@ -195,6 +197,35 @@ void remove_temporaries(const std::vector<pending>& files) {
   for (const pending& p : files) unlink(p.temp_name.c_str());
 }
 
+// One export file: the series it holds, its format and its names.
+struct planned {
+  const output_series* series;
+  bool netcdf;
+  pending names;
+};
+
+// The files of an export, each under its final and its temporary name.
+std::vector<pindor::named_file> plan_outputs(const std::vector<planned>& plan) {
+  std::vector<pindor::named_file> files;
+  for (const planned& f : plan) {
+    const char* format = f.netcdf ? "NetCDF" : "CSV";
+    files.push_back({std::string(format) + " export", f.names.final_name});
+    files.push_back({std::string("temporary ") + format + " export", f.names.temp_name});
+  }
+  return files;
+}
+
+// The first export file that is a file of the run (one it read or one it
+// wrote) or another export file, as a sentence naming both; "" for none.
+std::string export_clash(const std::string& init, const std::vector<pindor::named_file>& exports) {
+  pindor::run_inputs inputs;
+  if (const std::string why = pindor::read_inputs(init, {}, "", inputs); !why.empty())
+    return why;
+  std::vector<pindor::named_file> run_files = pindor::files_read(inputs);
+  for (pindor::named_file& f : pindor::files_written(inputs)) run_files.push_back(std::move(f));
+  return pindor::file_clash(run_files, exports);
+}
+
 int run_export(const arguments& a, const std::string& history) {
   run_setup run;
   if (read_run_init(a.init, run))
@@ -220,25 +251,33 @@ int run_export(const arguments& a, const std::string& history) {
   }
   const station st = a.netcdf ? locate_station(run, a.lon) : station{};
 
-  std::vector<pending> files;
+  std::vector<planned> plan;
   for (const output_series& s : series) {
     const std::string base = (dir / (prefix.filename().string() + s.info->suffix)).string();
-    for (const bool netcdf : {false, true}) {
-      if (!(netcdf ? a.netcdf : a.csv))
-        continue;
-      const std::string name = base + (netcdf ? ".nc" : ".csv");
-      if (fs::is_directory(name, ec)) {
-        remove_temporaries(files);
-        std::printf("Error: %s is a directory: nothing exported\n", name.c_str());
-        return 1;
+    for (const bool netcdf : {false, true})
+      if (netcdf ? a.netcdf : a.csv) {
+        const std::string name = base + (netcdf ? ".nc" : ".csv");
+        plan.push_back({&s, netcdf, {name, name + ".partial"}});
       }
-      const pending p{name, name + ".partial"};
-      files.push_back(p);
-      if (netcdf ? write_netcdf(s, run, st, history, p.temp_name) : write_csv(s, p.temp_name)) {
-        remove_temporaries(files);
-        std::printf("Error: nothing exported\n");
-        return 1;
-      }
+  }
+  if (const std::string clash = export_clash(a.init, plan_outputs(plan)); !clash.empty()) {
+    std::printf("Error: %s: nothing exported\n", clash.c_str());
+    return 1;
+  }
+  std::vector<pending> files;
+  for (const planned& f : plan) {
+    const std::string& name = f.names.final_name;
+    if (fs::is_directory(name, ec)) {
+      remove_temporaries(files);
+      std::printf("Error: %s is a directory: nothing exported\n", name.c_str());
+      return 1;
+    }
+    files.push_back(f.names);
+    const std::string& temp = f.names.temp_name;
+    if (f.netcdf ? write_netcdf(*f.series, run, st, history, temp) : write_csv(*f.series, temp)) {
+      remove_temporaries(files);
+      std::printf("Error: nothing exported\n");
+      return 1;
     }
   }
   for (std::size_t i = 0; i < files.size(); i++) {
@@ -256,6 +295,11 @@ int run_export(const arguments& a, const std::string& history) {
 }  // namespace
 
 int export_main(int argc, char** argv) {
+  if (const int status =
+          pindor_program::standard_options({"pindor-export", kHelp}, argc, argv,
+                                           {{"--format", true}, {"--out", true}, {"--lon", true}});
+      status >= 0)
+    return status;
   arguments a;
   if (parse_arguments(argc, argv, a))
     return 1;

@@ -2,11 +2,13 @@
 // where each record sits in time, and the checks that a file holds exactly
 // the records of the run.
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <set>
 #include <system_error>
 
+#include "pindor_files.h"
 #include "pindor_output_table.h"
 #include "run_outputs.h"
 
@@ -97,6 +99,10 @@ int load_output_series(const run_setup& run, const output_kind_info& info, outpu
   s.first_year = s.spinup ? 0 : run.ctrl.simstartyear;
   s.time_origin_year = s.spinup ? 1 : run.ctrl.simstartyear;
 
+  if (const std::string why = pindor::input_file_problem(s.source, UINTMAX_MAX); !why.empty()) {
+    std::printf("Error: cannot read %s: %s\n", s.source.c_str(), why.c_str());
+    return 1;
+  }
   std::error_code ec;
   const std::uintmax_t bytes = std::filesystem::file_size(s.source, ec);
   if (ec) {

@@ -16,9 +16,119 @@
 #include <system_error>
 
 #include "met_convert.h"
+#include "met_io.h"
+#include "met_netcdf.h"
 #include "met_rows.h"
+#include "pindor_files.h"
+#include "pindor_program.h"
 
 namespace pindor_met {
+
+// The command line as a shell would take it back: the program's name, then
+// each argument, in single quotes where it holds anything but letters,
+// digits and @%_+=:,./-.
+std::string command_line(int argc, char** argv) {
+  std::string line = "pindor-met";
+  for (int i = 1; i < argc; i++) {
+    const std::string arg = argv[i];
+    const bool plain = !arg.empty() && arg.find_first_not_of(
+                                           "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                           "0123456789@%_+=:,./-") == std::string::npos;
+    if (plain) {
+      line += " " + arg;
+      continue;
+    }
+    line += " '";
+    for (char c : arg) line += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    line += "'";
+  }
+  return line;
+}
+
+// "Y1-Y2" or "Y": years 1 to 9999, the first not after the last.
+int read_years(const std::string& value, year_range& years) {
+  const size_t dash = value.find('-');
+  const std::string first = value.substr(0, dash);
+  const std::string last = dash == std::string::npos ? first : value.substr(dash + 1);
+  for (const std::string& y : {first, last})
+    if (y.empty() || y.size() > 4 || y.find_first_not_of("0123456789") != std::string::npos)
+      return 1;
+  const year_range r{std::stoi(first), std::stoi(last)};
+  if (r.first < 1 || r.first > r.last)
+    return 1;
+  years = r;
+  return 0;
+}
+
+int screen_arguments(int argc, char** argv, int first, bool& help, std::string& error) {
+  for (int i = first; i < argc; i++) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      help = true;
+      return 0;
+    }
+    for (char c : arg) {
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+        error = "argument " + std::to_string(i) +
+                " holds a control character (the met file's header names the command)";
+        return 1;
+      }
+    }
+  }
+  return 0;
+}
+
+int read_input(const std::string& path, std::string& text, std::string& error) {
+  if (const std::string why = pindor::read_text_input(path, text); !why.empty()) {
+    error = "cannot read " + path + ": " + why;
+    return 1;
+  }
+  return 0;
+}
+
+// Writes text to path through a temporary file beside it, created anew
+// (never an existing file) and renamed over path when complete.
+int write_output(const std::string& path, const std::string& shown,
+                 const std::vector<std::string>& inputs, const std::string& text,
+                 std::string& error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (const std::string& input : inputs) {
+    if (fs::exists(path, ec) && fs::equivalent(path, input, ec)) {
+      error = shown + " is the input file: choose another name (the input is never written over)";
+      return 1;
+    }
+  }
+  if (fs::is_directory(path, ec)) {
+    error = shown + " is a directory";
+    return 1;
+  }
+  const std::string temp = path + ".partial-" + std::to_string(getpid());
+  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+  if (fd < 0) {
+    error = "cannot write " + path + ": " + std::strerror(errno);
+    return 1;
+  }
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0) {
+      error = "cannot write " + path + ": " + std::strerror(errno);
+      close(fd);
+      unlink(temp.c_str());
+      return 1;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (close(fd) != 0 || std::rename(temp.c_str(), path.c_str()) != 0) {
+    error = "cannot write " + path + ": " + std::strerror(errno);
+    unlink(temp.c_str());
+    return 1;
+  }
+  return 0;
+}
 
 namespace {
 
@@ -26,6 +136,7 @@ const char* const kUsage =
     "usage: pindor-met daymet FILE.csv [options]\n"
     "       pindor-met silo FILE.met [options]\n"
     "       pindor-met csv FILE --columns LIST [options]\n"
+    "       pindor-met netcdf FILE.nc... (--lat LAT --lon LON | --sites SITES.csv --out DIR)\n"
     "       pindor-met --help\n";
 
 std::string help_text() {
@@ -45,6 +156,8 @@ std::string help_text() {
          "          latitude and the calendar day of year; the daylight-average shortwave\n"
          "          is radn / daylength; the 09:00 vapour pressure stands for the day.\n"
          "  csv     a daily table of your own, its columns named by --columns.\n"
+         "  netcdf  CF-convention daily weather on a grid or at stations, for a point or\n"
+         "          for every site of a table (see pindor-met netcdf --help).\n"
          "\n"
          "Options:\n"
          "  -o OUT           write the met file to OUT (default: standard output); OUT is\n"
@@ -104,42 +217,6 @@ struct arguments {
   bool help = false;
 };
 
-// The command line as a shell would take it back: the program's name, then
-// each argument, in single quotes where it holds anything but letters,
-// digits and @%_+=:,./-.
-std::string command_line(int argc, char** argv) {
-  std::string line = "pindor-met";
-  for (int i = 1; i < argc; i++) {
-    const std::string arg = argv[i];
-    const bool plain = !arg.empty() && arg.find_first_not_of(
-                                           "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                           "0123456789@%_+=:,./-") == std::string::npos;
-    if (plain) {
-      line += " " + arg;
-      continue;
-    }
-    line += " '";
-    for (char c : arg) line += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    line += "'";
-  }
-  return line;
-}
-
-// "Y1-Y2" or "Y": years 1 to 9999, the first not after the last.
-int read_years(const std::string& value, year_range& years) {
-  const size_t dash = value.find('-');
-  const std::string first = value.substr(0, dash);
-  const std::string last = dash == std::string::npos ? first : value.substr(dash + 1);
-  for (const std::string& y : {first, last})
-    if (y.empty() || y.size() > 4 || y.find_first_not_of("0123456789") != std::string::npos)
-      return 1;
-  const year_range r{std::stoi(first), std::stoi(last)};
-  if (r.first < 1 || r.first > r.last)
-    return 1;
-  years = r;
-  return 0;
-}
-
 // The options as given, before they are read.
 struct given_options {
   std::optional<std::string> output, site, data, years, lat, lon, columns, cal, skip;
@@ -173,20 +250,8 @@ int read_coordinate(const std::optional<std::string>& given, const char* option,
 }
 
 int parse_arguments(int argc, char** argv, arguments& a, std::string& error) {
-  for (int i = 1; i < argc; i++) {
-    const std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      a.help = true;
-      return 0;
-    }
-    for (char c : arg) {
-      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
-        error = "argument " + std::to_string(i) +
-                " holds a control character (the met file's header names the command)";
-        return 1;
-      }
-    }
-  }
+  if (screen_arguments(argc, argv, 1, a.help, error) || a.help)
+    return error.empty() ? 0 : 1;
   given_options o;
   std::vector<std::string> positional;
   for (int i = 1; i < argc; i++) {
@@ -215,12 +280,12 @@ int parse_arguments(int argc, char** argv, arguments& a, std::string& error) {
     value = argv[++i];
   }
   if (positional.empty()) {
-    error = "no source given (daymet, silo or csv)";
+    error = "no source given (daymet, silo, csv or netcdf)";
     return 1;
   }
   a.source = positional[0];
   if (a.source != "daymet" && a.source != "silo" && a.source != "csv") {
-    error = "unknown source " + a.source + " (daymet, silo or csv)";
+    error = "unknown source " + a.source + " (daymet, silo, csv or netcdf)";
     return 1;
   }
   if (positional.size() != 2) {
@@ -275,69 +340,6 @@ int parse_arguments(int argc, char** argv, arguments& a, std::string& error) {
   return 0;
 }
 
-int read_input(const std::string& path, std::string& text, std::string& error) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    error = "cannot read " + path + ": it is a directory";
-    return 1;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read " + path + ": " + std::strerror(errno);
-    return 1;
-  }
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (in.bad()) {
-    error = "cannot read " + path + ": " + std::strerror(errno);
-    return 1;
-  }
-  text = s.str();
-  return 0;
-}
-
-// Writes text to path through a temporary file beside it, created anew
-// (never an existing file) and renamed over path when complete.
-int write_output(const std::string& path, const std::string& input, const std::string& text,
-                 std::string& error) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  if (fs::exists(path, ec) && fs::equivalent(path, input, ec)) {
-    error =
-        "-o " + path + " is the input file: choose another name (the input is never written over)";
-    return 1;
-  }
-  if (fs::is_directory(path, ec)) {
-    error = "-o " + path + " is a directory";
-    return 1;
-  }
-  const std::string temp = path + ".partial-" + std::to_string(getpid());
-  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-  if (fd < 0) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    return 1;
-  }
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0) {
-      error = "cannot write " + path + ": " + std::strerror(errno);
-      close(fd);
-      unlink(temp.c_str());
-      return 1;
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (close(fd) != 0 || std::rename(temp.c_str(), path.c_str()) != 0) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    unlink(temp.c_str());
-    return 1;
-  }
-  return 0;
-}
-
 int run(const arguments& a, std::string& error) {
   std::string text;
   if (read_input(a.input, text, error))
@@ -362,7 +364,7 @@ int run(const arguments& a, std::string& error) {
     }
     return 0;
   }
-  if (write_output(a.output, a.input, met.text, error))
+  if (write_output(a.output, "-o " + a.output, {a.input}, met.text, error))
     return 1;
   std::printf("Wrote %s: years %d-%d, %d days\n", a.output.c_str(), met.first_year, met.last_year,
               met.days);
@@ -372,6 +374,14 @@ int run(const arguments& a, std::string& error) {
 }  // namespace
 
 int met_main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "netcdf")
+    return netcdf_main(argc, argv);
+  std::vector<pindor_program::option> known;
+  for (const option_entry& e : kOptions) known.push_back({e.name, true});
+  const std::string help = help_text();
+  if (const int status = pindor_program::standard_options({"pindor-met", help}, argc, argv, known);
+      status >= 0)
+    return status;
   arguments a;
   std::string error;
   if (parse_arguments(argc, argv, a, error)) {

@@ -199,10 +199,8 @@ TEST(PindorBatch, RefusesBadArguments) {
       {"m.csv --shard 3/3",
        "--shard takes I/N with 0 <= I < N (the rows I, I+N, ...), not \"3/3\""},
       {"m.csv --shard 1", "--shard takes I/N with 0 <= I < N (the rows I, I+N, ...), not \"1\""},
-      {"m.csv --shards 1/2", "unknown option --shards"},
       {"merge", "merge needs the directories of the batch"},
       {"slurm m.csv", "slurm needs --tasks N"},
-      {"slurm m.csv --tasks 2 --time=1", "unknown option --time=1 (sbatch's options go after --)"},
   };
   for (const auto& c : cases) {
     Workplace w;

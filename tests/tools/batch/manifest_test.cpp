@@ -51,7 +51,8 @@ TEST(PlanRuns, RefusesBadManifestsNamingLineAndColumn) {
        {"@ line 2, column init: cannot read the initialization file site/none.ini: No such file "
         "or directory",
         "@ line 3, column init: no initialization file given",
-        "@ line 4, column init: cannot read the initialization file site: not a regular file"}},
+        "@ line 4, column init: cannot read the initialization file site: it is a directory, not a "
+        "regular file"}},
       {"id,init,site.sand,output.daily_codes,co2.file\n"
        "r1,site/run.ini,a lot,,\n"
        "r2,site/run.ini,,\"20,9999\",\n"

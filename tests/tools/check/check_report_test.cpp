@@ -51,9 +51,12 @@ void set_met_field(Site& site, const std::string& name, int line, int field,
   site.write(name, met);
 }
 
-// A restart record of zeros whose met year is metyr.
+// A restart record of zeros but for 0.5 kg m-2 of soil water (a record of
+// zeros alone is refused), whose met year is metyr.
 std::string restart_record(int metyr) {
   std::string bytes(sizeof(restart_data), '\0');
+  const double soilwater = 0.5;
+  std::memcpy(bytes.data() + offsetof(restart_data, soilwater), &soilwater, sizeof soilwater);
   const std::int32_t v = metyr;
   std::memcpy(bytes.data() + offsetof(restart_data, metyr), &v, sizeof v);
   return bytes;
@@ -313,7 +316,7 @@ TEST(PindorCheck, WritesNothing) {
 }
 
 // The bundled examples give no problem; a transient run needs the restart
-// record of its spinup, here one of zeros.
+// record of its spinup, here one of zeros but its soil water.
 TEST(PindorCheck, TheBundledExamplesHaveNoProblem) {
   Site examples(PINDOR_EXAMPLES, {"epc", "met", "co2"}, "enf_oakridge.ini", "outputs");
   for (const auto& e : fs::directory_iterator(PINDOR_EXAMPLES)) {

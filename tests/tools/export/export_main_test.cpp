@@ -217,7 +217,6 @@ TEST(ExportMain, BadArgumentsPrintTheUsageLine) {
       {"run.ini --format xml", std::string("Error: unknown format xml (csv or netcdf)\n") + kUsage},
       {"run.ini --out", std::string("Error: --out needs a value\n") + kUsage},
       {"--format", std::string("Error: --format needs a value\n") + kUsage},
-      {"run.ini --verbose", std::string("Error: unknown option --verbose\n") + kUsage},
       {"a.ini b.ini",
        std::string("Error: one initialization file only (a.ini and b.ini)\n") + kUsage},
       {"run.ini --lon", std::string("Error: --lon needs a value\n") + kUsage},

@@ -21,6 +21,7 @@ const char* const kUsage =
     "usage: pindor-met daymet FILE.csv [options]\n"
     "       pindor-met silo FILE.met [options]\n"
     "       pindor-met csv FILE --columns LIST [options]\n"
+    "       pindor-met netcdf FILE.nc... (--lat LAT --lon LON | --sites SITES.csv --out DIR)\n"
     "       pindor-met --help\n";
 
 // The command of a met file's MADE_BY line, without the program's name.
@@ -186,11 +187,10 @@ TEST(MetMain, RefusesCommandLinesThatCannotRun) {
     const char* reason;
   };
   const Case cases[] = {
-      {"", "no source given (daymet, silo or csv)"},
-      {"apsim x.met", "unknown source apsim (daymet, silo or csv)"},
+      {"", "no source given (daymet, silo, csv or netcdf)"},
+      {"apsim x.met", "unknown source apsim (daymet, silo, csv or netcdf)"},
       {"daymet", "no input file given"},
       {"daymet a.csv b.csv", "one input file only (a.csv and b.csv)"},
-      {"daymet a.csv --out x", "unknown option --out"},
       {"daymet a.csv --site", "--site needs a value"},
       {"daymet a.csv -o x --output y", "--output is given twice"},
       {"daymet a.csv --columns year", "--columns applies to csv tables only"},
@@ -224,7 +224,7 @@ TEST(MetMain, RefusesInputsItCannotUse) {
   };
   const Case cases[] = {
       {"daymet missing.csv", "Error: cannot read missing.csv: No such file or directory\n"},
-      {"daymet sub", "Error: cannot read sub: it is a directory\n"},
+      {"daymet sub", "Error: cannot read sub: it is a directory, not a regular file\n"},
       {"daymet lisle.csv -o sub", "Error: -o sub is a directory\n"},
       {"daymet lisle.csv -o nodir/x.mtc",
        "Error: cannot write nodir/x.mtc: No such file or directory\n"},
