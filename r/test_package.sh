@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # The R package in the build tree, for CTest.
-#   test_package.sh install TOP BUILD   R CMD INSTALL of a copy of r/pindor into BUILD/lib
+#   test_package.sh install TOP BUILD   R CMD INSTALL of a copy of r/pindor into BUILD/lib, on
+#                                       the Pindor that pkg-config finds
 #   test_package.sh test TOP BUILD      its testthat tests, against $PINDOR
+#   test_package.sh check TOP BUILD     R CMD check --no-manual of the source tarball (the
+#                                       bundled sources), its tests against $PINDOR; no
+#                                       ERROR, WARNING or NOTE but the installed size
 #   test_package.sh examples TOP BUILD  the examples of examples/r, small, in a copy of
 #                                       examples/ (the NetCDF file made by $PINDOR_EXPORT)
 set -euo pipefail
@@ -11,14 +15,27 @@ case $step in
     rm -rf "$build/stage" "$build/lib"
     mkdir -p "$build/lib"
     cp -R "$top/r/pindor" "$build/stage"
-    PINDOR_SOURCE_DIR=$top MAKEFLAGS=-j${PINDOR_R_JOBS:-2} \
-      R CMD INSTALL --no-test-load --library="$build/lib" "$build/stage" > "$build/install.log" 2>&1 ||
+    pkg-config --exists pindor || { echo "no pindor.pc on PKG_CONFIG_PATH"; exit 1; }
+    MAKEFLAGS=-j${PINDOR_R_JOBS:-2} R CMD INSTALL --no-test-load --library="$build/lib" "$build/stage" > "$build/install.log" 2>&1 ||
       { tail -40 "$build/install.log"; exit 1; }
     ;;
   test)
     cd "$top/r/pindor/tests"
     R_LIBS="$build/lib" Rscript -e 'library(pindor)' \
       -e 'testthat::test_dir("testthat", load_package = "none", stop_on_failure = TRUE, reporter = "summary")'
+    ;;
+  check)
+    rm -rf "$build/check"
+    mkdir -p "$build/check"
+    MAKEFLAGS=-j${PINDOR_R_JOBS:-2} PINDOR_BUNDLED=1 \
+      bash "$top/r/build_package.sh" --check "$build/check" > "$build/check.log" 2>&1 ||
+      { tail -60 "$build/check.log"; exit 1; }
+    log=$build/check/pindor.Rcheck/00check.log
+    grep -E "^Status:" "$log"
+    # Only the size of the library (its debugging information) may be noted.
+    if grep -E "\.\.\. (ERROR|WARNING|NOTE)" "$log" | grep -v "installed package size ... NOTE"; then
+      exit 1
+    fi
     ;;
   examples)
     dir=$(mktemp -d)
