@@ -127,23 +127,21 @@ pindor_met <- function(run) {
   out
 }
 
-pindor_co2 <- function(run) run$co2
-
-`pindor_co2<-` <- function(run, value) {
+# A copy of run with the annual series which ("co2", "ndep") set to value.
+with_series <- function(run, which, value) {
   out <- copy_run(run)
-  checked(.Call(pindor_r_set_series, out$ptr, "co2", as.double(value)))
-  out$co2 <- as.double(value)
+  checked(.Call(pindor_r_set_series, out$ptr, which, as.double(value)), call = sys.call(-1))
+  out[[which]] <- as.double(value)
   out
 }
+
+pindor_co2 <- function(run) run$co2
+
+`pindor_co2<-` <- function(run, value) with_series(run, "co2", value)
 
 pindor_ndep <- function(run) run$ndep
 
-`pindor_ndep<-` <- function(run, value) {
-  out <- copy_run(run)
-  checked(.Call(pindor_r_set_series, out$ptr, "ndep", as.double(value)))
-  out$ndep <- as.double(value)
-  out
-}
+`pindor_ndep<-` <- function(run, value) with_series(run, "ndep", value)
 
 pindor_restart <- function(run) run$restart
 
