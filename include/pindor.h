@@ -46,6 +46,11 @@ struct parameter_setting {
   std::string value;
 };
 
+// The argument of --set, NAME=VALUE, as a setting (the value may be empty or
+// hold '='); "" or why it is no setting. Every program that takes --set
+// reads it with this.
+PINDOR_API std::string parse_setting(std::string_view text, parameter_setting& setting);
+
 // A double as the shortest text that reads back to the same double, as
 // run_inputs::set writes it.
 PINDOR_API std::string format_real(double v);
@@ -225,8 +230,10 @@ struct run_options {
   // run_result::warnings and the sink's warn), at most one of each kind: a
   // value outside its plausible range, a simulated year driven by the weather
   // or the CO2 or N deposition of another year, a spinup that stopped at its
-  // maximum years short of the steady state. false silences them (not the
-  // explanations given beside a failure).
+  // maximum years short of the steady state, and what the run saw of its
+  // stand: a dead stand ("warning: dead stand: ..."), soil mineral N that
+  // kept rising above 0.1 kgN m-2, a projected LAI above 15. false silences
+  // them (not the explanations given beside a failure).
   bool warnings = true;
   // How a spinup run reaches its steady state (a normal run refuses
   // semi_analytic): the block loop alone, or first the semi-analytic passes
@@ -267,6 +274,18 @@ struct run_result {
   int spinup_pass_years = 0;
   int spinup_block_years = 0;
   std::string spinup_fallback;
+  // The spinup's steady-state verdict: whether it stopped at a confirmed
+  // steady state (else at time.maxspinyears), and the soil carbon trend of
+  // its last test against the tolerance of that test.
+  bool spinup_converged = false;
+  double spinup_soilc_trend = 0.0;  // kgC m-2 yr-1
+  double spinup_tolerance = 0.0;    // kgC m-2 yr-1
+  bool dead_stand = false;          // the stand died (no leaf or fine-root C) and stayed dead
+  // What a complete run saw, also with the warnings off, each as the warning
+  // that names it: "dead_stand", "spinup_not_converged", "mineral_n_rising"
+  // (soil mineral N rising above 0.1 kgN m-2), "leaf_area" (projected LAI
+  // above 15).
+  std::vector<std::string> diagnostics;
   std::string run_record;  // the JSON run record, as written beside the outputs
 };
 
@@ -278,6 +297,11 @@ PINDOR_API bool spinup_method_of(std::string_view name, spinup_method& method);
 
 // Runs the inputs: a normal or a spinup run as TIME_DEFINE says.
 PINDOR_API run_result run(const run_inputs& inputs, const run_options& options = {});
+
+// The SHA-256 of a regular file's content as 64 lower-case hexadecimal
+// digits, as the run record gives its inputs'; false when it is not one or
+// cannot be read.
+PINDOR_API bool sha256_file(const std::string& path, std::string& hex);
 
 // Writes text to path whole or not at all, as a run writes its run record:
 // to a new file beside it, then renamed over it, so that a reader never sees

@@ -135,6 +135,11 @@ py::dict run(const pindor::run_inputs& inputs, pindor::met_cache* cache, bool wr
   d["spinup"] = r.spinup;
   d["spinup_years"] = r.spinup_years;
   d["spinup_trend"] = r.spinup_trend;
+  d["spinup_converged"] = r.spinup_converged;
+  d["spinup_soilc_trend"] = r.spinup_soilc_trend;
+  d["spinup_tolerance"] = r.spinup_tolerance;
+  d["dead_stand"] = r.dead_stand;
+  d["diagnostics"] = r.diagnostics;
   d["run_record"] = text(r.run_record);
   return d;
 }

@@ -100,13 +100,12 @@ int parse(int argc, char** argv, arguments& a) {
         std::fprintf(stderr, "Error: --set needs NAME=VALUE\n");
         return 1;
       }
-      const std::string setting = argv[++i];
-      const std::size_t eq = setting.find('=');
-      if (eq == std::string::npos || eq == 0) {
-        std::fprintf(stderr, "Error: --set %s: a setting is NAME=VALUE\n", setting.c_str());
+      pindor::parameter_setting setting;
+      if (const std::string why = pindor::parse_setting(argv[++i], setting); !why.empty()) {
+        std::fprintf(stderr, "Error: %s\n", why.c_str());
         return 1;
       }
-      a.settings.push_back({setting.substr(0, eq), setting.substr(eq + 1)});
+      a.settings.push_back(setting);
     } else {
       a.positional.push_back(arg);
     }

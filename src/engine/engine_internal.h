@@ -314,6 +314,21 @@ int annual_text_accumulate(const metvar& metv, const wflux& wf, const epvar& epv
 //   sums     in: the year's sums
 int annual_text_line(const file& anntext, int year, const annual_text_sums& sums);
 
+// What the run sees of its stand each day: the largest leaf + fine-root C,
+// vegetation C and projected LAI of the year, its outflow and precipitation.
+//   r  in: the day's records (cs, summary, epv, wf, metv)
+//   w  in-out: the watch
+int stand_watch_day(const loop_records& r, stand_watch& w);
+
+// The end of a year for the watch: a year without leaf or fine-root C on
+// any day, or with vegetation C never above 0, is a dead year (dead_from is
+// the first of the last unbroken run of them); the year's largest LAI, its
+// soil mineral N against the year before, and the year's water; then the
+// year's sums start over.
+//   r  in: the year end's records (ns)
+//   w  in-out: the watch
+int stand_watch_year_end(const loop_records& r, stand_watch& w);
+
 // ---------------------------------------------------------------------------
 // The blocks of a spinup
 // ---------------------------------------------------------------------------

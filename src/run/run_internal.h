@@ -2,6 +2,7 @@
 // record written beside a run's outputs.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +46,7 @@ struct run_record {
   };
   std::string init_name;
   std::string init_sha256;
+  std::string base_dir;  // absolute: the directory the run's relative file names are taken from
   std::vector<parameter_setting> overrides;
   std::vector<input> inputs;
   int simstartyear = 0;
@@ -56,12 +58,20 @@ struct run_record {
   std::optional<int> exit_status;
   int spinup_years = 0;
   double spinup_trend = 0.0;
-  std::string spinup_method;    // "specified" or "semi-analytic"
-  int spinup_passes = 0;        // semi-analytic: passes solved
-  int spinup_pass_years = 0;    // semi-analytic: years of the passes
-  std::string spinup_fallback;  // semi-analytic: why the solve was given up, "" if it was not
+  std::string spinup_method;          // "specified" or "semi-analytic"
+  int spinup_passes = 0;              // semi-analytic: passes solved
+  int spinup_pass_years = 0;          // semi-analytic: years of the passes
+  std::string spinup_fallback;        // semi-analytic: why the solve was given up, "" if it was not
+  bool spinup_converged = false;      // stopped at a confirmed steady state
+  double spinup_soilc_trend = 0.0;    // kgC m-2 yr-1, soil carbon trend of the last test
+  bool dead_stand = false;            // the stand died and stayed dead to the run's end
+  std::vector<std::string> warnings;  // the run's warning lines, without "warning: "
   bool complete = false;
 };
+
+// The directory relative names are taken from, absolute and lexically
+// normal ("" when the current directory cannot be found).
+std::string absolute_base_dir(const std::filesystem::path& base_dir);
 
 // The record as JSON text (two-space indented, ending with a line end).
 std::string run_record_json(const run_record& record);
