@@ -70,6 +70,11 @@ constexpr bool is_daily_flux(const output_var& v) {
   return std::string_view(v.units).ends_with(" d-1");
 }
 
+// True for the amounts summed since the start of the run (kg m-2, ...).
+constexpr bool is_run_total(const output_var& v) {
+  return std::string_view(v.meaning).ends_with("total since the start of the run");
+}
+
 inline std::string cell_methods(const output_var& v, output_file_kind kind) {
   const daily_statistic* statistic = nullptr;
   for (const daily_statistic& d : kDailyStatistics)
@@ -77,15 +82,19 @@ inline std::string cell_methods(const output_var& v, output_file_kind kind) {
       statistic = &d;
   switch (kind) {
     case output_file_kind::daily:
+    case output_file_kind::annual:  // the values of the year's last day
       if (statistic != nullptr)
         return statistic->daily;
       // The amount of the day as a rate per day is its mean rate over the day.
-      return is_daily_flux(v) ? "time: mean" : "";
+      if (is_daily_flux(v))
+        return "time: mean";
+      if (is_run_total(v))
+        return "time: sum (comment: since the start of the run)";
+      // A pool or state at the end of the day.
+      return "time: point";
     case output_file_kind::monthly_average:
     case output_file_kind::annual_average:
       return statistic != nullptr ? statistic->averaged : "time: mean";
-    case output_file_kind::annual:
-      return "";
   }
   return "";
 }

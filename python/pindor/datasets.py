@@ -101,6 +101,9 @@ def output_dataset(kind, codes, values, shown, info, spinup):
         v[axis["period_name"]] = xr.Variable("time", axis["period"], {
             "long_name": "day of year (1-365)" if kind == "daily" else "month (1-12)",
             "coordinates": coordinates})
+    # The year and day or month are auxiliary coordinates of the variables.
+    variable_coordinates = " ".join(["year"] + ([axis["period_name"]] if axis["period_name"]
+                                                else []) + [coordinates])
     for name, code, column in zip(variable_names(shown), shown, columns):
         attrs = {}
         a = _pindor.output_attributes(code, kind)
@@ -108,12 +111,13 @@ def output_dataset(kind, codes, values, shown, info, spinup):
             attrs["units"] = a["units"]
             attrs.update({k: a[k] for k in ("standard_name", "long_name", "cell_methods",
                                             "comment") if a[k] or k == "long_name"})
-        attrs["coordinates"] = coordinates
+        attrs["coordinates"] = variable_coordinates
         attrs["pindor_code"] = np.int32(code)
         v[name] = xr.Variable("time", np.ascontiguousarray(values[:, column]), attrs)
 
-    attrs = {"title": "Pindor " + axis["title"], "source": "Pindor",
-             "init_file": info["init_name"]}
+    attrs = {"title": "Pindor " + axis["title"], "source": "Pindor " + _pindor.project_version(),
+             "pindor_version": _pindor.project_version(),
+             "model_version": _pindor.model_version(), "init_file": info["init_name"]}
     if station["description"]:
         attrs["site"] = station["description"]
     attrs.update({"site_latitude": station["lat"], "site_latitude_units": "degrees_north",

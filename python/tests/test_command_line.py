@@ -87,6 +87,7 @@ class DatasetsOfTheExport(unittest.TestCase):
         for ds in (exported, dataset):
             ds.attrs.pop("history")
             ds.attrs.pop("binary_output", None)
+            ds.attrs.pop("pindor_run_record", None)  # the export's record of the run on disk
         xr.testing.assert_identical(exported, dataset)
 
     def test_datasets_are_laid_out_as_the_netcdf_export(self):

@@ -389,7 +389,9 @@ int write_dataset(const dataset_options& o) {
   nc([&] { return nc_def_dim(nc.ncid, "run", nrun, &run_dim); });
   nc([&] { return nc_def_dim(nc.ncid, "nv", 2, &nv_dim); });
 
-  const int run_var = nc.define("run", NC_STRING, {run_dim});
+  // The ids are an auxiliary coordinate: CDO reads a coordinate variable of
+  // the run dimension as numbers.
+  const int run_var = nc.define("run_id", NC_STRING, {run_dim});
   nc.text(run_var, "long_name", "the run's id in the manifest");
   nc.text(run_var, "cf_role", "timeseries_id");
 
@@ -410,7 +412,7 @@ int write_dataset(const dataset_options& o) {
             info.kind == output_file_kind::daily ? "day of year (1-365)" : "month (1-12)");
   }
 
-  std::string coords = "year";
+  std::string coords = "run_id year";
   if (period_var >= 0)
     coords += std::string(" ") + info.period_name;
   auto site_var = [&](const char* name, bool along_run, const char* units_text,

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "nc_writer.h"
+#include "pindor.h"
 #include "pindor_output_attributes.h"
 #include "run_outputs.h"
 
@@ -104,15 +105,25 @@ int write_netcdf(const output_series& s, const run_setup& run, const station& st
     nc.text(period_var, "coordinates", coords);
   }
 
+  // The year and day or month of each record are auxiliary coordinates of
+  // the variables, not variables of their own.
+  std::string variable_coords = "year";
+  if (period_var >= 0)
+    variable_coords += std::string(" ") + s.info->period_name;
+  variable_coords += " " + coords;
   std::vector<int> vars;
   for (std::size_t i = 0; i < s.codes.size(); i++) {
     const int var = nc.define(s.names[i].c_str(), NC_FLOAT, {nc.time_dim});
-    describe_output(nc, var, s.codes[i], s.info->kind, coords);
+    describe_output(nc, var, s.codes[i], s.info->kind, variable_coords);
     vars.push_back(var);
   }
 
   nc.text(NC_GLOBAL, "title", std::string("Pindor ") + s.info->title);
-  nc.text(NC_GLOBAL, "source", "Pindor");
+  nc.text(NC_GLOBAL, "source", std::string("Pindor ") + pindor::project_version());
+  nc.text(NC_GLOBAL, "pindor_version", pindor::project_version());
+  nc.text(NC_GLOBAL, "model_version", pindor::model_version());
+  // The run record: the inputs' SHA-256s and the settings the run was made with.
+  nc.text_if(NC_GLOBAL, "pindor_run_record", run_record_text(run));
   nc.text(NC_GLOBAL, "init_file", run.init_name);
   nc.text(NC_GLOBAL, "binary_output", s.source);
   nc.text_if(NC_GLOBAL, "site", st.description);

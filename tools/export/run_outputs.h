@@ -99,6 +99,10 @@ station locate_station(const run_setup& run, std::optional<double> lon);
 // initialization file lists now.
 int check_run_record(const run_setup& run);
 
+// The run record beside the outputs as one line of JSON; "" when there is
+// none that reads.
+std::string run_record_text(const run_setup& run);
+
 // What a run record (P.run.json) says a run was made from: its
 // initialization file, the absolute directory its file names are taken
 // from, and its settings in order. "" or why the file says none of it.
