@@ -77,14 +77,10 @@ const char* const kHelp =
     "  pindor-export --record study_runs/r001/enf.run.json --format netcdf\n"
     "  pindor-export run.ini --format netcdf --lon 8.55\n";
 
-struct arguments {
+struct arguments : export_request {
   std::string init;
   std::vector<pindor::parameter_setting> settings;  // --set, in order
   std::string record;                               // --record: the run record
-  bool csv = true;
-  bool netcdf = true;
-  std::string out;            // empty: the directory of the output prefix
-  std::optional<double> lon;  // empty: from the met file
   bool help = false;
 };
 
@@ -264,10 +260,13 @@ std::string export_clash(const pindor::run_inputs& inputs,
   return pindor::file_clash(run_files, exports);
 }
 
-int run_export(const arguments& a, const std::string& history) {
-  pindor::run_inputs inputs;
+}  // namespace
+
+int export_run(const pindor::run_inputs& inputs, const export_request& a,
+               const std::string& history) {
   run_setup run;
-  if (read_export_inputs(a, inputs) || read_run_init(inputs, run))
+  std::string messages;
+  if (read_run_init(inputs, run, a.quiet ? &messages : nullptr))
     return 1;
   namespace fs = std::filesystem;
   const fs::path prefix(run.path(run.output.outprefix));
@@ -327,8 +326,18 @@ int run_export(const arguments& a, const std::string& history) {
       return 1;
     }
   }
-  for (const pending& p : files) std::printf("Wrote %s\n", p.final_name.c_str());
+  if (!a.quiet)
+    for (const pending& p : files) std::printf("Wrote %s\n", p.final_name.c_str());
   return 0;
+}
+
+namespace {
+
+int run_export(const arguments& a, const std::string& history) {
+  pindor::run_inputs inputs;
+  if (read_export_inputs(a, inputs))
+    return 1;
+  return export_run(inputs, a, history);
 }
 
 }  // namespace

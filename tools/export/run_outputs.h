@@ -171,6 +171,20 @@ int write_netcdf(const output_series& s, const run_setup& run, const station& st
 // that made it, the program's name and its arguments after argv[0].
 std::string history_line(const char* program, int argc, char** argv);
 
+// What an export writes, and where.
+struct export_request {
+  bool csv = true;
+  bool netcdf = true;
+  std::string out;            // empty: the directory of the output prefix
+  std::optional<double> lon;  // empty: from the met file
+  bool quiet = false;         // no "Wrote" lines, the readers' messages kept back
+};
+
+// Exports the binary outputs of the finished run of the inputs, as
+// pindor-export does; 0 or 1 after printing why not on standard output.
+int export_run(const pindor::run_inputs& inputs, const export_request& request,
+               const std::string& history);
+
 // The pindor-export program: argument list as main receives it; returns the
 // exit status.
 int export_main(int argc, char** argv);
