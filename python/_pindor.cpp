@@ -214,6 +214,7 @@ py::list parameter_table() {
     row["position"] = p.position;
     row["type"] = parameter_type_name(p.type);
     row["unit"] = p.unit;
+    row["cf_units"] = pindor_export::parameter_cf_units(p.unit);
     row["min"] = bound(p.plausible, true);
     row["max"] = bound(p.plausible, false);
     row["meaning"] = text(p.meaning);

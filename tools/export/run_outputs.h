@@ -167,6 +167,11 @@ int write_csv(const output_series& s, const std::string& path);
 int write_netcdf(const output_series& s, const run_setup& run, const station& st,
                  const std::string& history, const std::string& path);
 
+// A parameter's unit (the parameter table's) as UDUNITS reads it and the CF
+// conventions write it ("kgC kgN-1": "kg kg-1"); "" for a unit it cannot read
+// ("day of year").
+std::string parameter_cf_units(const char* unit);
+
 // The line of a file's history attribute: the time (UTC) and the command
 // that made it, the program's name and its arguments after argv[0].
 std::string history_line(const char* program, int argc, char** argv);
