@@ -227,6 +227,26 @@ py::list parameter_table() {
   return rows;
 }
 
+// The variables of the PEcAn convention, as the export derives them.
+py::list pecan_variables() {
+  py::list rows;
+  for (const convention_variable& v : kPecanVariables) {
+    py::dict row;
+    row["name"] = v.name;
+    row["units"] = v.units;
+    row["long_name"] = v.long_name;
+    row["standard_name"] = v.standard_name;
+    py::list terms;
+    for (std::size_t t = 0; t < v.term_count; ++t)
+      terms.append(py::make_tuple(v.terms[t].code, v.terms[t].sign));
+    row["terms"] = terms;
+    row["factor"] = v.factor;
+    row["derivation"] = v.derivation;
+    rows.append(row);
+  }
+  return rows;
+}
+
 py::list output_table() {
   py::list rows;
   for (const output_var& v : output_vars) {
@@ -400,6 +420,7 @@ PYBIND11_MODULE(_pindor, m) {
 
   m.def("parameters", &parameter_table);
   m.def("outputs", &output_table);
+  m.def("pecan_variables", &pecan_variables);
   m.def("output_attributes", &attributes, py::arg("code"), py::arg("kind"));
   m.def("time_axis", &time_axis, py::arg("kind"), py::arg("records"), py::arg("first_year"));
   m.def("variable_names", &pindor_export::variable_names, py::arg("codes"), py::arg("reserved"));

@@ -37,17 +37,10 @@ std::string coordinates(const station& st) {
 
 int write_netcdf(const output_series& s, const run_setup& run, const station& st,
                  const std::string& history, const std::string& path) {
-  // The NetCDF-4 library reports a file it cannot create with a reason of its
-  // own (a missing directory as a denied permission): the system's comes first.
-  if (std::FILE* probe = std::fopen(path.c_str(), "wb")) {
-    std::fclose(probe);
-  } else {
-    std::printf("Error writing %s: %s\n", path.c_str(), std::strerror(errno));
-    return 1;
-  }
   nc_writer nc;
-  create(nc, path);
-  const bool created = nc.ok();
+  bool created = false;
+  if (!create_file(nc, path, created))
+    return 1;
 
   const std::size_t nrec = static_cast<std::size_t>(s.records());
   nc.records = nrec;
@@ -169,12 +162,7 @@ int write_netcdf(const output_series& s, const run_setup& run, const station& st
     nc([&] { return nc_put_vara_float(nc.ncid, vars[i], start, count, column.data()); });
   }
 
-  const int status = nc.close(created);
-  if (status != NC_NOERR) {
-    std::printf("Error writing %s: %s\n", path.c_str(), nc_strerror(status));
-    return 1;
-  }
-  return 0;
+  return nc.finish(created, path);
 }
 
 }  // namespace pindor_export

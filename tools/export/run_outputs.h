@@ -183,7 +183,25 @@ struct export_request {
   std::string out;            // empty: the directory of the output prefix
   std::optional<double> lon;  // empty: from the met file
   bool quiet = false;         // no "Wrote" lines, the readers' messages kept back
+  bool pecan = false;         // the PEcAn convention's yearly files instead
 };
+
+// The variables of the PEcAn convention that a daily output of the codes
+// gives; the names of the others in left_out.
+std::vector<const convention_variable*> pecan_variables_of(const std::vector<int>& codes,
+                                                           std::vector<std::string>& left_out);
+
+// The values of a convention variable over count records of s from first:
+// the sum of its terms in double, times its factor, as float.
+std::vector<float> convention_values(const convention_variable& v, const output_series& s,
+                                     std::int64_t first, std::int64_t count);
+
+// Writes the year year_index (from 0) of a daily series as a file of the
+// PEcAn convention at path: time (days of the year, noleap), lat and lon of
+// one point, the variables vars along (time, lat, lon).
+int write_pecan_year(const output_series& s, int year_index, const station& st,
+                     const std::vector<const convention_variable*>& vars,
+                     const std::string& history, const std::string& path);
 
 // Exports the binary outputs of the finished run of the inputs, as
 // pindor-export does; 0 or 1 after printing why not on standard output.
