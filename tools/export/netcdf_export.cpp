@@ -15,6 +15,7 @@
 #include "nc_writer.h"
 #include "pindor.h"
 #include "pindor_output_attributes.h"
+#include "pindor_version.h"
 #include "run_outputs.h"
 
 namespace pindor_export {
@@ -112,7 +113,7 @@ int write_netcdf(const output_series& s, const run_setup& run, const station& st
   }
 
   nc.text(NC_GLOBAL, "title", std::string("Pindor ") + s.info->title);
-  nc.text(NC_GLOBAL, "source", std::string("Pindor ") + pindor::project_version());
+  nc.text(NC_GLOBAL, "source", "Pindor " PINDOR_VERSION);
   nc.text(NC_GLOBAL, "pindor_version", pindor::project_version());
   nc.text(NC_GLOBAL, "model_version", pindor::model_version());
   // The run record: the inputs' SHA-256s and the settings the run was made with.

@@ -6,6 +6,7 @@
 
 #include "pindor.h"
 #include "pindor_output_attributes.h"
+#include "pindor_version.h"
 #include "run_outputs.h"
 #include "test_support.h"
 
@@ -166,7 +167,7 @@ TEST(NetcdfExport, TimeAxisAndGlobalAttributes) {
     const char* name;
     std::string value;
   } texts[] = {{"title", "Pindor monthly averages of the daily output"},
-               {"source", std::string("Pindor ") + pindor::project_version()},
+               {"source", "Pindor " PINDOR_VERSION},
                {"pindor_version", pindor::project_version()},
                {"model_version", pindor::model_version()},
                {"init_file", "sites/run.ini"},
