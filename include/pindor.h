@@ -18,6 +18,7 @@
 // a sentence naming the parameter or file concerned.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -227,6 +228,12 @@ struct run_options {
   spinup_method spinup = spinup_method::specified;
   message_sink* sink = nullptr;  // also gets every message as it is printed
   met_cache* cache = nullptr;    // parsed met files shared with other runs
+  // The host's cancellation flag (null: none), read at the start of every
+  // simulated year: once it is set (from any thread, or a signal's waiting
+  // thread), the run stops there and fails with "Error: the run was
+  // cancelled at the start of year N". Its outputs are those of any failed
+  // run.
+  const std::atomic<bool>* cancel = nullptr;
 };
 
 // One binary output: the codes of a record and the float32 values the file
