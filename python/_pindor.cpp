@@ -269,6 +269,7 @@ py::list parameter_table() {
     row["position"] = p.position;
     row["type"] = parameter_type_name(p.type);
     row["unit"] = p.unit;
+    row["cf_units"] = pindor_export::parameter_cf_units(p.unit);
     row["min"] = bound(p.plausible, true);
     row["max"] = bound(p.plausible, false);
     row["meaning"] = text(p.meaning);
@@ -276,6 +277,26 @@ py::list parameter_table() {
     row["range_note"] = text(p.range_note);
     row["sources"] = text(p.sources);
     row["read_when"] = p.read_when != nullptr ? py::object(py::str(p.read_when)) : py::none();
+    rows.append(row);
+  }
+  return rows;
+}
+
+// The variables of the PEcAn convention, as the export derives them.
+py::list pecan_variables() {
+  py::list rows;
+  for (const convention_variable& v : kPecanVariables) {
+    py::dict row;
+    row["name"] = v.name;
+    row["units"] = v.units;
+    row["long_name"] = v.long_name;
+    row["standard_name"] = v.standard_name;
+    py::list terms;
+    for (std::size_t t = 0; t < v.term_count; ++t)
+      terms.append(py::make_tuple(v.terms[t].code, v.terms[t].sign));
+    row["terms"] = terms;
+    row["factor"] = v.factor;
+    row["derivation"] = v.derivation;
     rows.append(row);
   }
   return rows;
@@ -459,6 +480,7 @@ PYBIND11_MODULE(_pindor, m) {
 
   m.def("parameters", &parameter_table);
   m.def("outputs", &output_table);
+  m.def("pecan_variables", &pecan_variables);
   m.def("output_attributes", &attributes, py::arg("code"), py::arg("kind"));
   m.def("time_axis", &time_axis, py::arg("kind"), py::arg("records"), py::arg("first_year"));
   m.def("variable_names", &pindor_export::variable_names, py::arg("codes"), py::arg("reserved"));
