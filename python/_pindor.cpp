@@ -118,7 +118,7 @@ class python_sink final : public message_sink {
 };
 
 py::dict run(const pindor::run_inputs& inputs, pindor::met_cache* cache, bool write_files,
-             bool echo) {
+             bool echo, const std::string& spinup) {
   // A copy, so that other Python threads may change the inputs meanwhile.
   const pindor::run_inputs in = inputs;
   python_sink sink;
@@ -127,6 +127,9 @@ py::dict run(const pindor::run_inputs& inputs, pindor::met_cache* cache, bool wr
   options.keep_outputs = true;
   options.cache = cache;
   options.sink = echo ? &sink : nullptr;
+  if (!pindor::spinup_method_of(spinup, options.spinup))
+    throw py::value_error("spinup takes \"specified\" or \"semi-analytic\", not \"" + spinup +
+                          "\"");
   pindor::run_result r;
   {
     py::gil_scoped_release released;
@@ -148,6 +151,11 @@ py::dict run(const pindor::run_inputs& inputs, pindor::met_cache* cache, bool wr
   d["spinup"] = r.spinup;
   d["spinup_years"] = r.spinup_years;
   d["spinup_trend"] = r.spinup_trend;
+  d["spinup_method"] = r.spinup_method;
+  d["spinup_passes"] = r.spinup_passes;
+  d["spinup_pass_years"] = r.spinup_pass_years;
+  d["spinup_block_years"] = r.spinup_block_years;
+  d["spinup_fallback"] = r.spinup_fallback;
   d["run_record"] = text(r.run_record);
   return d;
 }
@@ -395,7 +403,8 @@ PYBIND11_MODULE(_pindor, m) {
         return py::make_tuple(error, days ? py::cast(met_handle{days}) : py::object(py::none()));
       },
       py::arg("path"), py::arg("header_lines"), py::arg("metyears"));
-  m.def("run", &run, py::arg("inputs"), py::arg("cache"), py::arg("write_files"), py::arg("echo"));
+  m.def("run", &run, py::arg("inputs"), py::arg("cache"), py::arg("write_files"), py::arg("echo"),
+        py::arg("spinup") = "specified");
 
   m.def("parameters", &parameter_table);
   m.def("outputs", &output_table);

@@ -392,7 +392,7 @@ class Run:
         return other
 
     def run(self, daily=None, monthly=None, annual_average=None, annual=None, *, restart=None,
-            files=False, echo=False):
+            files=False, echo=False, spinup="specified"):
         """Runs the inputs in memory and returns the Result.
 
         daily, monthly, annual_average (the daily, monthly-average and
@@ -408,6 +408,10 @@ class Run:
         record, as the command line does.
         echo: prints the model's messages on sys.stdout (and its warnings on
         sys.stderr) as they come; otherwise nothing is printed.
+        spinup: how a spinup run reaches its steady state, "specified" (the
+        block loop alone) or "semi-analytic" (passes that solve the steady
+        state of the slow pools, then one cycle of blocks that confirms it;
+        docs/spinup.md); a normal run refuses "semi-analytic".
         Raises RunError when the run fails, with the model's messages.
         """
         inputs = self._inputs.copy()
@@ -418,7 +422,9 @@ class Run:
             if error:
                 raise refused(error)
         info = self._result_info(inputs, wanted)
-        raw = _pindor.run(inputs, _met_cache, bool(files), bool(echo))
+        if spinup not in ("specified", "semi-analytic"):
+            raise ValueError(f'spinup takes "specified" or "semi-analytic", not {spinup!r}')
+        raw = _pindor.run(inputs, _met_cache, bool(files), bool(echo), spinup)
         result = Result(raw, info)
         if raw["status"] != 0:
             raise RunError((raw["messages"] or raw["warnings"]).rstrip("\n"), raw["messages"],

@@ -119,6 +119,7 @@ run_status run_one(const planned_run& p, pindor::met_cache& cache) {
 
   pindor::run_options options;
   options.cache = &cache;
+  options.spinup = p.spinup;
   const pindor::run_result r = pindor::run(inputs, options);
   s.ok = r.status == 0;
   s.exit_status = r.status;
