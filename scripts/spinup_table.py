@@ -85,6 +85,11 @@ def annual_sums(path, codes):
              for y in range(years)] for k in range(n)]
 
 
+def rel(a, s):
+    """a - s relative to s (0 when both are 0)."""
+    return 0.0 if a == s else (a - s) / abs(s) if s != 0 else math.inf
+
+
 def compare(pindor, work, case):
     """Both spinups of a case and a transient run from each restart record.
     case: name, spinup init, transient init, settings (--set pairs)."""
@@ -112,13 +117,13 @@ def compare(pindor, work, case):
                     "--set", "restart.write_restart=0"])
         out[m + " transient"] = annual_sums(os.path.join(work, tprefix + ".dayout"), (620, 621))
     (npp_s, nep_s), (npp_a, nep_a) = out["specified transient"], out["semi-analytic transient"]
-    out["NPP max rel"] = max(abs(a - s) / abs(s) for s, a in zip(npp_s, npp_a))
+    out["NPP max rel"] = max(abs(rel(a, s)) for s, a in zip(npp_s, npp_a))
     out["NPP rmse"] = math.sqrt(sum((a - s) ** 2 for s, a in zip(npp_s, npp_a)) / len(npp_s))
     out["NEP max"] = max(abs(a - s) for s, a in zip(nep_s, nep_a))
-    out["NEP max rel"] = out["NEP max"] / (sum(abs(s) for s in npp_s) / len(npp_s))
+    out["NEP max rel"] = abs(rel(out["NEP max"], 0.0) if not any(npp_s) else
+                             out["NEP max"] / (sum(abs(s) for s in npp_s) / len(npp_s)))
     out["NEP rmse"] = math.sqrt(sum((a - s) ** 2 for s, a in zip(nep_s, nep_a)) / len(nep_s))
-    out["pools"] = {k: (out["semi-analytic"][k] - out["specified"][k]) / out["specified"][k]
-                    for k in out["specified"]}
+    out["pools"] = {k: rel(out["semi-analytic"][k], out["specified"][k]) for k in out["specified"]}
     return out
 
 
@@ -283,7 +288,7 @@ def run_cases(cases, jobs):
             for c, f in zip(cases, futures):
                 try:
                     results.append(f.result())
-                except RuntimeError as e:
+                except (RuntimeError, ValueError, ArithmeticError) as e:
                     print(f"{c[0]}: {e}", file=sys.stderr)
     return results
 
