@@ -27,16 +27,17 @@
 #include <string_view>
 #include <vector>
 
+#include "pindor_api.h"
 #include "pindor_messages.h"
 #include "pindor_parameter_table.h"
 #include "pindor_records.h"
 
 namespace pindor {
 
-// The project's version, e.g. "0.2.0".
-const char* project_version();
+// The project's version, e.g. "0.3.0" (PINDOR_VERSION of pindor_version.h).
+PINDOR_API const char* project_version();
 // The model version shown in the header of the annual text file, "4.1.1".
-const char* model_version();
+PINDOR_API const char* model_version();
 
 // A value for a parameter by its table name, e.g. {"epc.leaf_cn", "30"}; a
 // code list takes its codes separated by commas.
@@ -45,9 +46,14 @@ struct parameter_setting {
   std::string value;
 };
 
+// The argument of --set, NAME=VALUE, as a setting (the value may be empty or
+// hold '='); "" or why it is no setting. Every program that takes --set
+// reads it with this.
+PINDOR_API std::string parse_setting(std::string_view text, parameter_setting& setting);
+
 // A double as the shortest text that reads back to the same double, as
 // run_inputs::set writes it.
-std::string format_real(double v);
+PINDOR_API std::string format_real(double v);
 
 // A text file of a run held in memory.
 struct input_text {
@@ -60,7 +66,7 @@ struct input_text {
 // its header line count, the number of days read, and its identity, size and
 // modification time, so an edited file is parsed again. Only files that were
 // read without error are kept; nothing is ever evicted but by clear().
-class met_cache {
+class PINDOR_API met_cache {
  public:
   struct key {
     std::string path;  // absolute, lexically normal
@@ -108,7 +114,7 @@ struct run_inputs_state {
 // settings applied), the epc file's text when it could be read, and what the
 // host gave instead of files (met days, CO2 and N-deposition series, a
 // restart record). Relative file names inside are taken from base_dir.
-class run_inputs {
+class PINDOR_API run_inputs {
  public:
   // The directory relative file names are taken from (empty: the current one).
   const std::filesystem::path& base_dir() const { return base_dir_; }
@@ -179,27 +185,28 @@ class run_inputs {
 // are given), a value of the wrong type, a line the files lack, and a line the
 // run does not read (co2.file while co2.varco2 is 0, ndep.file while
 // ndep.doramp is not 1, a restart file while its flag is 0).
-std::string read_inputs(const std::string& init_name,
-                        const std::vector<parameter_setting>& settings,
-                        const std::filesystem::path& base_dir, run_inputs& inputs);
+PINDOR_API std::string read_inputs(const std::string& init_name,
+                                   const std::vector<parameter_setting>& settings,
+                                   const std::filesystem::path& base_dir, run_inputs& inputs);
 
 // Inputs from parameter values alone, every parameter of the table by name
 // (as run_inputs::values() or pindor --list-parameters INIT give them), with
 // the met days as arrays (null: the met file named by met.file is read).
 // The files' texts are built from the values; no file is read for them.
-std::string inputs_from_values(const std::vector<parameter_setting>& values,
-                               std::shared_ptr<const met_days> met,
-                               const std::filesystem::path& base_dir, run_inputs& inputs);
+PINDOR_API std::string inputs_from_values(const std::vector<parameter_setting>& values,
+                                          std::shared_ptr<const met_days> met,
+                                          const std::filesystem::path& base_dir,
+                                          run_inputs& inputs);
 
 // The inputs that state describes, with the met days given (null: the met
 // file is read). Refused: a name served twice.
-std::string inputs_from_state(const run_inputs_state& state, std::shared_ptr<const met_days> met,
-                              run_inputs& inputs);
+PINDOR_API std::string inputs_from_state(const run_inputs_state& state,
+                                         std::shared_ptr<const met_days> met, run_inputs& inputs);
 
 // Reads a met file's days as a run would (the header lines skipped, then
 // metyears x 365 day lines), for hosts that share or edit the weather.
-std::string read_met_days(const std::filesystem::path& path, int header_lines, int metyears,
-                          std::shared_ptr<const met_days>& days);
+PINDOR_API std::string read_met_days(const std::filesystem::path& path, int header_lines,
+                                     int metyears, std::shared_ptr<const met_days>& days);
 
 struct run_options {
   bool write_files = true;    // the output files, the restart file and the run record
@@ -256,16 +263,21 @@ struct run_result {
 // The name of a spinup method as the command line, the manifest and the run
 // record write it: "specified" or "semi-analytic"; and the method of a name
 // (false for another name).
-const char* spinup_method_name(spinup_method method);
-bool spinup_method_of(std::string_view name, spinup_method& method);
+PINDOR_API const char* spinup_method_name(spinup_method method);
+PINDOR_API bool spinup_method_of(std::string_view name, spinup_method& method);
 
 // Runs the inputs: a normal or a spinup run as TIME_DEFINE says.
-run_result run(const run_inputs& inputs, const run_options& options = {});
+PINDOR_API run_result run(const run_inputs& inputs, const run_options& options = {});
+
+// The SHA-256 of a regular file's content as 64 lower-case hexadecimal
+// digits, as the run record gives its inputs'; false when it is not one or
+// cannot be read.
+PINDOR_API bool sha256_file(const std::string& path, std::string& hex);
 
 // Writes text to path whole or not at all, as a run writes its run record:
 // to a new file beside it, then renamed over it, so that a reader never sees
 // a part of it. "" on success, otherwise the reason.
-std::string write_whole_file(const std::string& path, const std::string& text);
+PINDOR_API std::string write_whole_file(const std::string& path, const std::string& text);
 
 // A file that a program reads or writes, as its messages name it.
 struct named_file {
@@ -281,17 +293,17 @@ struct named_file {
 // and inode: a symbolic link, a hard link or another spelling of the name);
 // others when their absolute, normalised paths (links of the directories
 // resolved) are. An entry with an empty name is passed over.
-std::string file_clash(const std::vector<named_file>& inputs,
-                       const std::vector<named_file>& outputs,
-                       const std::filesystem::path& base_dir = {});
+PINDOR_API std::string file_clash(const std::vector<named_file>& inputs,
+                                  const std::vector<named_file>& outputs,
+                                  const std::filesystem::path& base_dir = {});
 
 // The files that a run of the inputs reads (the initialization, epc and met
 // files, the CO2 and N-deposition files and the input restart file, as far
 // as its switches read them) and those it writes (the output restart file,
 // the binary outputs its switches ask for, the annual text file and the run
 // record), by the names the inputs give them (relative to base_dir()).
-std::vector<named_file> files_read(const run_inputs& inputs);
-std::vector<named_file> files_written(const run_inputs& inputs);
+PINDOR_API std::vector<named_file> files_read(const run_inputs& inputs);
+PINDOR_API std::vector<named_file> files_written(const run_inputs& inputs);
 
 // What run_record_complete asks of a run record besides its completion.
 struct run_record_expect {
@@ -314,9 +326,9 @@ struct run_record_expect {
 // "P.run.json says the run did not complete", "P.run.json is not the run
 // record of a pindor run", a record made with other settings, or an output
 // file short of its records.
-std::string run_record_complete(const std::string& prefix,
-                                const std::filesystem::path& base_dir = {},
-                                const run_record_expect& expect = {});
+PINDOR_API std::string run_record_complete(const std::string& prefix,
+                                           const std::filesystem::path& base_dir = {},
+                                           const run_record_expect& expect = {});
 
 // One problem of a run's inputs, found by check_inputs.
 struct input_problem {
@@ -333,7 +345,7 @@ struct input_problem {
 // The problems of a run's inputs, in the order of the files (the
 // initialization file, the epc file, the met file, the annual files, the
 // restart file) and of their lines.
-struct input_report {
+struct PINDOR_API input_report {
   std::vector<input_problem> problems;
   std::vector<std::string> stops;  // where the reading could not go on, and why
   std::vector<std::string> files;  // the input files read, as the run names them
@@ -362,6 +374,6 @@ struct input_report {
 // another of the met file's years), "co2_year" and "ndep_year" (a pair used
 // for another simulated year than its own), "co2_length" (a CO2 series
 // longer than the run uses).
-input_report check_inputs(const run_inputs& inputs);
+PINDOR_API input_report check_inputs(const run_inputs& inputs);
 
 }  // namespace pindor

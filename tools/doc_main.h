@@ -1,11 +1,13 @@
 // The command line shared by the tools that write a generated document:
 // TOOL [FILE] writes the document to FILE, or to standard output without
-// one; --help prints the usage text.
+// one; --help prints the usage text, --version the version. A word that
+// begins with - is never taken for the file.
 #pragma once
 
 #include <cstdio>
-#include <cstring>
 #include <string>
+
+#include "pindor_program.h"
 
 // Returns the exit status.
 //   tool   the program's name, for its messages
@@ -13,14 +15,19 @@
 //   usage  the --help text
 inline int doc_tool_main(int argc, char** argv, const char* tool, const std::string& doc,
                          const char* usage) {
+  if (const int status = pindor_program::standard_options({tool, usage}, argc, argv, {});
+      status >= 0)
+    return status;
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i][0] == '-') {
+      std::fprintf(stderr, "Error: unknown option %s; see %s --help\n", argv[i], tool);
+      return 1;
+    }
+  }
   if (argc > 2) {
     std::printf("Error: %s takes at most one argument, the output file\n", tool);
     std::printf("%s", usage);
     return 1;
-  }
-  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    std::printf("%s", usage);
-    return 0;
   }
   if (argc == 1) {
     std::fwrite(doc.data(), 1, doc.size(), stdout);

@@ -3,12 +3,12 @@
 // version. The model's messages go to standard output, warnings and added
 // explanations to standard error.
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "driver.h"
+#include "pindor_program.h"
 #include "run.h"
 
 namespace {
@@ -100,13 +100,12 @@ int parse(int argc, char** argv, arguments& a) {
         std::fprintf(stderr, "Error: --set needs NAME=VALUE\n");
         return 1;
       }
-      const std::string setting = argv[++i];
-      const std::size_t eq = setting.find('=');
-      if (eq == std::string::npos || eq == 0) {
-        std::fprintf(stderr, "Error: --set %s: a setting is NAME=VALUE\n", setting.c_str());
+      pindor::parameter_setting setting;
+      if (const std::string why = pindor::parse_setting(argv[++i], setting); !why.empty()) {
+        std::fprintf(stderr, "Error: %s\n", why.c_str());
         return 1;
       }
-      a.settings.push_back({setting.substr(0, eq), setting.substr(eq + 1)});
+      a.settings.push_back(setting);
     } else {
       a.positional.push_back(arg);
     }
@@ -117,15 +116,11 @@ int parse(int argc, char** argv, arguments& a) {
 }  // namespace
 
 int pointpindor(int argc, char** argv) {
-  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    std::printf("%s", kHelp);
-    return 0;
-  }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("pindor %s (model version %s)\n", pindor::project_version(),
-                pindor::model_version());
-    return 0;
-  }
+  if (const int status = pindor_program::standard_options(
+          {"pindor", kHelp, pindor::model_version()}, argc, argv,
+          {{"--set", true}, {"--spinup-method", true}, {"--no-warnings"}, {"--list-parameters"}});
+      status >= 0)
+    return status;
   arguments a;
   if (parse(argc, argv, a))
     return 1;

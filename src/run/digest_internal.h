@@ -5,13 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "pindor.h"
+
 namespace pindor {
 
 // The SHA-256 of bytes as 64 lower-case hexadecimal digits.
 std::string sha256_hex(std::string_view bytes);
-
-// The SHA-256 of a regular file's content; false when it is not one or
-// cannot be read.
-bool sha256_file(const std::string& path, std::string& hex);
 
 }  // namespace pindor

@@ -410,4 +410,12 @@ std::string format_real(double v) {
   return std::string(buf, r.ptr);
 }
 
+std::string parse_setting(std::string_view text, parameter_setting& setting) {
+  const std::size_t eq = text.find('=');
+  if (eq == std::string_view::npos || eq == 0)
+    return "--set " + std::string(text) + ": a setting is NAME=VALUE";
+  setting = {std::string(text.substr(0, eq)), std::string(text.substr(eq + 1))};
+  return "";
+}
+
 }  // namespace pindor

@@ -26,13 +26,14 @@
 #include "output_files_internal.h"
 #include "parameter_text_internal.h"
 #include "pindor_context.h"
+#include "pindor_version.h"
 #include "run_internal.h"
 #include "run_steps_internal.h"
 
 namespace pindor {
 
 const char* project_version() {
-  return PINDOR_PROJECT_VERSION;
+  return PINDOR_VERSION;
 }
 
 const char* model_version() {
@@ -138,6 +139,7 @@ class record_keeper {
     path_ = ctx_.resolve(r.output.outprefix + ".run.json");
     record_.init_name = inputs_.init_name();
     record_.init_sha256 = run_access::init_sha256(inputs_);
+    record_.base_dir = absolute_base_dir(inputs_.base_dir());
     record_.overrides = inputs_.settings();
     record_.simstartyear = r.in.ctrl.simstartyear;
     record_.simyears = r.in.ctrl.simyears;

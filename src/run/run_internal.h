@@ -2,6 +2,7 @@
 // record written beside a run's outputs.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +46,7 @@ struct run_record {
   };
   std::string init_name;
   std::string init_sha256;
+  std::string base_dir;  // absolute: the directory the run's relative file names are taken from
   std::vector<parameter_setting> overrides;
   std::vector<input> inputs;
   int simstartyear = 0;
@@ -62,6 +64,10 @@ struct run_record {
   std::string spinup_fallback;  // semi-analytic: why the solve was given up, "" if it was not
   bool complete = false;
 };
+
+// The directory relative names are taken from, absolute and lexically
+// normal ("" when the current directory cannot be found).
+std::string absolute_base_dir(const std::filesystem::path& base_dir);
 
 // The record as JSON text (two-space indented, ending with a line end).
 std::string run_record_json(const run_record& record);

@@ -32,11 +32,19 @@ nlohmann::ordered_json code_list(const std::vector<int>& codes) {
 
 }  // namespace
 
+std::string absolute_base_dir(const std::filesystem::path& base_dir) {
+  std::error_code ec;
+  const std::filesystem::path dir = base_dir.empty() ? std::filesystem::current_path(ec)
+                                                     : std::filesystem::absolute(base_dir, ec);
+  return ec ? "" : dir.lexically_normal().string();
+}
+
 std::string run_record_json(const run_record& r) {
   nlohmann::ordered_json j;
   j["pindor_version"] = project_version();
   j["model_version"] = model_version();
   j["init_file"] = {{"name", r.init_name}, {"sha256", r.init_sha256}};
+  j["base_dir"] = r.base_dir;
   j["overrides"] = nlohmann::ordered_json::array();
   for (const parameter_setting& s : r.overrides)
     j["overrides"].push_back({{"name", s.name}, {"value", s.value}});

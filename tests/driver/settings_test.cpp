@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "driver/site.h"
+#include "pindor.h"
 #include "pindor_parameter_table.h"
+#include "pindor_version.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -212,6 +215,18 @@ TEST(Program, NoWarningsSilencesTheWarningLinesOnly) {
   EXPECT_EQ(first_difference(outputs_of(warned.path("out")), outputs_of(quiet.path("out"))), "");
 }
 
+// The version is written once, in CMake's project(VERSION); CITATION.cff
+// gives it to those who cite Pindor and is kept by hand.
+TEST(Program, TheCitationGivesTheVersionOfTheBuild) {
+  std::ifstream in(std::string(PINDOR_SOURCE_DIR) + "/CITATION.cff");
+  std::string line, version;
+  while (std::getline(in, line))
+    if (line.starts_with("version: "))
+      version = line.substr(9);
+  EXPECT_EQ(version, "\"" PINDOR_VERSION "\"") << "CITATION.cff";
+  EXPECT_STREQ(pindor::project_version(), PINDOR_VERSION);
+}
+
 TEST(Program, HelpVersionAndTheParameterTable) {
   pindor_test::TempDir dir;
   const RunResult help = pindor_test::run_pindor("--help", dir.path().string());
@@ -224,7 +239,7 @@ TEST(Program, HelpVersionAndTheParameterTable) {
 
   const RunResult version = pindor_test::run_pindor("--version", dir.path().string());
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.output, "pindor 0.2.0 (model version 4.1.1)\n");
+  EXPECT_EQ(version.output, "pindor " PINDOR_VERSION " (model version 4.1.1)\n");
 
   const RunResult table = pindor_test::run_pindor("--list-parameters", dir.path().string());
   EXPECT_EQ(table.status, 0);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "pindor.h"
+#include "pindor_version.h"
 #include "src/run/digest_internal.h"
 #include "test_support.h"
 
@@ -490,7 +491,7 @@ TEST(RunRecord, ACompleteRunAndAFailedOneSayWhatTheyReadAndWrote) {
   const auto ok = pindor_test::run_pindor("run.ini --set output.annual_codes=545,636", site.path());
   ASSERT_EQ(ok.status, 0) << ok.output;
   const auto record = nlohmann::json::parse(read_file(site.path("out/run.run.json")));
-  EXPECT_EQ(record["pindor_version"], "0.2.0");
+  EXPECT_EQ(record["pindor_version"], PINDOR_VERSION);
   EXPECT_EQ(record["model_version"], "4.1.1");
   EXPECT_EQ(record["init_file"]["name"], "run.ini");
   EXPECT_EQ(record["init_file"]["sha256"], pindor::sha256_hex(read_file(site.path("run.ini"))));

@@ -2,8 +2,9 @@
 # pindor-batch on a real Slurm cluster: a 30-run manifest over the driver
 # site is submitted as a 3-task job array (pindor-batch slurm --submit) to
 # the single-node test cluster; once the array has ended, the shards' tables
-# are merged and every run's outputs are compared byte for byte with a run of
-# pindor with the same values. The manifest and the site sit under a path
+# are merged, the study's dataset is written and compared with every run's
+# binary output, and every run's outputs are compared byte for byte with a run
+# of pindor with the same values. The manifest and the site sit under a path
 # with a space and a quote, and the job is named after the manifest, so the
 # script's quoting is tried too. The cluster is stopped however the test ends.
 #
@@ -77,6 +78,31 @@ done
 [ "$(grep -c ',ok,0,' "$work/out/status.csv")" -eq 30 ] || fail "not 30 ok runs: $(cat "$work/out/status.csv")"
 [ "$(wc -l <"$work/out/annual.csv")" -eq $((1 + 30 * 3)) ] || fail "annual.csv has $(wc -l <"$work/out/annual.csv") lines"
 
+# The study's dataset of the job's output: every run's daily values are its
+# binary file's, its manifest values along run.
+"$batch" dataset "$work/out" -o "$work/study.nc" --daily 2>"$work/dataset.err" ||
+  fail "dataset: $(cat "$work/dataset.err")"
+/usr/bin/python3 - "$work/study.nc" "$work/out" "$manifest" <<'PY' || fail "the dataset differs from the runs"
+import csv, sys
+import numpy as np
+import xarray as xr
+study, out, manifest = sys.argv[1:4]
+with open(manifest) as f:
+    rows = list(csv.DictReader(f))
+with xr.open_dataset(study) as ds:
+    assert list(ds.run.values) == [r["id"] for r in rows], ds.run.values
+    assert (ds.status == "ok").all(), ds.status.values
+    np.testing.assert_array_equal(ds.epc_leaf_cn, [float(r["epc.leaf_cn"]) for r in rows])
+    np.testing.assert_array_equal(ds.site_lat, [float(r["site.lat"]) for r in rows])
+    assert ds.sizes["time"] == 3 * 365
+    names = [n for n, v in ds.data_vars.items() if "pindor_code" in v.attrs]
+    for r in rows:
+        binary = np.fromfile(f"{out}/{r['id']}/run.dayout", dtype=np.float32)
+        binary = binary.reshape(-1, len(names))
+        for i, n in enumerate(names):
+            np.testing.assert_array_equal(ds[n].sel(run=r["id"]).values, binary[:, i], err_msg=n)
+PY
+
 # Every run against pindor with the same values, writing to the same prefix.
 mkdir -p "$work/from_batch"
 checked=0
@@ -87,7 +113,9 @@ while IFS=, read -r id _ values; do
   mv "$work/out/$id" "$work/from_batch/$id"
   mkdir "$work/out/$id"
   (cd "$study/site" && "$pindor" run.ini "${sets[@]}" --set "output.prefix=$work/out/$id/run" \
-    >"$work/out/$id/run.stdout" 2>"$work/run.stderr") || fail "pindor failed on row $id"
+    >"$work/run.stdout" 2>"$work/run.stderr") || fail "pindor failed on row $id"
+  # pindor-batch keeps no file of the messages of a run that ended well.
+  [ ! -e "$work/from_batch/$id/run.stdout" ] || fail "run $id left its messages in run.stdout"
   # pindor-batch keeps a run's standard error only when the run said something there.
   if [ -s "$work/run.stderr" ]; then mv "$work/run.stderr" "$work/out/$id/run.stderr"; fi
   for f in "$work/from_batch/$id"/* "$work/out/$id"/*; do

@@ -4,15 +4,22 @@
 //
 // Layout of the output directory OUT:
 //   OUT/<id>/P.dayout ... P_ann.txt, P.run.json   a run's outputs (P: base name of its prefix)
-//   OUT/<id>/P.stdout, P.stderr                  its messages and warnings, as pindor prints them
+//   OUT/<id>/P.stdout, P.stderr                  a failed run's messages and warnings, as pindor
+//                                                prints them
 //   OUT/status.csv, OUT/annual.csv               the tables (a shard I of N: status.IofN.csv, ...)
+//   OUT/batch.json                               the manifest's path and SHA-256
 #pragma once
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "pindor_output_attributes.h"
+
 namespace pindor_batch {
+
+// The files a run leaves in its directory once the batch has ended.
+enum class keep_files { all, restart, none };
 
 struct batch_options {
   std::filesystem::path manifest;
@@ -21,6 +28,10 @@ struct batch_options {
   int shard = 0;                  // the rows shard, shard + shards, ... (from 0)
   int shards = 1;
   bool resume = false;  // skip the runs already complete, run the rest
+  keep_files keep = keep_files::all;
+  std::filesystem::path dataset;  // "": none; else written at the end, before files are removed
+  output_file_kind dataset_kind = output_file_kind::annual_average;
+  std::string history;  // the command line, for the dataset's history
 };
 
 // The output directory when none is given: the manifest's path without its

@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "batch.h"
+#include "dataset.h"
 #include "manifest.h"
 #include "pindor.h"
+#include "pindor_program.h"
+#include "run_outputs.h"
 #include "slurm.h"
 #include "tables.h"
 
@@ -21,7 +24,9 @@ namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
     "usage: pindor-batch MANIFEST [--jobs N] [--shard I/N] [--resume] [--out DIR]\n"
+    "                    [--keep all|restart|none] [--dataset FILE [OUTPUT]]\n"
     "       pindor-batch merge DIR...\n"
+    "       pindor-batch dataset DIR -o FILE [OUTPUT] [--manifest MANIFEST]\n"
     "       pindor-batch slurm MANIFEST --tasks N [--cpus-per-task C] [--partition P]\n"
     "                          [--out DIR] [--submit] [-- SBATCH_OPTION...]\n"
     "       pindor-batch --help | --version\n";
@@ -40,12 +45,27 @@ constexpr const char* kHelp =
     "  --shard I/N    only the rows I, I+N, I+2N, ... (from 0), for N jobs\n"
     "  --resume       skip the runs that are complete, run the others again\n"
     "  --out DIR      the output directory (default: the manifest's name with _runs)\n"
+    "  --keep all|restart|none\n"
+    "                 the files each run leaves in DIR/<id>/ once the batch has ended:\n"
+    "                 all of them (default), only its restart file, or none\n"
+    "  --dataset FILE write the study's dataset at the end, before any file is removed\n"
     "\n"
     "DIR/status.csv gets a line per run as it ends, DIR/annual.csv the annual lines\n"
     "of every run that ended well (a shard: status.IofN.csv, annual.IofN.csv).\n"
     "merge merges the status tables of DIR... into the first DIR's status.csv and\n"
     "collects its annual.csv. slurm writes DIR/<manifest name>.sbatch, a job array\n"
     "of N tasks, one shard each, and submits it with --submit.\n"
+    "dataset writes one NetCDF-4 file (CF conventions, compressed) of the finished\n"
+    "batch in DIR (local, sharded, merged or from Slurm): the runs along a dimension\n"
+    "run named by their ids, every manifest column beside them with the value each\n"
+    "run took, the run's status and message, its site and its inputs' SHA-256s, and\n"
+    "one OUTPUT of every run along (time, run): --annual-average (default),\n"
+    "--monthly, --daily or --annual, variables by catalogue name with their units.\n"
+    "Runs with other years share the time axis (the union of their years), runs\n"
+    "with other codes the variables; a missing value is the _FillValue. DIR/batch.json\n"
+    "names the manifest; --manifest names it for a batch of an earlier version.\n"
+    "A run leaves DIR/<id>/P.stdout and P.stderr only when it failed (their\n"
+    "telling line is in status.csv either way).\n"
     "The exit status is 0 when every run ended well, 1 otherwise.\n";
 
 void usage_error(const std::string& why) {
@@ -69,6 +89,23 @@ bool option_value(int argc, char** argv, int& i, std::string& value) {
   return true;
 }
 
+// The output a dataset holds, chosen by its option; false for another argument.
+bool parse_output_kind(const std::string& arg, output_file_kind& kind) {
+  const struct {
+    const char* option;
+    output_file_kind kind;
+  } kinds[] = {{"--daily", output_file_kind::daily},
+               {"--monthly", output_file_kind::monthly_average},
+               {"--annual-average", output_file_kind::annual_average},
+               {"--annual", output_file_kind::annual}};
+  for (const auto& k : kinds)
+    if (arg == k.option) {
+      kind = k.kind;
+      return true;
+    }
+  return false;
+}
+
 bool parse_count(const char* option, const std::string& text, int& value) {
   if (whole(text, 1, value))
     return true;
@@ -78,17 +115,31 @@ bool parse_count(const char* option, const std::string& text, int& value) {
 
 int batch_command(int argc, char** argv) {
   batch_options o;
+  bool kind_given = false;
   std::vector<std::string> positional;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     std::string value;
     if (arg == "--resume") {
       o.resume = true;
-    } else if (arg == "--jobs" || arg == "--shard" || arg == "--out") {
+    } else if (parse_output_kind(arg, o.dataset_kind)) {
+      kind_given = true;
+    } else if (arg == "--jobs" || arg == "--shard" || arg == "--out" || arg == "--keep" ||
+               arg == "--dataset") {
       if (!option_value(argc, argv, i, value))
         return 1;
       if (arg == "--out") {
         o.out_dir = value;
+      } else if (arg == "--dataset") {
+        o.dataset = value;
+      } else if (arg == "--keep") {
+        if (value != "all" && value != "restart" && value != "none") {
+          usage_error("--keep takes all, restart or none, not \"" + value + "\"");
+          return 1;
+        }
+        o.keep = value == "all"       ? keep_files::all
+                 : value == "restart" ? keep_files::restart
+                                      : keep_files::none;
       } else if (arg == "--jobs") {
         int jobs = 0;
         if (!parse_count("--jobs", value, jobs))
@@ -115,8 +166,49 @@ int batch_command(int argc, char** argv) {
     usage_error(positional.empty() ? "no manifest given" : "one manifest at a time");
     return 1;
   }
+  if (!o.dataset.empty() && o.shards > 1) {
+    usage_error(
+        "a shard cannot write the dataset of the whole batch: write it with pindor-batch "
+        "dataset DIR -o FILE once every shard has ended");
+    return 1;
+  }
+  if (kind_given && o.dataset.empty()) {
+    usage_error("an output for the dataset is chosen only with --dataset FILE");
+    return 1;
+  }
   o.manifest = positional.front();
+  o.history = pindor_export::history_line("pindor-batch", argc, argv);
   return run_batch(o);
+}
+
+int dataset_command(int argc, char** argv) {
+  dataset_options o;
+  std::vector<std::string> positional;
+  for (int i = 2; i < argc; ++i) {
+    const std::string arg = argv[i];
+    std::string value;
+    if (parse_output_kind(arg, o.kind))
+      continue;
+    if (arg == "-o" || arg == "--out" || arg == "--manifest") {
+      if (!option_value(argc, argv, i, value))
+        return 1;
+      (arg == "--manifest" ? o.manifest : o.file) = value;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      usage_error("unknown option " + arg);
+      return 1;
+    } else {
+      positional.push_back(arg);
+    }
+  }
+  if (positional.size() != 1 || o.file.empty()) {
+    usage_error(positional.empty() ? "dataset needs the batch's directory"
+                : o.file.empty()   ? "dataset needs -o FILE"
+                                   : "one batch directory at a time");
+    return 1;
+  }
+  o.dir = positional.front();
+  o.history = pindor_export::history_line("pindor-batch", argc, argv);
+  return write_dataset(o);
 }
 
 int merge_command(int argc, char** argv) {
@@ -204,6 +296,10 @@ int slurm_command(int argc, char** argv) {
                  ec.message().c_str());
     return 1;
   }
+  if (const std::string why = write_batch_record(job.out_dir, job.manifest); !why.empty()) {
+    std::fprintf(stderr, "Error: %s\n", why.c_str());
+    return 1;
+  }
   if (const std::string why = pindor::write_whole_file(path.string(), script); !why.empty()) {
     std::fprintf(stderr, "Error: %s\n", why.c_str());
     return 1;
@@ -216,19 +312,47 @@ int slurm_command(int argc, char** argv) {
 }  // namespace
 
 int batch_main(int argc, char** argv) {
-  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    std::printf("%s%s", kUsage, kHelp);
-    return 0;
-  }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("pindor-batch %s (model version %s)\n", pindor::project_version(),
-                pindor::model_version());
-    return 0;
-  }
-  if (argc >= 2 && std::strcmp(argv[1], "merge") == 0)
+  const std::string help = std::string(kUsage) + kHelp;
+  const pindor_program::program program{"pindor-batch", help, pindor::model_version()};
+  const bool merge = argc >= 2 && std::strcmp(argv[1], "merge") == 0;
+  const bool slurm = argc >= 2 && std::strcmp(argv[1], "slurm") == 0;
+  const bool dataset = argc >= 2 && std::strcmp(argv[1], "dataset") == 0;
+  const int status = merge     ? pindor_program::standard_options(program, argc, argv, {}, 2)
+                     : dataset ? pindor_program::standard_options(program, argc, argv,
+                                                                  {{"-o", true},
+                                                                   {"--out", true},
+                                                                   {"--manifest", true},
+                                                                   {"--daily"},
+                                                                   {"--monthly"},
+                                                                   {"--annual-average"},
+                                                                   {"--annual"}},
+                                                                  2)
+                     : slurm   ? pindor_program::standard_options(program, argc, argv,
+                                                                  {{"--tasks", true},
+                                                                   {"--cpus-per-task", true},
+                                                                   {"--partition", true},
+                                                                   {"--out", true},
+                                                                   {"--submit"}},
+                                                                  2)
+                               : pindor_program::standard_options(program, argc, argv,
+                                                                  {{"--jobs", true},
+                                                                   {"--shard", true},
+                                                                   {"--out", true},
+                                                                   {"--resume"},
+                                                                   {"--keep", true},
+                                                                   {"--dataset", true},
+                                                                   {"--daily"},
+                                                                   {"--monthly"},
+                                                                   {"--annual-average"},
+                                                                   {"--annual"}});
+  if (status >= 0)
+    return status;
+  if (merge)
     return merge_command(argc, argv);
-  if (argc >= 2 && std::strcmp(argv[1], "slurm") == 0)
+  if (slurm)
     return slurm_command(argc, argv);
+  if (dataset)
+    return dataset_command(argc, argv);
   return batch_command(argc, argv);
 }
 

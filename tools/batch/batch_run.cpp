@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "batch.h"
+#include "dataset.h"
 #include "manifest.h"
 #include "pindor.h"
 #include "status_table.h"
@@ -70,10 +71,13 @@ bool write_text(const fs::path& path, const std::string& text) {
   return static_cast<bool>(out);
 }
 
-// Removes what an earlier attempt of the run left in its directory, so that
-// no stale file passes for an output of this run; a file that is one of the
-// run's inputs is never touched.
-void remove_stale_outputs(const planned_run& p, const pindor::run_inputs& inputs) {
+// Removes the files a run writes in its directory (but its restart file
+// when keep_restart): before the run what an earlier attempt left, so that
+// no stale file passes for an output of this run, and after the batch what
+// --keep does not keep. A file that is one of the run's inputs is never
+// touched.
+void remove_outputs(const planned_run& p, const pindor::run_inputs& inputs,
+                    bool keep_restart = false) {
   std::vector<fs::path> kept_inputs = {p.init_dir / p.init_name};
   for (const char* name : {"met.file", "epc.file", "co2.file", "ndep.file", "restart.input_file"}) {
     std::string value;
@@ -84,7 +88,7 @@ void remove_stale_outputs(const planned_run& p, const pindor::run_inputs& inputs
   for (const char* suffix : {".dayout", ".monavgout", ".annavgout", ".annout", "_ann.txt",
                              ".run.json", ".stdout", ".stderr"})
     names.push_back(p.prefix_base + suffix);
-  if (!p.restart_base.empty())
+  if (!p.restart_base.empty() && !keep_restart)
     names.push_back(p.restart_base);
   for (const std::string& name : names) {
     const fs::path f = p.run_dir / name;
@@ -115,7 +119,7 @@ run_status run_one(const planned_run& p, pindor::met_cache& cache) {
   if (const std::string why = pindor::read_inputs(p.init_name, p.settings, p.init_dir, inputs);
       !why.empty())
     return failed(why);
-  remove_stale_outputs(p, inputs);
+  remove_outputs(p, inputs);
 
   pindor::run_options options;
   options.cache = &cache;
@@ -127,8 +131,10 @@ run_status run_one(const planned_run& p, pindor::met_cache& cache) {
   s.spinup = r.spinup;
   s.spinup_years = r.spinup_years;
   s.spinup_trend = r.spinup_trend;
+  // A run that ended well says all it needs in its status line (and its
+  // warnings, when it has some); a failed one keeps its messages beside it.
   const fs::path log = p.run_dir / (p.prefix_base + ".stdout");
-  if (!write_text(log, r.messages) ||
+  if ((!s.ok && !write_text(log, r.messages)) ||
       (!r.warnings.empty() && !write_text(p.run_dir / (p.prefix_base + ".stderr"), r.warnings))) {
     s.ok = false;
     s.exit_status = 1;
@@ -136,6 +142,20 @@ run_status run_one(const planned_run& p, pindor::met_cache& cache) {
   }
   s.wall_seconds = seconds_since(start);
   return s;
+}
+
+// Removes the files of the runs that --keep does not keep, and a run's
+// directory when nothing is left in it.
+void remove_unkept(const std::vector<const planned_run*>& runs, keep_files keep) {
+  for (const planned_run* p : runs) {
+    pindor::run_inputs inputs;
+    if (!pindor::read_inputs(p->init_name, p->settings, p->init_dir, inputs).empty())
+      continue;  // nothing is removed where the inputs are not known
+    remove_outputs(*p, inputs, keep == keep_files::restart);
+    std::error_code ec;
+    if (fs::is_empty(p->run_dir, ec) && !ec)
+      fs::remove(p->run_dir, ec);
+  }
 }
 
 std::string duration_text(double seconds) {
@@ -250,8 +270,10 @@ int run_batch(const batch_options& o) {
     reads.insert(reads.end(), p->reads.begin(), p->reads.end());
     reads.push_back({"annual text file", (p->run_dir / (p->prefix_base + "_ann.txt")).string()});
   }
-  if (const std::string clash = pindor::file_clash(
-          reads, {{"status table", status_path.string()}, {"annual table", annual_path.string()}});
+  if (const std::string clash =
+          pindor::file_clash(reads, {{"status table", status_path.string()},
+                                     {"annual table", annual_path.string()},
+                                     {"batch record", (out / kBatchRecordName).string()}});
       !clash.empty()) {
     std::fprintf(stderr, "Error: %s\npindor-batch: nothing was run\n", clash.c_str());
     return 1;
@@ -261,6 +283,10 @@ int run_batch(const batch_options& o) {
   if (ec) {
     std::fprintf(stderr, "Error: cannot create the output directory %s: %s\n", out.c_str(),
                  ec.message().c_str());
+    return 1;
+  }
+  if (const std::string why = write_batch_record(out, o.manifest); !why.empty()) {
+    std::fprintf(stderr, "Error: %s\n", why.c_str());
     return 1;
   }
   status_writer status;
@@ -351,7 +377,27 @@ int run_batch(const batch_options& o) {
     std::fprintf(stderr, "Error: %s\n", status_error.c_str());
   if (!annual_error.empty())
     std::fprintf(stderr, "Error: %s\n", annual_error.c_str());
-  return failed == 0 && not_run == 0 && status_error.empty() && annual_error.empty() ? 0 : 1;
+  bool dataset_ok = true;
+  if (!o.dataset.empty()) {
+    dataset_options d;
+    d.dir = out;
+    d.file = o.dataset;
+    d.manifest = o.manifest;
+    d.kind = o.dataset_kind;
+    d.history = o.history;
+    dataset_ok = write_dataset(d) == 0;
+  }
+  if (o.keep != keep_files::all) {
+    if (dataset_ok && annual_error.empty() && status_error.empty())
+      remove_unkept(mine, o.keep);
+    else
+      std::fprintf(stderr,
+                   "pindor-batch: every run's files are kept, as the tables or the "
+                   "dataset could not be written\n");
+  }
+  return failed == 0 && not_run == 0 && status_error.empty() && annual_error.empty() && dataset_ok
+             ? 0
+             : 1;
 }
 
 }  // namespace pindor_batch

@@ -22,20 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The status tables of a directory: status.csv first, then the shards'.
-std::vector<fs::path> status_tables(const fs::path& dir) {
-  std::vector<fs::path> shards;
-  std::error_code ec;
-  const std::regex shard_name(R"(status\.[0-9]+of[0-9]+\.csv)");
-  for (const fs::directory_entry& e : fs::directory_iterator(dir, ec))
-    if (e.is_regular_file(ec) && std::regex_match(e.path().filename().string(), shard_name))
-      shards.push_back(e.path());
-  std::sort(shards.begin(), shards.end());
-  if (fs::is_regular_file(dir / "status.csv", ec))
-    shards.insert(shards.begin(), dir / "status.csv");
-  return shards;
-}
-
 // The annual text file of the run in run_dir, found by its run record
 // (P.run.json beside P_ann.txt); "" when there is not exactly one record.
 fs::path annual_text_of(const fs::path& run_dir) {

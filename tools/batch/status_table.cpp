@@ -6,10 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "csv.h"
@@ -126,6 +128,20 @@ std::string status_writer::write_line(const std::string& line) {
     left -= static_cast<std::size_t>(n);
   }
   return "";
+}
+
+std::vector<std::filesystem::path> status_tables(const std::filesystem::path& dir) {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> shards;
+  std::error_code ec;
+  const std::regex shard_name(R"(status\.[0-9]+of[0-9]+\.csv)");
+  for (const fs::directory_entry& e : fs::directory_iterator(dir, ec))
+    if (e.is_regular_file(ec) && std::regex_match(e.path().filename().string(), shard_name))
+      shards.push_back(e.path());
+  std::sort(shards.begin(), shards.end());
+  if (fs::is_regular_file(dir / "status.csv", ec))
+    shards.insert(shards.begin(), dir / "status.csv");
+  return shards;
 }
 
 }  // namespace pindor_batch

@@ -55,6 +55,10 @@ struct status_lines {
 std::string read_status(const std::filesystem::path& path, status_lines& table,
                         std::vector<std::string>& warnings, std::uintmax_t* whole_bytes = nullptr);
 
+// The status tables of a batch's output directory: status.csv first, then
+// the shards' (status.IofN.csv) in the order of their names.
+std::vector<std::filesystem::path> status_tables(const std::filesystem::path& dir);
+
 // The status table a batch appends to; it holds the file's lock, so that no
 // other pindor-batch writes the same table at the same time.
 class status_writer {

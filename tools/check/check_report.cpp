@@ -7,6 +7,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "pindor.h"
+#include "pindor_program.h"
+
 namespace pindor_check {
 
 namespace {
@@ -104,10 +107,11 @@ std::string json_report(const std::string& init, const pindor::input_report& rep
 }
 
 int check_main(int argc, char** argv) {
-  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    std::printf("%s", kHelp);
-    return 0;
-  }
+  if (const int status =
+          pindor_program::standard_options({"pindor-check", kHelp, pindor::model_version()}, argc,
+                                           argv, {{"--set", true}, {"--quiet"}, {"--json"}});
+      status >= 0)
+    return status;
   std::vector<std::string> positional;
   std::vector<pindor::parameter_setting> settings;
   bool quiet = false;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "pindor.h"
+#include "pindor_program.h"
 #include "run_outputs.h"
 
 namespace pindor_export {
@@ -25,16 +26,28 @@ namespace pindor_export {
 namespace {
 
 const char* const kUsage =
-    "usage: pindor-export INIT [--format csv|netcdf] [--out DIR] [--lon DEGREES_EAST]\n";
+    "usage: pindor-export INIT [--set NAME=VALUE ...] [--format csv|netcdf] [--out DIR]\n"
+    "                     [--lon DEGREES_EAST]\n"
+    "       pindor-export --record P.run.json [--format csv|netcdf] [--out DIR]\n"
+    "                     [--lon DEGREES_EAST]\n";
 
 const char* const kHelp =
     "pindor-export: writes the binary outputs of a finished pindor run as CSV and NetCDF files.\n"
     "\n"
-    "usage: pindor-export INIT [--format csv|netcdf] [--out DIR] [--lon DEGREES_EAST]\n"
+    "usage: pindor-export INIT [--set NAME=VALUE ...] [--format csv|netcdf] [--out DIR]\n"
+    "                     [--lon DEGREES_EAST]\n"
+    "       pindor-export --record P.run.json [--format csv|netcdf] [--out DIR]\n"
+    "                     [--lon DEGREES_EAST]\n"
     "\n"
     "  INIT             the initialization file of the run; run pindor-export from the\n"
     "                   directory pindor ran in, as the file names inside INIT are\n"
     "                   relative to it. The file is only read: no output is touched.\n"
+    "  --set NAME=VALUE the settings the run was made with, as pindor took them\n"
+    "                   (pindor INIT --set NAME=VALUE ...); may be given many times\n"
+    "  --record P.run.json\n"
+    "                   the run record beside the outputs: the initialization file,\n"
+    "                   its directory and the settings are those it names, so that\n"
+    "                   a run of pindor-batch or of a Slurm job exports as it stands\n"
     "  --format csv     write the CSV files only\n"
     "  --format netcdf  write the NetCDF files only (default: both formats)\n"
     "  --out DIR        write into DIR, made when missing (default: the directory of the\n"
@@ -60,10 +73,14 @@ const char* const kHelp =
     "Examples:\n"
     "  cd examples && pindor-export enf_oakridge.ini\n"
     "  pindor-export run.ini --format csv --out exports\n"
+    "  pindor-export run.ini --set output.prefix=out/r2 --set epc.leaf_cn=30\n"
+    "  pindor-export --record study_runs/r001/enf.run.json --format netcdf\n"
     "  pindor-export run.ini --format netcdf --lon 8.55\n";
 
 struct arguments {
   std::string init;
+  std::vector<pindor::parameter_setting> settings;  // --set, in order
+  std::string record;                               // --record: the run record
   bool csv = true;
   bool netcdf = true;
   std::string out;            // empty: the directory of the output prefix
@@ -89,13 +106,23 @@ int parse_arguments(int argc, char** argv, arguments& a) {
       a.help = true;
       return 0;
     }
-    if (arg == "--format" || arg == "--out" || arg == "--lon") {
+    if (arg == "--format" || arg == "--out" || arg == "--lon" || arg == "--set" ||
+        arg == "--record") {
       if (i + 1 == argc) {
         std::printf("Error: %s needs a value\n%s", arg.c_str(), kUsage);
         return 1;
       }
       const std::string value = argv[++i];
-      if (arg == "--out") {
+      if (arg == "--set") {
+        pindor::parameter_setting setting;
+        if (const std::string why = pindor::parse_setting(value, setting); !why.empty()) {
+          std::printf("Error: %s\n%s", why.c_str(), kUsage);
+          return 1;
+        }
+        a.settings.push_back(setting);
+      } else if (arg == "--record") {
+        a.record = value;
+      } else if (arg == "--out") {
         a.out = value;
       } else if (arg == "--lon") {
         a.lon = parse_longitude(value);
@@ -122,24 +149,18 @@ int parse_arguments(int argc, char** argv, arguments& a) {
       a.init = arg;
     }
   }
-  if (a.init.empty()) {
+  if (!a.record.empty() && (!a.init.empty() || !a.settings.empty())) {
+    std::printf(
+        "Error: --record names the initialization file and the settings of the run: "
+        "give neither beside it\n%s",
+        kUsage);
+    return 1;
+  }
+  if (a.init.empty() && a.record.empty()) {
     std::printf("Error: no initialization file given\n%s", kUsage);
     return 1;
   }
   return 0;
-}
-
-// The history attribute: when and how the file was made.
-std::string history_line(int argc, char** argv) {
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
-  std::string line = stamp;
-  line += " pindor-export";
-  for (int i = 1; i < argc; i++) line += std::string(" ") + argv[i];
-  return line;
 }
 
 // The binary outputs the run asked for and wrote, checked; skips those that
@@ -150,7 +171,7 @@ int load_outputs(const run_setup& run, std::vector<output_series>& series) {
     if (run.output.*info.wanted == 0)
       continue;
     asked = true;
-    const std::string& name = (run.output.*info.source).name;
+    const std::string name = run.path((run.output.*info.source).name);
     if (!std::filesystem::exists(name)) {
       std::printf("Skipping %s: the file does not exist\n", name.c_str());
       continue;
@@ -196,6 +217,26 @@ void remove_temporaries(const std::vector<pending>& files) {
   for (const pending& p : files) unlink(p.temp_name.c_str());
 }
 
+// The inputs of the run to export: the initialization file with the
+// settings given, or those its run record names.
+int read_export_inputs(const arguments& a, pindor::run_inputs& inputs) {
+  std::string init = a.init;
+  std::vector<pindor::parameter_setting> settings = a.settings;
+  std::string base_dir;
+  if (!a.record.empty()) {
+    if (const std::string why = read_run_record_inputs(a.record, init, base_dir, settings);
+        !why.empty()) {
+      std::printf("Error: %s: nothing exported\n", why.c_str());
+      return 1;
+    }
+  }
+  if (const std::string why = pindor::read_inputs(init, settings, base_dir, inputs); !why.empty()) {
+    std::printf("Error: %s: nothing exported\n", why.c_str());
+    return 1;
+  }
+  return 0;
+}
+
 // One export file: the series it holds, its format and its names.
 struct planned {
   const output_series* series;
@@ -216,21 +257,20 @@ std::vector<pindor::named_file> plan_outputs(const std::vector<planned>& plan) {
 
 // The first export file that is a file of the run (one it read or one it
 // wrote) or another export file, as a sentence naming both; "" for none.
-std::string export_clash(const std::string& init, const std::vector<pindor::named_file>& exports) {
-  pindor::run_inputs inputs;
-  if (const std::string why = pindor::read_inputs(init, {}, "", inputs); !why.empty())
-    return why;
+std::string export_clash(const pindor::run_inputs& inputs,
+                         const std::vector<pindor::named_file>& exports) {
   std::vector<pindor::named_file> run_files = pindor::files_read(inputs);
   for (pindor::named_file& f : pindor::files_written(inputs)) run_files.push_back(std::move(f));
   return pindor::file_clash(run_files, exports);
 }
 
 int run_export(const arguments& a, const std::string& history) {
+  pindor::run_inputs inputs;
   run_setup run;
-  if (read_run_init(a.init, run))
+  if (read_export_inputs(a, inputs) || read_run_init(inputs, run))
     return 1;
   namespace fs = std::filesystem;
-  const fs::path prefix(run.output.outprefix);
+  const fs::path prefix(run.path(run.output.outprefix));
   const fs::path dir = !a.out.empty()                 ? fs::path(a.out)
                        : prefix.parent_path().empty() ? fs::path(".")
                                                       : prefix.parent_path();
@@ -259,7 +299,7 @@ int run_export(const arguments& a, const std::string& history) {
         plan.push_back({&s, netcdf, {name, name + ".partial"}});
       }
   }
-  if (const std::string clash = export_clash(a.init, plan_outputs(plan)); !clash.empty()) {
+  if (const std::string clash = export_clash(inputs, plan_outputs(plan)); !clash.empty()) {
     std::printf("Error: %s: nothing exported\n", clash.c_str());
     return 1;
   }
@@ -294,6 +334,14 @@ int run_export(const arguments& a, const std::string& history) {
 }  // namespace
 
 int export_main(int argc, char** argv) {
+  if (const int status = pindor_program::standard_options({"pindor-export", kHelp}, argc, argv,
+                                                          {{"--format", true},
+                                                           {"--out", true},
+                                                           {"--lon", true},
+                                                           {"--set", true},
+                                                           {"--record", true}});
+      status >= 0)
+    return status;
   arguments a;
   if (parse_arguments(argc, argv, a))
     return 1;
@@ -301,7 +349,7 @@ int export_main(int argc, char** argv) {
     std::printf("%s", kHelp);
     return 0;
   }
-  return run_export(a, history_line(argc, argv));
+  return run_export(a, history_line("pindor-export", argc, argv));
 }
 
 }  // namespace pindor_export

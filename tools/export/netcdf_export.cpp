@@ -12,85 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "nc_writer.h"
 #include "pindor_output_attributes.h"
 #include "run_outputs.h"
 
 namespace pindor_export {
 
 namespace {
-
-// Records per chunk of a compressed variable: a hundred years of days.
-constexpr std::size_t kChunkRecords = 36500;
-constexpr int kDeflateLevel = 4;
-
-// Stops at the first failing library call and keeps its status.
-class nc_writer {
- public:
-  bool ok() const { return status_ == NC_NOERR; }
-  int status() const { return status_; }
-
-  // Runs one library call unless an earlier one failed.
-  template <class Call>
-  void operator()(Call call) {
-    if (ok())
-      status_ = call();
-  }
-
-  void text(int var, const char* name, const std::string& value) {
-    (*this)([&] { return nc_put_att_text(ncid, var, name, value.size(), value.c_str()); });
-  }
-  // A text attribute that an empty value leaves out.
-  void text_if(int var, const char* name, const std::string& value) {
-    if (!value.empty())
-      text(var, name, value);
-  }
-  void number(int var, const char* name, double value) {
-    (*this)([&] { return nc_put_att_double(ncid, var, name, NC_DOUBLE, 1, &value); });
-  }
-  void integer(int var, const char* name, int value) {
-    (*this)([&] { return nc_put_att_int(ncid, var, name, NC_INT, 1, &value); });
-  }
-  // A variable; one along the time dimension (its first) is compressed
-  // when the file is NetCDF-4.
-  int define(const char* name, nc_type type, std::vector<int> dims) {
-    int var = -1;
-    (*this)([&] {
-      return nc_def_var(ncid, name, type, static_cast<int>(dims.size()), dims.data(), &var);
-    });
-    if (compress && !dims.empty() && dims[0] == time_dim) {
-      std::vector<std::size_t> chunks(dims.size(), 0);
-      chunks[0] = std::min(records, kChunkRecords);
-      for (std::size_t d = 1; d < dims.size(); d++)
-        (*this)([&] { return nc_inq_dimlen(ncid, dims[d], &chunks[d]); });
-      (*this)([&] { return nc_def_var_chunking(ncid, var, NC_CHUNKED, chunks.data()); });
-      (*this)([&] { return nc_def_var_deflate(ncid, var, 1, 1, kDeflateLevel); });
-    }
-    return var;
-  }
-
-  int ncid = -1;
-  int time_dim = -1;
-  std::size_t records = 0;
-  bool compress = false;
-
- private:
-  int status_ = NC_NOERR;
-};
-
-// Creates the file: NetCDF-4 with the classic data model, or 64-bit offset
-// where the library was built without NetCDF-4.
-void create(nc_writer& nc, const std::string& path) {
-  nc([&] { return nc_create(path.c_str(), NC_CLOBBER | NC_NETCDF4 | NC_CLASSIC_MODEL, &nc.ncid); });
-  nc.compress = nc.ok();
-  if (nc.status() == NC_ENOTBUILT) {
-    std::fprintf(stderr,
-                 "Note: this NetCDF library writes no NetCDF-4 files: %s is written "
-                 "uncompressed in the 64-bit offset format\n",
-                 path.c_str());
-    nc = nc_writer{};
-    nc([&] { return nc_create(path.c_str(), NC_CLOBBER | NC_64BIT_OFFSET, &nc.ncid); });
-  }
-}
 
 // The names of the station's coordinates that the file holds, for the
 // coordinates attribute of its variables.
@@ -132,16 +60,7 @@ int write_netcdf(const output_series& s, const run_setup& run, const station& st
   char units[64];
   std::snprintf(units, sizeof units, "days since %04d-01-01 00:00:00", s.time_origin_year);
   const int time_var = nc.define("time", NC_DOUBLE, {nc.time_dim});
-  nc.text(time_var, "units", units);
-  nc.text(time_var, "calendar", "noleap");
-  nc.text(time_var, "long_name", "time");
-  nc.text(time_var, "standard_name", "time");
-  nc.text(time_var, "axis", "T");
-  nc.text(time_var, "bounds", "time_bnds");
-  if (s.spinup)
-    nc.text(time_var, "comment",
-            "spinup run: its years count 0, 1, 2, ... through the whole spinup and carry no "
-            "calendar date; spinup year 0 starts at 0001-01-01 of this axis");
+  describe_time(nc, time_var, units, s.spinup);
   const int bnds_var = nc.define("time_bnds", NC_DOUBLE, {nc.time_dim, nv_dim});
   nc.text(bnds_var, "long_name", "start and end of the period of each record");
 
@@ -188,15 +107,7 @@ int write_netcdf(const output_series& s, const run_setup& run, const station& st
   std::vector<int> vars;
   for (std::size_t i = 0; i < s.codes.size(); i++) {
     const int var = nc.define(s.names[i].c_str(), NC_FLOAT, {nc.time_dim});
-    if (const auto a = output_var_attributes(s.codes[i], s.info->kind)) {
-      nc.text(var, "units", a->units);
-      nc.text_if(var, "standard_name", a->standard_name);
-      nc.text(var, "long_name", a->long_name);
-      nc.text_if(var, "cell_methods", a->cell_methods);
-      nc.text_if(var, "comment", a->comment);
-    }
-    nc.text(var, "coordinates", coords);
-    nc.integer(var, "pindor_code", s.codes[i]);
+    describe_output(nc, var, s.codes[i], s.info->kind, coords);
     vars.push_back(var);
   }
 
@@ -247,12 +158,7 @@ int write_netcdf(const output_series& s, const run_setup& run, const station& st
     nc([&] { return nc_put_vara_float(nc.ncid, vars[i], start, count, column.data()); });
   }
 
-  int status = nc.status();
-  if (created) {
-    const int closed = nc_close(nc.ncid);
-    if (status == NC_NOERR)
-      status = closed;
-  }
+  const int status = nc.close(created);
   if (status != NC_NOERR) {
     std::printf("Error writing %s: %s\n", path.c_str(), nc_strerror(status));
     return 1;

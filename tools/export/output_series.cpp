@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <set>
 #include <system_error>
@@ -87,7 +88,7 @@ std::vector<std::string> variable_names(const std::vector<int>& codes,
 
 int load_output_series(const run_setup& run, const output_kind_info& info, output_series& s) {
   s.info = &info;
-  s.source = (run.output.*info.source).name;
+  s.source = run.path((run.output.*info.source).name);
   s.codes = run.output.*info.codes;
   if (s.codes.empty()) {
     std::printf("Error: %s has no values to export: %s lists no codes\n", s.source.c_str(),
@@ -160,6 +161,18 @@ int load_output_series(const run_setup& run, const output_kind_info& info, outpu
     return 1;
   }
   return 0;
+}
+
+std::string history_line(const char* program, int argc, char** argv) {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  std::string line = stamp;
+  line += std::string(" ") + program;
+  for (int i = 1; i < argc; i++) line += std::string(" ") + argv[i];
+  return line;
 }
 
 }  // namespace pindor_export

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "init.h"
+#include "pindor.h"
 #include "run_outputs.h"
 
 namespace pindor_export {
@@ -72,19 +73,30 @@ int read_blocks(run_context& ctx, init_records& r, run_setup& run) {
 
 }  // namespace
 
-int read_run_init(const std::string& init_name, run_setup& run) {
+int read_run_init(const pindor::run_inputs& inputs, run_setup& run, std::string* messages) {
   // The records of a run are large; they live on the heap, not the stack.
   auto r = std::make_unique<init_records>();
-  run.init_name = init_name;
-  r->init.name = init_name;
-  // The readers' messages go to standard output, as the run's do.
-  stdio_sink sink;
-  run_context ctx(sink);
+  const pindor::run_inputs_state state = inputs.state();
+  run.init_name = inputs.init_name();
+  run.base_dir = inputs.base_dir();
+  r->init.name = run.init_name;
+  // The readers' messages go to standard output, as the run's do, or are kept.
+  stdio_sink printed;
+  capture_sink kept;
+  run_context ctx(messages != nullptr ? static_cast<message_sink&>(kept) : printed);
+  ctx.base_dir = inputs.base_dir();
+  for (const pindor::input_text& served : state.served)
+    ctx.served[served.name] = std::make_shared<const std::string>(served.content);
+  if (state.init_present)
+    ctx.served[state.init.name] = std::make_shared<const std::string>(state.init.content);
+  if (state.epc_present)
+    ctx.served[state.epc.name] = std::make_shared<const std::string>(state.epc.content);
   int status = 1;
   if (file_open(ctx, r->init, 'i')) {
-    std::printf("Error opening the initialization file %s: nothing exported\n", init_name.c_str());
+    std::printf("Error opening the initialization file %s: nothing exported\n",
+                run.init_name.c_str());
   } else if (std::fgets(r->point.header, sizeof r->point.header, r->init.ptr) == nullptr) {
-    std::printf("Error reading the header line of %s: nothing exported\n", init_name.c_str());
+    std::printf("Error reading the header line of %s: nothing exported\n", run.init_name.c_str());
   } else {
     status = read_blocks(ctx, *r, run);
   }
@@ -95,7 +107,24 @@ int read_run_init(const std::string& init_name, run_setup& run) {
     run.met_first_line = first_line(r->point.metf);
   close_file(r->init);
   close_file(r->point.metf);
+  if (messages != nullptr)
+    *messages += kept.messages;
   return status;
+}
+
+int read_run_init(const std::string& init_name, run_setup& run) {
+  pindor::run_inputs inputs;
+  if (const std::string why = pindor::read_inputs(init_name, {}, "", inputs); !why.empty()) {
+    std::printf("Error: %s: nothing exported\n", why.c_str());
+    return 1;
+  }
+  return read_run_init(inputs, run);
+}
+
+std::string run_setup::path(const std::string& name) const {
+  if (base_dir.empty() || std::filesystem::path(name).is_absolute())
+    return name;
+  return (base_dir / name).string();
 }
 
 }  // namespace pindor_export

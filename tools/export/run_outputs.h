@@ -4,12 +4,18 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "pindor_output_attributes.h"
 #include "pindor_records.h"
+
+namespace pindor {
+class run_inputs;
+struct parameter_setting;
+}  // namespace pindor
 
 namespace pindor_export {
 
@@ -33,20 +39,29 @@ extern const output_kind_info kOutputKinds[4];
 
 // What the export needs from the initialization file of a run.
 struct run_setup {
-  std::string init_name;       // the initialization file, as given
-  control ctrl;                // simyears, simstartyear, spinup (the rest unused)
-  siteconst sitec;             // elevation (m) and latitude (degrees north)
-  outputctrl output;           // prefix, switches, code lists, file names; no file open
-  std::string met_name;        // the met file
-  std::string met_first_line;  // its first line, without the line end
+  std::string init_name;           // the initialization file, as given
+  control ctrl;                    // simyears, simstartyear, spinup (the rest unused)
+  siteconst sitec;                 // elevation (m) and latitude (degrees north)
+  outputctrl output;               // prefix, switches, code lists, file names; no file open
+  std::string met_name;            // the met file
+  std::string met_first_line;      // its first line, without the line end
+  std::filesystem::path base_dir;  // relative file names are taken from here ("": the current one)
+
+  // The path of a file the run names: below base_dir unless absolute.
+  std::string path(const std::string& name) const;
 };
 
 // Reads the whole initialization file with the run's own block readers, in
 // the run's order, opening no output or restart file (the met, constants,
 // CO2 and N-deposition files are only read, then closed). On failure the
 // readers' messages are followed by one line naming the reader.
-//   init_name  in: the initialization file, as pindor is given it
-//   run        out: the set-up
+//   inputs    in: the run's inputs (its settings applied), as pindor::read_inputs reads them
+//   run       out: the set-up
+//   messages  out: the readers' messages, appended (null: printed on standard output)
+int read_run_init(const pindor::run_inputs& inputs, run_setup& run,
+                  std::string* messages = nullptr);
+// The same for an initialization file without settings, its file names
+// taken from the current directory.
 int read_run_init(const std::string& init_name, run_setup& run);
 
 // What the first line of a met file says of its site when it reads
@@ -83,6 +98,13 @@ station locate_station(const run_setup& run, std::optional<double> lon);
 // lists it says the outputs were written with must be those the
 // initialization file lists now.
 int check_run_record(const run_setup& run);
+
+// What a run record (P.run.json) says a run was made from: its
+// initialization file, the absolute directory its file names are taken
+// from, and its settings in order. "" or why the file says none of it.
+std::string read_run_record_inputs(const std::string& record_path, std::string& init_name,
+                                   std::string& base_dir,
+                                   std::vector<pindor::parameter_setting>& settings);
 
 // One binary output file of a run, checked against the run.
 struct output_series {
@@ -140,6 +162,10 @@ int write_csv(const output_series& s, const std::string& path);
 //   history  in: the line of the history attribute
 int write_netcdf(const output_series& s, const run_setup& run, const station& st,
                  const std::string& history, const std::string& path);
+
+// The line of a file's history attribute: the time (UTC) and the command
+// that made it, the program's name and its arguments after argv[0].
+std::string history_line(const char* program, int argc, char** argv);
 
 // The pindor-export program: argument list as main receives it; returns the
 // exit status.

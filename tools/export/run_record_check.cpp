@@ -24,11 +24,11 @@ std::string joined(const std::vector<int>& codes) {
 }  // namespace
 
 int check_run_record(const run_setup& run) {
-  const std::string path = run.output.outprefix + ".run.json";
+  const std::string path = run.path(run.output.outprefix) + ".run.json";
   // Outputs are exported only from a run that completed: one killed or
   // failed, or still running, leaves files cut anywhere.
   if (const std::string why =
-          pindor::run_record_complete(run.output.outprefix, {}, {nullptr, false});
+          pindor::run_record_complete(run.output.outprefix, run.base_dir, {nullptr, false});
       !why.empty()) {
     std::printf("Error: %s: nothing exported\n", why.c_str());
     return 1;
@@ -64,6 +64,30 @@ int check_run_record(const run_setup& run) {
     return 1;
   }
   return 0;
+}
+
+std::string read_run_record_inputs(const std::string& record_path, std::string& init_name,
+                                   std::string& base_dir,
+                                   std::vector<pindor::parameter_setting>& settings) {
+  std::ifstream in(record_path, std::ios::binary);
+  if (!in)
+    return "cannot read the run record " + record_path;
+  try {
+    const nlohmann::json record = nlohmann::json::parse(in);
+    init_name = record.at("init_file").at("name").get<std::string>();
+    if (!record.contains("base_dir") || !record.at("base_dir").is_string() ||
+        record.at("base_dir").get<std::string>().empty())
+      return record_path +
+             " names no base directory (it is the record of an earlier version's run): export "
+             "it from the directory the run was made in, with INIT and its --set settings";
+    base_dir = record.at("base_dir").get<std::string>();
+    settings.clear();
+    for (const auto& s : record.at("overrides"))
+      settings.push_back({s.at("name").get<std::string>(), s.at("value").get<std::string>()});
+  } catch (const nlohmann::json::exception&) {
+    return record_path + " is not the run record of a pindor run";
+  }
+  return "";
 }
 
 }  // namespace pindor_export

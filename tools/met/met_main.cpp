@@ -20,6 +20,7 @@
 #include "met_netcdf.h"
 #include "met_rows.h"
 #include "pindor_files.h"
+#include "pindor_program.h"
 
 namespace pindor_met {
 
@@ -375,6 +376,12 @@ int run(const arguments& a, std::string& error) {
 int met_main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "netcdf")
     return netcdf_main(argc, argv);
+  std::vector<pindor_program::option> known;
+  for (const option_entry& e : kOptions) known.push_back({e.name, true});
+  const std::string help = help_text();
+  if (const int status = pindor_program::standard_options({"pindor-met", help}, argc, argv, known);
+      status >= 0)
+    return status;
   arguments a;
   std::string error;
   if (parse_arguments(argc, argv, a, error)) {

@@ -12,6 +12,7 @@
 #include "met_io.h"
 #include "met_netcdf.h"
 #include "met_rows.h"
+#include "pindor_program.h"
 
 namespace pindor_met {
 
@@ -415,6 +416,13 @@ int read_sites(const std::string& name, std::string_view text, std::vector<weath
 }
 
 int netcdf_main(int argc, char** argv) {
+  std::vector<pindor_program::option> known;
+  for (const netcdf_option& o : kNetcdfOptions) known.push_back({o.name, true});
+  const std::string help = std::string(kNetcdfHelp) + kNetcdfUsage;
+  if (const int status =
+          pindor_program::standard_options({"pindor-met", help}, argc, argv, known, 2);
+      status >= 0)
+    return status;
   netcdf_arguments a;
   std::string error;
   if (parse_netcdf(argc, argv, a, error)) {

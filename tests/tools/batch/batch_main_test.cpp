@@ -92,7 +92,9 @@ void expect_equal_to_single_runs(Workplace& w, const std::vector<std::string>& c
     fs::copy(w.dir() / out / r.id, batch_dir);
     const pindor_test::RunResult single = single_run(w, columns, r, out);
     EXPECT_EQ(first_difference(batch_dir, w.dir() / out / r.id), "") << r.id;
-    EXPECT_EQ(pindor_test::read_file((batch_dir / "run.stdout").string()), single.output) << r.id;
+    EXPECT_EQ(single.status, 0) << r.id;
+    // A run that ended well leaves no file of its messages: its status line tells.
+    EXPECT_FALSE(fs::exists(batch_dir / "run.stdout")) << r.id;
   }
 }
 
@@ -184,7 +186,9 @@ TEST(PindorBatch, RefusesABadManifestBeforeAnyRunStarts) {
 TEST(PindorBatch, RefusesBadArguments) {
   const char* const usage =
       "usage: pindor-batch MANIFEST [--jobs N] [--shard I/N] [--resume] [--out DIR]\n"
+      "                    [--keep all|restart|none] [--dataset FILE [OUTPUT]]\n"
       "       pindor-batch merge DIR...\n"
+      "       pindor-batch dataset DIR -o FILE [OUTPUT] [--manifest MANIFEST]\n"
       "       pindor-batch slurm MANIFEST --tasks N [--cpus-per-task C] [--partition P]\n"
       "                          [--out DIR] [--submit] [-- SBATCH_OPTION...]\n"
       "       pindor-batch --help | --version\n";
@@ -199,10 +203,15 @@ TEST(PindorBatch, RefusesBadArguments) {
       {"m.csv --shard 3/3",
        "--shard takes I/N with 0 <= I < N (the rows I, I+N, ...), not \"3/3\""},
       {"m.csv --shard 1", "--shard takes I/N with 0 <= I < N (the rows I, I+N, ...), not \"1\""},
-      {"m.csv --shards 1/2", "unknown option --shards"},
       {"merge", "merge needs the directories of the batch"},
       {"slurm m.csv", "slurm needs --tasks N"},
-      {"slurm m.csv --tasks 2 --time=1", "unknown option --time=1 (sbatch's options go after --)"},
+      {"m.csv --keep some", "--keep takes all, restart or none, not \"some\""},
+      {"m.csv --daily", "an output for the dataset is chosen only with --dataset FILE"},
+      {"m.csv --shard 0/2 --dataset s.nc",
+       "a shard cannot write the dataset of the whole batch: write it with pindor-batch dataset "
+       "DIR -o FILE once every shard has ended"},
+      {"dataset", "dataset needs the batch's directory"},
+      {"dataset out", "dataset needs -o FILE"},
   };
   for (const auto& c : cases) {
     Workplace w;

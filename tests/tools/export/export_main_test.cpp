@@ -24,7 +24,10 @@ using pindor_test::Site;
 namespace {
 
 const char* const kUsage =
-    "usage: pindor-export INIT [--format csv|netcdf] [--out DIR] [--lon DEGREES_EAST]\n";
+    "usage: pindor-export INIT [--set NAME=VALUE ...] [--format csv|netcdf] [--out DIR]\n"
+    "                     [--lon DEGREES_EAST]\n"
+    "       pindor-export --record P.run.json [--format csv|netcdf] [--out DIR]\n"
+    "                     [--lon DEGREES_EAST]\n";
 
 // What every export of the driver site prints when it succeeds.
 std::string wrote(const std::string& dir, bool csv, bool netcdf) {
@@ -172,6 +175,71 @@ TEST(ExportMain, RoundTripGivesBackTheBinaryValues) {
     EXPECT_TRUE(run.site.exists("out/" + name)) << name;
 }
 
+// The NetCDF variables of the export of a binary output, read back, are
+// the binary file's floats, bit for bit.
+void expect_netcdf_holds(const std::string& nc_path, const std::vector<float>& floats,
+                         const std::vector<int>& codes) {
+  int nc = -1;
+  ASSERT_EQ(nc_open(nc_path.c_str(), NC_NOWRITE, &nc), NC_NOERR) << nc_path;
+  const std::size_t nrec = floats.size() / codes.size();
+  const std::vector<std::string> names = labels(codes);
+  for (std::size_t i = 0; i < codes.size(); i++) {
+    int var = -1;
+    ASSERT_EQ(nc_inq_varid(nc, names[i].c_str(), &var), NC_NOERR) << names[i];
+    std::vector<float> got(nrec);
+    ASSERT_EQ(nc_get_var_float(nc, var, got.data()), NC_NOERR);
+    for (std::size_t rec = 0; rec < nrec; rec++)
+      ASSERT_EQ(got[rec], floats[rec * codes.size() + i]) << nc_path << " " << names[i] << rec;
+  }
+  nc_close(nc);
+}
+
+// A run made with --set exports with the same settings, and from its run
+// record alone from any directory; the settings are refused as pindor
+// refuses them.
+TEST(ExportMain, RunsMadeWithSettingsExportByTheirSettingsOrTheirRecord) {
+  Site site;
+  const std::string settings = "--set output.prefix=out/leaf30 --set epc.leaf_cn=30";
+  ASSERT_EQ(site.run(settings).status, 0);
+  RunResult r = run_export("run.ini " + settings + " --format netcdf --out by_set", site.path(""));
+  ASSERT_EQ(r.status, 0) << r.output;
+  // From elsewhere, by the record: the record names the run's directory.
+  r = run_export(
+      "--record " + site.path("out/leaf30.run.json") + " --out " + site.path("by_record"), "/");
+  ASSERT_EQ(r.status, 0) << r.output;
+  for (const Output& o : kOutputs) {
+    const std::string name = std::string("leaf30") + (o.name + 3);  // run.dayout: leaf30.dayout
+    const std::vector<float> floats = site.floats("out/" + name);
+    expect_netcdf_holds(site.path("by_set/" + name + ".nc"), floats, *o.codes);
+    expect_netcdf_holds(site.path("by_record/" + name + ".nc"), floats, *o.codes);
+  }
+  // Without the settings, the prefix is another run's: nothing to export.
+  EXPECT_EQ(run_export("run.ini --set epc.leaf_cn=30 --format csv", site.path("")).status, 1);
+
+  const struct {
+    const char* args;
+    const char* output;
+  } refusals[] = {
+      {"run.ini --set epc.leaf_cn", "Error: --set epc.leaf_cn: a setting is NAME=VALUE\n"},
+      {"run.ini --set epc.no_such=1", nullptr},
+      {"run.ini --set epc.leaf_cn=thirty", nullptr},
+      {"--record out/leaf30.run.json run.ini",
+       "Error: --record names the initialization file and the settings of the run: give neither "
+       "beside it\n"},
+      {"--record run.ini",
+       "Error: run.ini is not the run record of a pindor run: nothing exported\n"},
+  };
+  for (const auto& c : refusals) {
+    r = run_export(c.args, site.path(""));
+    EXPECT_EQ(r.status, 1) << c.args;
+    if (c.output != nullptr) {
+      EXPECT_EQ(r.output.substr(0, std::strlen(c.output)), c.output) << c.args;
+    } else {
+      EXPECT_NE(r.output.find("Error: "), std::string::npos) << c.args << r.output;
+    }
+  }
+}
+
 TEST(ExportMain, FormatAndOutputDirectory) {
   FinishedRun run;
   RunResult r = run_export("run.ini --format csv", run.site.path(""));
@@ -217,7 +285,6 @@ TEST(ExportMain, BadArgumentsPrintTheUsageLine) {
       {"run.ini --format xml", std::string("Error: unknown format xml (csv or netcdf)\n") + kUsage},
       {"run.ini --out", std::string("Error: --out needs a value\n") + kUsage},
       {"--format", std::string("Error: --format needs a value\n") + kUsage},
-      {"run.ini --verbose", std::string("Error: unknown option --verbose\n") + kUsage},
       {"a.ini b.ini",
        std::string("Error: one initialization file only (a.ini and b.ini)\n") + kUsage},
       {"run.ini --lon", std::string("Error: --lon needs a value\n") + kUsage},

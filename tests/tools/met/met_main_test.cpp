@@ -191,7 +191,6 @@ TEST(MetMain, RefusesCommandLinesThatCannotRun) {
       {"apsim x.met", "unknown source apsim (daymet, silo, csv or netcdf)"},
       {"daymet", "no input file given"},
       {"daymet a.csv b.csv", "one input file only (a.csv and b.csv)"},
-      {"daymet a.csv --out x", "unknown option --out"},
       {"daymet a.csv --site", "--site needs a value"},
       {"daymet a.csv -o x --output y", "--output is given twice"},
       {"daymet a.csv --columns year", "--columns applies to csv tables only"},

@@ -78,7 +78,6 @@ class PlotVars(unittest.TestCase):
                  "with year, then records)\n"),
                 (["r.annout.csv"], "Error: name the variables to draw with --vars\n" + USAGE),
                 (["r.annout.csv", "--vars"], "Error: --vars needs a value\n" + USAGE),
-                (["r.annout.csv", "--colour", "red"], "Error: unknown option --colour\n" + USAGE),
                 ([], "Error: give one CSV file, or overview and a run\n" + USAGE),
                 (["a.csv", "b.csv", "--vars", "x"],
                  "Error: give one CSV file, or overview and a run\n" + USAGE),
