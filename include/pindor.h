@@ -18,6 +18,7 @@
 // a sentence naming the parameter or file concerned.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -215,8 +216,10 @@ struct run_options {
   // run_result::warnings and the sink's warn), at most one of each kind: a
   // value outside its plausible range, a simulated year driven by the weather
   // or the CO2 or N deposition of another year, a spinup that stopped at its
-  // maximum years short of the steady state. false silences them (not the
-  // explanations given beside a failure).
+  // maximum years short of the steady state, and what the run saw of its
+  // stand: a dead stand ("warning: dead stand: ..."), soil mineral N that
+  // kept rising above 0.1 kgN m-2, a projected LAI above 15. false silences
+  // them (not the explanations given beside a failure).
   bool warnings = true;
   // How a spinup run reaches its steady state (a normal run refuses
   // semi_analytic): the block loop alone, or first the semi-analytic passes
@@ -225,6 +228,12 @@ struct run_options {
   spinup_method spinup = spinup_method::specified;
   message_sink* sink = nullptr;  // also gets every message as it is printed
   met_cache* cache = nullptr;    // parsed met files shared with other runs
+  // The host's cancellation flag (null: none), read at the start of every
+  // simulated year: once it is set (from any thread, or a signal's waiting
+  // thread), the run stops there and fails with "Error: the run was
+  // cancelled at the start of year N". Its outputs are those of any failed
+  // run.
+  const std::atomic<bool>* cancel = nullptr;
 };
 
 // One binary output: the codes of a record and the float32 values the file
@@ -257,6 +266,18 @@ struct run_result {
   int spinup_pass_years = 0;
   int spinup_block_years = 0;
   std::string spinup_fallback;
+  // The spinup's steady-state verdict: whether it stopped at a confirmed
+  // steady state (else at time.maxspinyears), and the soil carbon trend of
+  // its last test against the tolerance of that test.
+  bool spinup_converged = false;
+  double spinup_soilc_trend = 0.0;  // kgC m-2 yr-1
+  double spinup_tolerance = 0.0;    // kgC m-2 yr-1
+  bool dead_stand = false;          // the stand died (no leaf or fine-root C) and stayed dead
+  // What a complete run saw, also with the warnings off, each as the warning
+  // that names it: "dead_stand", "spinup_not_converged", "mineral_n_rising"
+  // (soil mineral N rising above 0.1 kgN m-2), "leaf_area" (projected LAI
+  // above 15).
+  std::vector<std::string> diagnostics;
   std::string run_record;  // the JSON run record, as written beside the outputs
 };
 

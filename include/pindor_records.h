@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -899,6 +900,36 @@ struct simin {
   nstate ns;           // initial nitrogen state
   siteconst sitec;
   epconst epc;
+  // The host's cancellation flag (or null): once it is set, the run stops
+  // at the start of its next simulated year, as a failed run.
+  const std::atomic<bool>* cancel = nullptr;
+};
+
+// What a run saw of its stand in the current year, started over at each
+// year end.
+struct stand_year {
+  double live_c = 0.0;   // kgC m-2, largest leaf + fine-root C of any day
+  double vegc = 0.0;     // kgC m-2, largest vegetation C of any day
+  double max_lai = 0.0;  // m2 m-2, largest projected LAI of any day
+  double outflow = 0.0;  // kg m-2, soil-water outflow (drainage and runoff)
+  double prcp = 0.0;     // kg m-2, precipitation
+};
+
+// What a run saw of its stand, for the diagnostics of a run that ended:
+// whether it died, the largest leaf area, and whether its soil mineral N kept
+// rising. Updated once a day (stand_watch_day) and at each year end
+// (stand_watch_year_end); the loop allocates nothing for it.
+struct stand_watch {
+  stand_year year;             // the current year
+  int years = 0;               // years ended
+  int dead_from = -1;          // 0-based year since which every year had no leaf or fine-root C
+                               // on any day, or vegetation C never above 0; -1: alive
+  bool dead_by_vegc = false;   // the vegetation C, not the leaf and fine-root C, said so
+  double max_lai = 0.0;        // m2 m-2, largest projected LAI of any day
+  int max_lai_year = -1;       // 0-based year of it
+  double sminn_end = 0.0;      // kgN m-2, soil mineral N at the last year end
+  int sminn_rising_years = 0;  // the last year ends at each of which it was above the one before
+  stand_year last;             // the last year ended
 };
 
 // Everything the daily loops write through.
@@ -920,6 +951,7 @@ struct simout {
   int spinup_passes = 0;                  // passes whose steady state was solved
   int spinup_pass_years = 0;              // years simulated in the passes
   const char* spinup_fallback = nullptr;  // why the solve was given up
+  stand_watch watch;                      // what the run saw of its stand
 };
 
 // How a spinup reaches the steady state: by the block loop alone

@@ -8,10 +8,16 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -117,8 +123,72 @@ class python_sink final : public message_sink {
   }
 };
 
+// A cancellation flag that Python code sets from any thread (run_many's,
+// for its runs, on Ctrl-C): the runs given it stop at their next year.
+struct cancel_flag {
+  std::atomic<bool> set{false};
+};
+
+// How often a waiting run looks for Python's signals.
+constexpr std::chrono::milliseconds kSignalPoll{20};
+
+// Runs in on a thread of its own while this thread, without the GIL, waits
+// for it and looks for Python's signals every 20 ms. A signal whose handler
+// raises (Ctrl-C's KeyboardInterrupt) cancels the run, which stops at the
+// start of its next simulated year; the exception is raised once it has.
+pindor::run_result run_interruptibly(const pindor::run_inputs& in, pindor::run_options options,
+                                     std::atomic<bool>& cancel) {
+  options.cancel = &cancel;
+  pindor::run_result r;
+  bool interrupted = false;
+  {
+    py::gil_scoped_release released;
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    std::thread runner;
+    try {
+      runner = std::thread([&] {
+        pindor::run_result result = pindor::run(in, options);
+        const std::lock_guard<std::mutex> lock(mutex);
+        r = std::move(result);
+        done = true;
+        ended.notify_one();
+      });
+    } catch (const std::system_error&) {
+      r = pindor::run(in, options);  // no thread to be had: uninterruptible
+      done = true;
+    }
+    std::unique_lock<std::mutex> lock(mutex);
+    while (!ended.wait_for(lock, kSignalPoll, [&] { return done; })) {
+      lock.unlock();
+      {
+        py::gil_scoped_acquire gil;
+        if (!interrupted && PyErr_CheckSignals() != 0) {
+          interrupted = true;
+          cancel = true;
+        }
+      }
+      lock.lock();
+    }
+    lock.unlock();
+    if (runner.joinable())
+      runner.join();
+  }
+  if (interrupted) {
+    if (PyErr_Occurred() == nullptr)
+      PyErr_SetNone(PyExc_KeyboardInterrupt);
+    throw py::error_already_set();
+  }
+  return r;
+}
+
 py::dict run(const pindor::run_inputs& inputs, pindor::met_cache* cache, bool write_files,
+<<<<<<< HEAD
              bool echo, const std::string& spinup) {
+=======
+             bool echo, cancel_flag* cancel) {
+>>>>>>> main
   // A copy, so that other Python threads may change the inputs meanwhile.
   const pindor::run_inputs in = inputs;
   python_sink sink;
@@ -127,6 +197,7 @@ py::dict run(const pindor::run_inputs& inputs, pindor::met_cache* cache, bool wr
   options.keep_outputs = true;
   options.cache = cache;
   options.sink = echo ? &sink : nullptr;
+<<<<<<< HEAD
   if (!pindor::spinup_method_of(spinup, options.spinup))
     throw py::value_error("spinup takes \"specified\" or \"semi-analytic\", not \"" + spinup +
                           "\"");
@@ -135,6 +206,10 @@ py::dict run(const pindor::run_inputs& inputs, pindor::met_cache* cache, bool wr
     py::gil_scoped_release released;
     r = pindor::run(in, options);
   }
+=======
+  cancel_flag own;
+  pindor::run_result r = run_interruptibly(in, options, (cancel != nullptr ? *cancel : own).set);
+>>>>>>> main
   py::dict d;
   d["status"] = r.status;
   d["messages"] = text(r.messages);
@@ -151,11 +226,19 @@ py::dict run(const pindor::run_inputs& inputs, pindor::met_cache* cache, bool wr
   d["spinup"] = r.spinup;
   d["spinup_years"] = r.spinup_years;
   d["spinup_trend"] = r.spinup_trend;
+<<<<<<< HEAD
   d["spinup_method"] = r.spinup_method;
   d["spinup_passes"] = r.spinup_passes;
   d["spinup_pass_years"] = r.spinup_pass_years;
   d["spinup_block_years"] = r.spinup_block_years;
   d["spinup_fallback"] = r.spinup_fallback;
+=======
+  d["spinup_converged"] = r.spinup_converged;
+  d["spinup_soilc_trend"] = r.spinup_soilc_trend;
+  d["spinup_tolerance"] = r.spinup_tolerance;
+  d["dead_stand"] = r.dead_stand;
+  d["diagnostics"] = r.diagnostics;
+>>>>>>> main
   d["run_record"] = text(r.run_record);
   return d;
 }
@@ -403,8 +486,17 @@ PYBIND11_MODULE(_pindor, m) {
         return py::make_tuple(error, days ? py::cast(met_handle{days}) : py::object(py::none()));
       },
       py::arg("path"), py::arg("header_lines"), py::arg("metyears"));
+<<<<<<< HEAD
   m.def("run", &run, py::arg("inputs"), py::arg("cache"), py::arg("write_files"), py::arg("echo"),
         py::arg("spinup") = "specified");
+=======
+  py::class_<cancel_flag>(m, "Cancel")
+      .def(py::init<>())
+      .def("set", [](cancel_flag& c) { c.set = true; })
+      .def("is_set", [](const cancel_flag& c) { return c.set.load(); });
+  m.def("run", &run, py::arg("inputs"), py::arg("cache"), py::arg("write_files"), py::arg("echo"),
+        py::arg("cancel") = nullptr);
+>>>>>>> main
 
   m.def("parameters", &parameter_table);
   m.def("outputs", &output_table);

@@ -15,6 +15,7 @@ are the tables of the input parameters and the output variables.
 """
 
 from . import _pindor
+from ._pindor import Cancel
 from .catalogue import outputs
 from .datasets import Result
 from .errors import ParameterError, RunError
@@ -24,5 +25,5 @@ from .many import run_many
 __version__ = _pindor.project_version()
 model_version = _pindor.model_version()
 
-__all__ = ["MET_COLUMNS", "MET_UNITS", "Met", "ParameterError", "Params", "Result", "Run",
+__all__ = ["Cancel", "MET_COLUMNS", "MET_UNITS", "Met", "ParameterError", "Params", "Result", "Run",
            "RunError", "model_version", "outputs", "parameters", "read", "run_many"]

@@ -102,7 +102,9 @@ def run_many(runs, client=None, jobs=None, *, base=None, reduce=None, errors="ra
         RunError in the place of a failed run's result (in a reduced Dataset:
         NaN rows and the message in its variable error).
     options: passed to Run.run (daily=, monthly=, annual_average=, annual=,
-        restart=, files=); echo is not taken.
+        restart=, files=, and on local threads cancel=); echo is not taken.
+    On local threads, Ctrl-C (or the failure that raises) stops the running
+    runs at their next simulated year and starts no further run.
     """
     if errors not in ("raise", "keep"):
         raise ValueError('errors is "raise" or "keep"')
@@ -128,8 +130,18 @@ def run_many(runs, client=None, jobs=None, *, base=None, reduce=None, errors="ra
     elif (jobs or os.cpu_count() or 1) == 1 or len(runs) <= 1:
         pieces = [_run_one(r, options, reduce, keep) for r in runs]
     else:
-        with ThreadPoolExecutor(max_workers=jobs or os.cpu_count()) as pool:
+        # Ctrl-C (or any failure that ends the batch) cancels the running
+        # runs, which stop at their next simulated year, and starts no other.
+        cancel = options.get("cancel") or _pindor.Cancel()
+        options = dict(options, cancel=cancel)
+        pool = ThreadPoolExecutor(max_workers=jobs or os.cpu_count())
+        try:
             pieces = list(pool.map(lambda r: _run_one(r, options, reduce, keep), runs))
+        except BaseException:
+            cancel.set()
+            pool.shutdown(wait=True, cancel_futures=True)
+            raise
+        pool.shutdown()
     return _table(pieces, names) if names is not None else pieces
 
 

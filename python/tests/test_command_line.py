@@ -37,6 +37,9 @@ class BundledExamples(OutputsTestCase):
                 spinup = pindor.read(f"{site}_spinup.ini").run()
                 self.assertEqual(spinup.restart, d.file(f"outputs/{site}_spinup.rst"))
                 self.assertGreater(spinup.spinup_years, 0)
+                self.assertTrue(spinup.spinup_converged)
+                self.assertLess(abs(spinup.spinup_soilc_trend), spinup.spinup_tolerance)
+                self.assertEqual((spinup.dead_stand, spinup.diagnostics), (False, []))
                 self.assertIn(f"SPINUP: number of years = {spinup.spinup_years}\n",
                               spinup.messages)
                 self.assertOutputsEqualFiles(spinup, f"outputs/{site}_spinup",
@@ -148,6 +151,25 @@ class StandardOutput(unittest.TestCase):
                 self.assertEqual(p.returncode, 0, p.stderr)
                 self.assertEqual((p.stdout, p.stderr), (expected, ""))
 
+
+class DeadStand(unittest.TestCase):
+    def test_a_pasture_that_dies_in_its_spinup_says_so(self):
+        # The Hamilton pasture on the weather of Roma dies in its sixth year;
+        # its spinup converges on the dead stand.
+        with ExamplesDir():
+            r = pindor.read("c3grass_hamilton_spinup.ini",
+                            set={"met.file": "met/roma_2020_2024.mtc",
+                                 "site.lat": "-26.5477",
+                                 "output.prefix": "outputs/roma"}).run(files=True)
+            self.assertEqual(r.status, 0)
+            self.assertTrue(r.dead_stand)
+            self.assertTrue(r.spinup_converged)
+            self.assertEqual(r.diagnostics, ["dead_stand"])
+            self.assertIn("warning: dead stand: the vegetation carbon stayed at or below 0 "
+                          "from spinup year 6 ", r.warnings)
+            self.assertIn("the steady state the spinup reached is that of a dead stand",
+                          r.warnings)
+            self.assertTrue(r.run_record["dead_stand"])
 
 if __name__ == "__main__":
     unittest.main()

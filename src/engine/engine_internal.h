@@ -63,6 +63,7 @@ struct loop_records {
   int month = 0;                         // month of the monthly average
   int first_balance = 1;                 // 1 until the end of the first day
   const char* failed_balance = nullptr;  // the balance whose check stopped the run
+  bool cancelled = false;                // the host's cancellation stopped the run
   double tair_avg = 0.0;                 // deg C, mean air temperature of the met record
   double daily_ndep = 0.0;               // kgN m-2 d-1, N deposition of the current year
   double daily_nfix = 0.0;               // kgN m-2 d-1, N fixation
@@ -100,7 +101,10 @@ int loop_setup(message_sink& msg, const simin& simin, loop_records& r);
 
 // Year start of a daily loop: the month of the monthly average, the met cycle
 // (back to its first year after the last), the "Year" line, the year-to-date
-// maximum leaf area and the CO2 of the year, set once for all its days.
+// maximum leaf area and the CO2 of the year, set once for all its days. When
+// the host has set its cancellation flag, the year does not start: the run
+// fails (r.ok 0, r.cancelled) with "Error: the run was cancelled at the
+// start of year N".
 //   simin          in: the run's controls and CO2 values
 //   r              in-out: the working records
 //   shown_year     in: the year that the "Year" line names
@@ -313,6 +317,21 @@ int annual_text_accumulate(const metvar& metv, const wflux& wf, const epvar& epv
 //   year     in: calendar year of the line
 //   sums     in: the year's sums
 int annual_text_line(const file& anntext, int year, const annual_text_sums& sums);
+
+// What the run sees of its stand each day: the largest leaf + fine-root C,
+// vegetation C and projected LAI of the year, its outflow and precipitation.
+//   r  in: the day's records (cs, summary, epv, wf, metv)
+//   w  in-out: the watch
+int stand_watch_day(const loop_records& r, stand_watch& w);
+
+// The end of a year for the watch: a year without leaf or fine-root C on
+// any day, or with vegetation C never above 0, is a dead year (dead_from is
+// the first of the last unbroken run of them); the year's largest LAI, its
+// soil mineral N against the year before, and the year's water; then the
+// year's sums start over.
+//   r  in: the year end's records (ns)
+//   w  in-out: the watch
+int stand_watch_year_end(const loop_records& r, stand_watch& w);
 
 // ---------------------------------------------------------------------------
 // The blocks of a spinup

@@ -23,12 +23,14 @@ int pindor(message_sink& msg, const simin& simin, simout& simout) {
     for (r.yday = 0; r.ok && r.yday < 365; ++r.yday) {
       simulate_day(msg, simin, simout, r, simyear, n_supplement{});
       annual_text_accumulate(r.metv, r.wf, r.epv, r.summary, anntext_sums);
+      stand_watch_day(r, simout.watch);
       r.first_balance = 0;
     }
 
     if (r.ok && annual_output(msg, ctrl, r.map, r.annarr.get(), simout.annout, simyear))
       r.ok = 0;
     annual_text_line(simout.anntext, ctrl.simstartyear + simyear, anntext_sums);
+    stand_watch_year_end(r, simout.watch);
     r.metyr = r.metyr + 1;
     simyear = simyear + 1;
   }

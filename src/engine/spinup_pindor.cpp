@@ -49,11 +49,13 @@ void spinup_year(message_sink& msg, const simin& simin, simout& simout, loop_rec
       sp.soilc_sum2 += r.summary.soilc;
       sp.totalc_sum2 += r.summary.totalc;
     }
+    stand_watch_day(r, simout.watch);
     r.first_balance = 0;
   }
 
   if (r.ok && annual_output(msg, ctrl, r.map, r.annarr.get(), simout.annout, sp.block_year))
     r.ok = 0;
+  stand_watch_year_end(r, simout.watch);
   r.metyr = r.metyr + 1;
   sp.spinyears = sp.spinyears + 1;
   sp.block_year = sp.block_year + 1;

@@ -154,7 +154,11 @@ enum class warning_kind {
   co2_year,
   ndep_year,
   spinup_steady,
-  spinup_fallback
+  spinup_fallback,
+  dead_stand,
+  mineral_n,
+  leaf_area,
+  kCount
 };
 
 // A run's warnings: one line each, "warning: " and the text, on the warning
@@ -168,7 +172,7 @@ class run_warnings {
  private:
   message_sink& sink_;
   bool enabled_;
-  std::array<bool, 6> said_{};
+  std::array<bool, static_cast<std::size_t>(warning_kind::kCount)> said_{};
 };
 
 }  // namespace pindor

@@ -102,6 +102,12 @@ int close_all(message_sink& msg, run_records& r) {
 // empty one); the lines after them are one per year.
 constexpr std::int64_t kAnnualTextHeaderLines = 10;
 
+// Above these a stand is warned of: soil mineral N that kept rising (forest
+// and grassland soils hold a few gN m-2 of it), and a projected leaf area
+// index that no canopy holds (closed forests reach about 10).
+constexpr double kMineralNWarning = 0.1;   // kgN m-2
+constexpr double kLeafAreaWarning = 15.0;  // m2 m-2
+
 // The run record of a run that writes files: started once the output files
 // exist, completed at the end.
 class record_keeper {
@@ -154,7 +160,7 @@ class record_keeper {
 
   // Completes the record with the run's end; "" or the reason it cannot be
   // written.
-  std::string finish(const run_records& r, int status) {
+  std::string finish(const run_records& r, int status, const std::string& warnings) {
     if (!started_)
       return "";
     record_.exit_status = status;
@@ -165,6 +171,17 @@ class record_keeper {
     record_.spinup_passes = r.out.spinup_passes;
     record_.spinup_pass_years = r.out.spinup_pass_years;
     record_.spinup_fallback = r.out.spinup_fallback != nullptr ? r.out.spinup_fallback : "";
+    record_.spinup_converged = r.out.spinup_steady != 0;
+    record_.spinup_soilc_trend = r.out.spinup_soilc_trend;
+    record_.dead_stand = r.out.watch.years > 0 && r.out.watch.dead_from >= 0;
+    record_.warnings.clear();
+    for (std::size_t at = 0; at < warnings.size();) {
+      const std::size_t end = std::min(warnings.find('\n', at), warnings.size());
+      if (const std::string_view line(warnings.data() + at, end - at);
+          line.starts_with("warning: "))
+        record_.warnings.emplace_back(line.substr(9));
+      at = end + 1;
+    }
     for (run_record::output& o : record_.outputs) {
       struct stat st {};
       const std::int64_t bytes = stat(o.path.c_str(), &st) == 0 ? st.st_size : 0;
@@ -418,19 +435,26 @@ void explain_balance_failure(message_sink& msg, const run_inputs& inputs, const 
       balance, text.c_str());
 }
 
-// A spinup that stopped at its maximum years while its last steady-state
-// test failed.
+// A spinup that stopped at its maximum years short of a confirmed steady
+// state: its last test failed, or passed without the test after it.
 void warn_of_spinup(run_warnings& warnings, const control& ctrl, const simout& out) {
   const double trend = out.spinup_soilc_trend;
-  if (out.spinup_steady || !(std::fabs(trend) >= kSpinupTolerance))
+  if (out.spinup_steady)
     return;
   char text[400];
-  std::snprintf(text, sizeof text,
-                "the spinup stopped after %d years, at its maximum of %d (time.maxspinyears), "
-                "without reaching the steady state: the soil carbon trend of its last test is "
-                "%.6f kgC m-2 yr-1, %.3g times the tolerance of %g",
-                out.spinup_years, ctrl.maxspinyears, trend, std::fabs(trend) / kSpinupTolerance,
-                kSpinupTolerance);
+  if (std::fabs(trend) >= kSpinupTolerance)
+    std::snprintf(text, sizeof text,
+                  "the spinup stopped after %d years, at its maximum of %d (time.maxspinyears), "
+                  "without reaching the steady state: the soil carbon trend of its last test is "
+                  "%.6f kgC m-2 yr-1, %.3g times the tolerance of %g",
+                  out.spinup_years, ctrl.maxspinyears, trend, std::fabs(trend) / kSpinupTolerance,
+                  kSpinupTolerance);
+  else
+    std::snprintf(text, sizeof text,
+                  "the spinup stopped after %d years, at its maximum of %d (time.maxspinyears), "
+                  "before the test that confirms its steady state: the soil carbon trend of its "
+                  "last test is %.6f kgC m-2 yr-1, within the tolerance of %g",
+                  out.spinup_years, ctrl.maxspinyears, trend, kSpinupTolerance);
   warnings.warn(warning_kind::spinup_steady, text);
 }
 
@@ -445,6 +469,93 @@ void warn_of_spinup_fallback(run_warnings& warnings, const simout& out) {
                 "(%d years); it went on as the specified spinup from there",
                 out.spinup_fallback, out.spinup_passes, out.spinup_pass_years);
   warnings.warn(warning_kind::spinup_fallback, text);
+}
+
+// A year of the run as its year lines show it: the calendar year of a normal
+// run, the spinup year (from 0) of a spinup.
+std::string run_year_text(const control& ctrl, int index) {
+  return ctrl.spinup ? "spinup year " + std::to_string(index)
+                     : std::to_string(ctrl.simstartyear + index);
+}
+
+// What the run saw of its stand: a stand that died (and stayed dead), soil
+// mineral N that rose at every year end of the last met cycle (or of the
+// whole run, when shorter) to a store no forest or grassland soil holds, a
+// leaf area no canopy holds; and a spinup that stopped short of its steady
+// state.
+struct stand_findings {
+  bool dead = false;
+  bool mineral_n = false;
+  bool leaf_area = false;
+  bool unconverged = false;
+};
+
+stand_findings stand_findings_of(const control& ctrl, const simout& out) {
+  const stand_watch& w = out.watch;
+  stand_findings f;
+  f.unconverged = ctrl.spinup && !out.spinup_steady;
+  if (w.years == 0)
+    return f;
+  const int cycle = std::min(std::max(ctrl.metyears, 1), w.years - 1);
+  f.dead = w.dead_from >= 0;
+  f.mineral_n = w.sminn_end > kMineralNWarning && cycle > 0 && w.sminn_rising_years >= cycle;
+  f.leaf_area = w.max_lai > kLeafAreaWarning;
+  return f;
+}
+
+// The kinds of what the run saw, as the result and the batch status table
+// name them.
+std::vector<std::string> stand_diagnostics(const control& ctrl, const simout& out) {
+  const stand_findings f = stand_findings_of(ctrl, out);
+  std::vector<std::string> kinds;
+  if (f.dead)
+    kinds.emplace_back("dead_stand");
+  if (f.unconverged)
+    kinds.emplace_back("spinup_not_converged");
+  if (f.mineral_n)
+    kinds.emplace_back("mineral_n_rising");
+  if (f.leaf_area)
+    kinds.emplace_back("leaf_area");
+  return kinds;
+}
+
+void warn_of_stand(run_warnings& warnings, const simin& in, const simout& out) {
+  const stand_watch& w = out.watch;
+  const control& ctrl = in.ctrl;
+  const stand_findings f = stand_findings_of(ctrl, out);
+  if (f.dead) {
+    std::string text = "dead stand: ";
+    text += w.dead_by_vegc ? "the vegetation carbon stayed at or below 0"
+                           : "the leaf and fine-root carbon stayed 0";
+    text += " from " + run_year_text(ctrl, w.dead_from) + " to the end of the run (" +
+            year_count(static_cast<std::size_t>(w.years - w.dead_from), "year") + " of " +
+            std::to_string(w.years) + ")";
+    if (ctrl.spinup && out.spinup_steady)
+      text += "; the steady state the spinup reached is that of a dead stand";
+    text +=
+        "; see whether the weather suits the stand and which values lie outside the "
+        "plausible range of its type (pindor-check)";
+    warnings.warn(warning_kind::dead_stand, text);
+  }
+  if (f.mineral_n) {
+    char text[400];
+    std::snprintf(text, sizeof text,
+                  "soil mineral N rose at each of the last %d year ends, to %.3g kgN m-2 at the "
+                  "end of %s, above %g kgN m-2; the soil-water outflow that leaches it was %.1f "
+                  "%% of the precipitation of the last year, the likely cause",
+                  w.sminn_rising_years, w.sminn_end, run_year_text(ctrl, w.years - 1).c_str(),
+                  kMineralNWarning, w.last.prcp > 0.0 ? 100.0 * w.last.outflow / w.last.prcp : 0.0);
+    warnings.warn(warning_kind::mineral_n, text);
+  }
+  if (f.leaf_area) {
+    char text[400];
+    std::snprintf(text, sizeof text,
+                  "the projected leaf area index reached %.1f m2 m-2 in %s, above %g, more "
+                  "than any canopy holds (epc.avg_proj_sla is %g m2 kgC-1)",
+                  w.max_lai, run_year_text(ctrl, w.max_lai_year).c_str(), kLeafAreaWarning,
+                  in.epc.avg_proj_sla);
+    warnings.warn(warning_kind::leaf_area, text);
+  }
 }
 
 // The memory the outputs kept in memory will take, reserved once so that the
@@ -494,6 +605,7 @@ int run_loop(message_sink& msg, run_records& r, run_warnings& warnings, spinup_m
     msg.print("Error in call to pindor()\n");
     return 1;
   }
+  warn_of_stand(warnings, in, r.out);
   return 0;
 }
 
@@ -581,6 +693,7 @@ int run_steps(run_context& ctx, run_records& r, const run_inputs& inputs,
   complete_control(r);
   if (in.ctrl.read_restart && read_restart_record(msg, r))
     return 1;
+  in.cancel = options.cancel;
   run_warnings warnings(msg, options.warnings);
   warn_of_inputs(warnings, inputs, r, met_years);
   reserve_outputs(ctx, r);
@@ -652,7 +765,7 @@ run_result run_guarded(const run_inputs& inputs, const run_options& options) {
       status = 1;
     if (status == 0 && r->in.ctrl.write_restart && ctx.write_files && write_restart_record(ctx, *r))
       status = 1;
-    if (const std::string error = record.finish(*r, status); !error.empty()) {
+    if (const std::string error = record.finish(*r, status, kept.warnings); !error.empty()) {
       sink.warn("Error: %s\n", error.c_str());
       status = 1;
     }
@@ -672,6 +785,12 @@ run_result run_guarded(const run_inputs& inputs, const run_options& options) {
       result.spinup_block_years = r->out.spinup_years - r->out.spinup_pass_years;
       result.spinup_fallback = r->out.spinup_fallback != nullptr ? r->out.spinup_fallback : "";
     }
+    result.spinup_converged = r->out.spinup_steady != 0;
+    result.spinup_soilc_trend = r->out.spinup_soilc_trend;
+    result.spinup_tolerance = kSpinupTolerance;
+    result.dead_stand = r->out.watch.years > 0 && r->out.watch.dead_from >= 0;
+    if (status == 0)
+      result.diagnostics = stand_diagnostics(r->in.ctrl, r->out);
   }
   result.run_record = record.json();
   result.status = status;

@@ -58,10 +58,14 @@ struct run_record {
   std::optional<int> exit_status;
   int spinup_years = 0;
   double spinup_trend = 0.0;
-  std::string spinup_method;    // "specified" or "semi-analytic"
-  int spinup_passes = 0;        // semi-analytic: passes solved
-  int spinup_pass_years = 0;    // semi-analytic: years of the passes
-  std::string spinup_fallback;  // semi-analytic: why the solve was given up, "" if it was not
+  std::string spinup_method;          // "specified" or "semi-analytic"
+  int spinup_passes = 0;              // semi-analytic: passes solved
+  int spinup_pass_years = 0;          // semi-analytic: years of the passes
+  std::string spinup_fallback;        // semi-analytic: why the solve was given up, "" if it was not
+  bool spinup_converged = false;      // stopped at a confirmed steady state
+  double spinup_soilc_trend = 0.0;    // kgC m-2 yr-1, soil carbon trend of the last test
+  bool dead_stand = false;            // the stand died and stayed dead to the run's end
+  std::vector<std::string> warnings;  // the run's warning lines, without "warning: "
   bool complete = false;
 };
 

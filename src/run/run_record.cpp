@@ -72,7 +72,14 @@ std::string run_record_json(const run_record& r) {
     j["spinup_block_years"] = r.spinup_years - r.spinup_pass_years;
     j["spinup_fallback"] = r.spinup_fallback.empty() ? nlohmann::ordered_json()
                                                      : nlohmann::ordered_json(r.spinup_fallback);
+    j["spinup_result"] = {{"converged", r.spinup_converged},
+                          {"trend", r.spinup_soilc_trend},
+                          {"tolerance", kSpinupTolerance},
+                          {"years", r.spinup_years},
+                          {"dead_stand", r.dead_stand}};
   }
+  j["dead_stand"] = r.dead_stand;
+  j["warnings"] = r.warnings;
   j["complete"] = r.complete;
   return j.dump(2) + "\n";
 }

@@ -288,7 +288,11 @@ TEST(Program, TheSpinupMethodIsChosenOnTheCommandLineAndRecorded) {
   Site solved = fixture_site();
   const RunResult r = solved.run(spinup + "--spinup-method semi-analytic 2>err.txt");
   ASSERT_EQ(r.status, 0) << r.output;
-  EXPECT_EQ(read_file(solved.path("err.txt")), pindor_test::kFixtureWarning);
+  // The fixture's warning and what the run saw of its stand (the one dry met
+  // year leaches no mineral N), no fallback.
+  const std::string err = read_file(solved.path("err.txt"));
+  EXPECT_TRUE(err.starts_with(pindor_test::kFixtureWarning)) << err;
+  EXPECT_EQ(err.find("the semi-analytic spinup could not"), std::string::npos) << err;
   const auto years = [](const std::string& out) {
     const std::size_t at = out.find("SPINUP: number of years = ");
     return at == std::string::npos ? -1 : std::stoi(out.substr(at + 26));

@@ -5,8 +5,10 @@
 // on the warning channel only, and none with the warnings off.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -212,6 +214,72 @@ TEST(RunWarnings, ASpinupStoppedAtItsMaximumNamesTheTrendAndTheTolerance) {
             "(time.maxspinyears), without reaching the steady state: the soil carbon trend of "
             "its last test is 0.006840 kgC m-2 yr-1, 13.7 times the tolerance of 0.0005\n");
   EXPECT_EQ(r.spinup_years, 300);
+}
+
+// What a run saw of its stand, each kind on one line after the warnings of
+// the inputs: a stand that died, soil mineral N that kept rising, a leaf
+// area no canopy holds; nothing for the fixture's own stand.
+TEST(RunWarnings, TheStandsFaultsAreNamedWithTheirYearsAndLikelyCause) {
+  FixtureDir site;
+  const struct {
+    std::vector<pindor::parameter_setting> settings;
+    std::string warning;  // after the first line (a value outside its range)
+    bool dead;
+  } cases[] = {
+      {{}, "", false},
+      {{{"epc.whole_plant_mortality", "3"}},
+       "warning: dead stand: the leaf and fine-root carbon stayed 0 from 1929 to the end of the "
+       "run (6 years of 10); see whether the weather suits the stand and which values lie "
+       "outside the plausible range of its type (pindor-check)\n",
+       true},
+      {{{"site.ndep", "0.05"}},
+       "warning: soil mineral N rose at each of the last 9 year ends, to 0.449 kgN m-2 at the "
+       "end of 1934, above 0.1 kgN m-2; the soil-water outflow that leaches it was 0.0 % of the "
+       "precipitation of the last year, the likely cause\n",
+       false},
+      {{{"epc.avg_proj_sla", "150"}},
+       "warning: the projected leaf area index reached 22.9 m2 m-2 in 1925, above 15, more than "
+       "any canopy holds (epc.avg_proj_sla is 150 m2 kgC-1)\n",
+       false},
+  };
+  for (const auto& c : cases) {
+    std::vector<pindor::parameter_setting> settings = c.settings;
+    settings.push_back({"time.simyears", "10"});
+    const pindor::run_result r = run_quietly(site.inputs(settings));
+    ASSERT_EQ(r.status, 0) << r.messages;
+    const std::size_t first = r.warnings.find('\n') + 1;
+    EXPECT_EQ(r.warnings.substr(first), c.warning);
+    EXPECT_EQ(r.dead_stand, c.dead);
+    EXPECT_EQ(run_quietly(site.inputs(settings), false).warnings, "");
+  }
+}
+
+// A spinup that reaches the steady state of a dead stand says so; its
+// verdict is in the result and in the run record, beside its warnings.
+TEST(RunWarnings, ASpinupConvergedOnADeadStandSaysSo) {
+  FixtureDir site;
+  pindor::run_options o;
+  const pindor::run_result r =
+      pindor::run(site.inputs({{"time.spinup", "1"}, {"epc.whole_plant_mortality", "3"}}), o);
+  ASSERT_EQ(r.status, 0) << r.messages;
+  const std::string dead =
+      "dead stand: the leaf and fine-root carbon stayed 0 from spinup year 4 to the end of the "
+      "run (896 years of 900); the steady state the spinup reached is that of a dead stand; see "
+      "whether the weather suits the stand and which values lie outside the plausible range of "
+      "its type (pindor-check)";
+  EXPECT_NE(r.warnings.find("warning: " + dead + "\n"), std::string::npos) << r.warnings;
+  EXPECT_TRUE(r.spinup_converged);
+  EXPECT_TRUE(r.dead_stand);
+  EXPECT_EQ(r.spinup_tolerance, 0.0005);
+  EXPECT_LT(std::fabs(r.spinup_soilc_trend), r.spinup_tolerance);
+  const nlohmann::json record = nlohmann::json::parse(r.run_record);
+  const nlohmann::json& spinup = record.at("spinup_result");
+  EXPECT_EQ(spinup.at("converged"), true);
+  EXPECT_EQ(spinup.at("dead_stand"), true);
+  EXPECT_EQ(spinup.at("years"), 900);
+  EXPECT_EQ(spinup.at("tolerance"), 0.0005);
+  EXPECT_EQ(spinup.at("trend").get<double>(), r.spinup_soilc_trend);
+  EXPECT_EQ(record.at("warnings").back(), dead);
 }
 
 // A balance failure is explained by the values that are 0 or outside their

@@ -1,6 +1,8 @@
 // A batch on the threads of one machine: every row planned before the first
 // run starts, then the runs taken one by one by a pool of threads that share
 // one met cache, each run's status line appended as it ends.
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,6 +10,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <exception>
 #include <fstream>
 #include <map>
@@ -54,11 +57,29 @@ void scan_lines(const std::string& text, std::string& error, std::string& last) 
 // The line of a run's messages that says most: for a failed run its first
 // error, otherwise its last message (or warning); for a run that ended well
 // its last warning, if it has one (its ordinary messages say nothing a study
-// needs, and the spinup's figures have columns of their own).
+// needs, and the spinup's figures have columns of their own); of a run whose
+// stand died, ran away or did not reach its steady state, the warning that
+// says so.
 std::string telling_line(const pindor::run_result& r) {
   std::string error, last_message, last_warning;
   scan_lines(r.messages, error, last_message);
   scan_lines(r.warnings, error, last_warning);
+  if (r.status == 0 && !r.diagnostics.empty()) {
+    // What the run saw of its stand comes last among its warnings, a dead
+    // stand before the rest.
+    std::vector<std::string> warnings;
+    for (std::size_t at = 0; at < r.warnings.size();) {
+      const std::size_t end = std::min(r.warnings.find('\n', at), r.warnings.size());
+      if (r.warnings.compare(at, 9, "warning: ") == 0)
+        warnings.push_back(r.warnings.substr(at, end - at));
+      at = end + 1;
+    }
+    for (const std::string& w : warnings)
+      if (w.starts_with("warning: dead stand: "))
+        return w;
+    if (warnings.size() >= r.diagnostics.size())
+      return warnings[warnings.size() - r.diagnostics.size()];
+  }
   if (r.status == 0)
     return last_warning;
   return !error.empty() ? error : !last_message.empty() ? last_message : last_warning;
@@ -102,7 +123,8 @@ void remove_outputs(const planned_run& p, const pindor::run_inputs& inputs,
   }
 }
 
-run_status run_one(const planned_run& p, pindor::met_cache& cache) {
+run_status run_one(const planned_run& p, pindor::met_cache& cache,
+                   const std::atomic<bool>& cancel) {
   const clock_type::time_point start = clock_type::now();
   run_status s;
   s.id = p.id;
@@ -124,6 +146,7 @@ run_status run_one(const planned_run& p, pindor::met_cache& cache) {
   pindor::run_options options;
   options.cache = &cache;
   options.spinup = p.spinup;
+  options.cancel = &cancel;
   const pindor::run_result r = pindor::run(inputs, options);
   s.ok = r.status == 0;
   s.exit_status = r.status;
@@ -143,6 +166,56 @@ run_status run_one(const planned_run& p, pindor::met_cache& cache) {
   s.wall_seconds = seconds_since(start);
   return s;
 }
+
+// SIGINT and SIGTERM, while the object lives, as the cancellation of the
+// batch's runs: the signals are blocked in this thread and the workers it
+// starts, and one thread waits for them. A second signal is held until the
+// batch has written its tables, then ends the process as it would have.
+class signal_watch {
+ public:
+  signal_watch() {
+    sigemptyset(&set_);
+    sigaddset(&set_, SIGINT);
+    sigaddset(&set_, SIGTERM);
+    if (pthread_sigmask(SIG_BLOCK, &set_, &old_) != 0)
+      return;
+    blocked_ = true;
+    try {
+      watcher_ = std::thread([this] {
+        const timespec tick{0, 50'000'000};  // 50 ms
+        while (!done_) {
+          const int signal = sigtimedwait(&set_, nullptr, &tick);
+          if (signal > 0) {
+            received = signal;
+            cancel = true;
+            return;
+          }
+        }
+      });
+    } catch (const std::system_error&) {
+      pthread_sigmask(SIG_SETMASK, &old_, nullptr);  // no watcher: signals end the process
+      blocked_ = false;
+    }
+  }
+  ~signal_watch() {
+    done_ = true;
+    if (watcher_.joinable())
+      watcher_.join();
+    if (blocked_)
+      pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+  }
+  signal_watch(const signal_watch&) = delete;
+  signal_watch& operator=(const signal_watch&) = delete;
+
+  std::atomic<bool> cancel{false};  // set by the first SIGINT or SIGTERM
+  std::atomic<int> received{0};     // that signal
+
+ private:
+  sigset_t set_{}, old_{};
+  bool blocked_ = false;
+  std::atomic<bool> done_{false};
+  std::thread watcher_;
+};
 
 // Removes the files of the runs that --keep does not keep, and a run's
 // directory when nothing is left in it.
@@ -316,6 +389,10 @@ int run_batch(const batch_options& o) {
   const std::size_t skipped = mine.size() - todo.size();
 
   pindor::met_cache cache;
+  // From here SIGINT and SIGTERM cancel the runs (each stops at its next
+  // simulated year and is recorded failed, so that --resume runs it again)
+  // and start no other.
+  signal_watch signals;
   reporter report(todo.size());
   std::atomic<std::size_t> next{0};
   std::atomic<bool> stop{false};
@@ -323,10 +400,10 @@ int run_batch(const batch_options& o) {
   std::size_t ok = 0, failed = 0;
   std::string status_error;
   auto worker = [&] {
-    for (std::size_t i; !stop && (i = next++) < todo.size();) {
+    for (std::size_t i; !stop && !signals.cancel && (i = next++) < todo.size();) {
       run_status s;
       try {
-        s = run_one(*todo[i], cache);
+        s = run_one(*todo[i], cache, signals.cancel);
       } catch (const std::exception& e) {  // out of memory, most likely
         s.id = todo[i]->id;
         s.message = std::string("Error: ") + e.what();
@@ -369,6 +446,9 @@ int run_batch(const batch_options& o) {
   summary += std::to_string(ok) + " ok, " + std::to_string(failed) + " failed";
   if (not_run > 0)
     summary += ", " + std::to_string(not_run) + " not run";
+  if (signals.received != 0)
+    summary += std::string(" (stopped by ") + (signals.received == SIGINT ? "SIGINT" : "SIGTERM") +
+               ": --resume runs the cancelled runs and the rest)";
   const std::size_t used = std::max<std::size_t>(pool.size(), 1);
   std::fprintf(stderr, "pindor-batch: %s in %.1f s on %zu thread%s; tables %s, %s\n",
                summary.c_str(), report.elapsed(), used, used == 1 ? "" : "s", status_path.c_str(),

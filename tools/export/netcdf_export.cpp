@@ -14,6 +14,7 @@
 
 #include "nc_writer.h"
 #include "pindor_output_attributes.h"
+#include "pindor_version.h"
 #include "run_outputs.h"
 
 namespace pindor_export {
@@ -112,7 +113,7 @@ int write_netcdf(const output_series& s, const run_setup& run, const station& st
   }
 
   nc.text(NC_GLOBAL, "title", std::string("Pindor ") + s.info->title);
-  nc.text(NC_GLOBAL, "source", "Pindor");
+  nc.text(NC_GLOBAL, "source", "Pindor " PINDOR_VERSION);
   nc.text(NC_GLOBAL, "init_file", run.init_name);
   nc.text(NC_GLOBAL, "binary_output", s.source);
   nc.text_if(NC_GLOBAL, "site", st.description);

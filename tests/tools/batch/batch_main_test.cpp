@@ -288,6 +288,41 @@ TEST(PindorBatch, ResumeAfterAKillCompletesTheRestAndRecordsEveryRunOnce) {
   EXPECT_EQ(w.read("out/annual.csv"), w.read("whole/annual.csv"));
 }
 
+// SIGINT and SIGTERM cancel the running runs, which stop at their next
+// simulated year and are recorded failed with the cancellation's message
+// (so --resume runs them again), and start no other run.
+TEST(PindorBatch, ASignalCancelsTheRunningRunsAndRecordsThem) {
+  for (const int signal : {SIGINT, SIGTERM}) {
+    Workplace w;
+    std::vector<Row> rows;
+    for (const char* id : {"a", "b", "c", "d", "e"})
+      rows.push_back({id, {{"time.simyears", "1000000"}}});  // minutes each
+    w.write("m.csv", manifest({"time.simyears"}, rows));
+    const pid_t pid = start_batch({w.path("m.csv"), "--jobs", "2", "--out", w.path("out")});
+    // Once the first two runs have written their run records.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (
+        !(fs::exists(w.path("out/a/run.run.json")) && fs::exists(w.path("out/b/run.run.json"))) &&
+        std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(kill(pid, signal), 0);
+    int st = 0;
+    ASSERT_EQ(waitpid(pid, &st, 0), pid);
+    ASSERT_TRUE(WIFEXITED(st)) << signal;
+    EXPECT_EQ(WEXITSTATUS(st), 1) << signal;
+    const auto status = status_by_id(w.read("out/status.csv"));
+    EXPECT_EQ(status.size(), 2U) << signal;
+    for (const char* id : {"a", "b"}) {
+      ASSERT_EQ(status.count(id), 1U) << id;
+      EXPECT_EQ(status.at(id).at(0).at(1), "failed") << id;
+      EXPECT_TRUE(status.at(id).at(0).at(3).starts_with(
+          "Error: the run was cancelled at the start of year "))
+          << status.at(id).at(0).at(3);
+    }
+    EXPECT_FALSE(fs::exists(w.path("out/c"))) << "a run started after the signal";
+  }
+}
+
 TEST(PindorBatch, ResumeRunsAgainTheRowsThatChangedOrLostTheirOutputs) {
   Workplace w;
   std::vector<Row> rows = {{"a", {}}, {"b", {{"epc.leaf_cn", "30"}}}, {"c", {}}};

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "pindor_output_attributes.h"
+#include "pindor_version.h"
 #include "run_outputs.h"
 #include "test_support.h"
 
@@ -164,7 +165,7 @@ TEST(NetcdfExport, TimeAxisAndGlobalAttributes) {
     const char* name;
     std::string value;
   } texts[] = {{"title", "Pindor monthly averages of the daily output"},
-               {"source", "Pindor"},
+               {"source", "Pindor " PINDOR_VERSION},
                {"init_file", "sites/run.ini"},
                {"Conventions", "CF-1.8"},
                {"history", "made by a test"},
