@@ -184,11 +184,7 @@ pindor::run_result run_interruptibly(const pindor::run_inputs& in, pindor::run_o
 }
 
 py::dict run(const pindor::run_inputs& inputs, pindor::met_cache* cache, bool write_files,
-<<<<<<< HEAD
-             bool echo, const std::string& spinup) {
-=======
-             bool echo, cancel_flag* cancel) {
->>>>>>> main
+             bool echo, cancel_flag* cancel, const std::string& spinup) {
   // A copy, so that other Python threads may change the inputs meanwhile.
   const pindor::run_inputs in = inputs;
   python_sink sink;
@@ -197,19 +193,11 @@ py::dict run(const pindor::run_inputs& inputs, pindor::met_cache* cache, bool wr
   options.keep_outputs = true;
   options.cache = cache;
   options.sink = echo ? &sink : nullptr;
-<<<<<<< HEAD
   if (!pindor::spinup_method_of(spinup, options.spinup))
     throw py::value_error("spinup takes \"specified\" or \"semi-analytic\", not \"" + spinup +
                           "\"");
-  pindor::run_result r;
-  {
-    py::gil_scoped_release released;
-    r = pindor::run(in, options);
-  }
-=======
   cancel_flag own;
   pindor::run_result r = run_interruptibly(in, options, (cancel != nullptr ? *cancel : own).set);
->>>>>>> main
   py::dict d;
   d["status"] = r.status;
   d["messages"] = text(r.messages);
@@ -226,19 +214,16 @@ py::dict run(const pindor::run_inputs& inputs, pindor::met_cache* cache, bool wr
   d["spinup"] = r.spinup;
   d["spinup_years"] = r.spinup_years;
   d["spinup_trend"] = r.spinup_trend;
-<<<<<<< HEAD
   d["spinup_method"] = r.spinup_method;
   d["spinup_passes"] = r.spinup_passes;
   d["spinup_pass_years"] = r.spinup_pass_years;
   d["spinup_block_years"] = r.spinup_block_years;
   d["spinup_fallback"] = r.spinup_fallback;
-=======
   d["spinup_converged"] = r.spinup_converged;
   d["spinup_soilc_trend"] = r.spinup_soilc_trend;
   d["spinup_tolerance"] = r.spinup_tolerance;
   d["dead_stand"] = r.dead_stand;
   d["diagnostics"] = r.diagnostics;
->>>>>>> main
   d["run_record"] = text(r.run_record);
   return d;
 }
@@ -486,17 +471,12 @@ PYBIND11_MODULE(_pindor, m) {
         return py::make_tuple(error, days ? py::cast(met_handle{days}) : py::object(py::none()));
       },
       py::arg("path"), py::arg("header_lines"), py::arg("metyears"));
-<<<<<<< HEAD
-  m.def("run", &run, py::arg("inputs"), py::arg("cache"), py::arg("write_files"), py::arg("echo"),
-        py::arg("spinup") = "specified");
-=======
   py::class_<cancel_flag>(m, "Cancel")
       .def(py::init<>())
       .def("set", [](cancel_flag& c) { c.set = true; })
       .def("is_set", [](const cancel_flag& c) { return c.set.load(); });
   m.def("run", &run, py::arg("inputs"), py::arg("cache"), py::arg("write_files"), py::arg("echo"),
-        py::arg("cancel") = nullptr);
->>>>>>> main
+        py::arg("cancel") = nullptr, py::arg("spinup") = "specified");
 
   m.def("parameters", &parameter_table);
   m.def("outputs", &output_table);

@@ -168,13 +168,11 @@ class Result:
     warnings: warnings and explanations beside them.
     spinup_years, spinup_trend: the years a spinup ran and the residual trend
         (kgC m-2 yr-1) at which it stopped; None for a normal run.
-<<<<<<< HEAD
     spinup_method: "specified" or "semi-analytic"; spinup_phase_years: the
         years of its phases, {"passes": ..., "blocks": ...} (they add up to
         spinup_years); spinup_passes: the semi-analytic passes solved;
         spinup_fallback: why a semi-analytic spinup gave up its solve and went
         on as the specified one, else None. All None for a normal run.
-=======
     spinup_converged, spinup_soilc_trend, spinup_tolerance: the spinup's
         steady-state verdict: whether it stopped at a confirmed steady state
         (else at time.maxspinyears), the soil carbon trend of its last test
@@ -185,7 +183,6 @@ class Result:
         "dead_stand", "spinup_not_converged", "mineral_n_rising" (soil
         mineral N rising above 0.1 kgN m-2), "leaf_area" (projected LAI
         above 15); also with the warnings off.
->>>>>>> main
     run_record: the run record (a dict) when the run wrote files, else None.
     raw(kind): an output's float32 records as the binary file holds them, or
         the annual text as the file holds it.
@@ -199,19 +196,16 @@ class Result:
         self.spinup = raw["spinup"]
         self.spinup_years = raw["spinup_years"] if self.spinup else None
         self.spinup_trend = raw["spinup_trend"] if self.spinup else None
-<<<<<<< HEAD
         self.spinup_method = raw["spinup_method"] if self.spinup else None
         self.spinup_passes = raw["spinup_passes"] if self.spinup else None
         self.spinup_phase_years = ({"passes": raw["spinup_pass_years"],
                                     "blocks": raw["spinup_block_years"]} if self.spinup else None)
         self.spinup_fallback = (raw["spinup_fallback"] or None) if self.spinup else None
-=======
         self.spinup_converged = raw["spinup_converged"] if self.spinup else None
         self.spinup_soilc_trend = raw["spinup_soilc_trend"] if self.spinup else None
         self.spinup_tolerance = raw["spinup_tolerance"] if self.spinup else None
         self.dead_stand = raw["dead_stand"]
         self.diagnostics = list(raw["diagnostics"])
->>>>>>> main
         self.run_record = json.loads(raw["run_record"]) if raw["run_record"] else None
         self._outputs = {kind: raw[kind] for kind in KINDS.values()}
         self._annual_text = raw["annual_text"]

@@ -392,11 +392,7 @@ class Run:
         return other
 
     def run(self, daily=None, monthly=None, annual_average=None, annual=None, *, restart=None,
-<<<<<<< HEAD
-            files=False, echo=False, spinup="specified"):
-=======
-            files=False, echo=False, cancel=None):
->>>>>>> main
+            files=False, echo=False, cancel=None, spinup="specified"):
         """Runs the inputs in memory and returns the Result.
 
         daily, monthly, annual_average (the daily, monthly-average and
@@ -412,18 +408,15 @@ class Run:
         record, as the command line does.
         echo: prints the model's messages on sys.stdout (and its warnings on
         sys.stderr) as they come; otherwise nothing is printed.
-<<<<<<< HEAD
         spinup: how a spinup run reaches its steady state, "specified" (the
         block loop alone) or "semi-analytic" (passes that solve the steady
         state of the slow pools, then one cycle of blocks that confirms it;
         docs/spinup.md); a normal run refuses "semi-analytic".
-=======
         cancel: a pindor.Cancel; once it is set (cancel.set(), from any
         thread), the run stops at the start of its next simulated year and
         raises RunError ("Error: the run was cancelled at the start of year
         N"). Ctrl-C stops a run the same way, within a simulated year (a few
         milliseconds), and raises KeyboardInterrupt.
->>>>>>> main
         Raises RunError when the run fails, with the model's messages.
         """
         inputs = self._inputs.copy()
@@ -434,13 +427,9 @@ class Run:
             if error:
                 raise refused(error)
         info = self._result_info(inputs, wanted)
-<<<<<<< HEAD
         if spinup not in ("specified", "semi-analytic"):
             raise ValueError(f'spinup takes "specified" or "semi-analytic", not {spinup!r}')
-        raw = _pindor.run(inputs, _met_cache, bool(files), bool(echo), spinup)
-=======
-        raw = _pindor.run(inputs, _met_cache, bool(files), bool(echo), cancel)
->>>>>>> main
+        raw = _pindor.run(inputs, _met_cache, bool(files), bool(echo), cancel, spinup)
         result = Result(raw, info)
         if raw["status"] != 0:
             raise RunError(failure_text(raw["messages"], raw["warnings"]), raw["messages"],
