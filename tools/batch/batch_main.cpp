@@ -26,11 +26,12 @@ namespace fs = std::filesystem;
 constexpr const char* kUsage =
     "usage: pindor-batch MANIFEST [--chain A.ini,B.ini...] [--jobs N] [--shard I/N] [--resume]\n"
     "                    [--out DIR] [--keep all|restart|none] [--dataset FILE [OUTPUT]]\n"
+    "                    [--export csv|netcdf]\n"
     "       pindor-batch merge DIR...\n"
     "       pindor-batch dataset DIR -o FILE [OUTPUT] [--manifest MANIFEST]\n"
     "       pindor-batch slurm MANIFEST --tasks N [--cpus-per-task C] [--partition P]\n"
-    "                          [--chain A.ini,B.ini...] [--out DIR] [--submit]\n"
-    "                          [-- SBATCH_OPTION...]\n"
+    "                          [--chain A.ini,B.ini...] [--out DIR] [--keep K] [--export F]\n"
+    "                          [--submit] [-- SBATCH_OPTION...]\n"
     "       pindor-batch --help | --version\n";
 
 constexpr const char* kHelp =
@@ -58,12 +59,16 @@ constexpr const char* kHelp =
     "                 the files each run leaves in DIR/<id>/ once the batch has ended:\n"
     "                 all of them (default), only its restart file, or none\n"
     "  --dataset FILE write the study's dataset at the end, before any file is removed\n"
+    "  --export csv|netcdf\n"
+    "                 export each run as it ends, as pindor-export does, into DIR/<id>/\n"
+    "                 (may be given twice, for both formats)\n"
     "\n"
     "DIR/status.csv gets a line per run as it ends, DIR/annual.csv the annual lines\n"
     "of every run that ended well (a shard: status.IofN.csv, annual.IofN.csv).\n"
     "merge merges the status tables of DIR... into the first DIR's status.csv and\n"
     "collects its annual.csv. slurm writes DIR/<manifest name>.sbatch, a job array\n"
-    "of N tasks, one shard each, and submits it with --submit.\n"
+    "of N tasks, one shard each, and submits it with --submit; --keep and --export\n"
+    "go to each task's batch.\n"
     "dataset writes one NetCDF-4 file (CF conventions, compressed) of the finished\n"
     "batch in DIR (local, sharded, merged or from Slurm): the runs along a dimension\n"
     "run named by their ids, every manifest column beside them with the value each\n"
@@ -154,7 +159,7 @@ int batch_command(int argc, char** argv) {
     } else if (parse_output_kind(arg, o.dataset_kind)) {
       kind_given = true;
     } else if (arg == "--jobs" || arg == "--shard" || arg == "--out" || arg == "--keep" ||
-               arg == "--dataset" || arg == "--chain") {
+               arg == "--dataset" || arg == "--export" || arg == "--chain") {
       if (!option_value(argc, argv, i, value))
         return 1;
       if (arg == "--chain") {
@@ -164,6 +169,12 @@ int batch_command(int argc, char** argv) {
         o.out_dir = value;
       } else if (arg == "--dataset") {
         o.dataset = value;
+      } else if (arg == "--export") {
+        if (value != "csv" && value != "netcdf") {
+          usage_error("--export takes csv or netcdf, not \"" + value + "\"");
+          return 1;
+        }
+        (value == "csv" ? o.export_csv : o.export_netcdf) = true;
       } else if (arg == "--keep") {
         if (value != "all" && value != "restart" && value != "none") {
           usage_error("--keep takes all, restart or none, not \"" + value + "\"");
@@ -196,6 +207,10 @@ int batch_command(int argc, char** argv) {
   }
   if (positional.size() != 1) {
     usage_error(positional.empty() ? "no manifest given" : "one manifest at a time");
+    return 1;
+  }
+  if ((o.export_csv || o.export_netcdf) && o.keep != keep_files::all) {
+    usage_error("--export writes files into the runs' directories that --keep would remove");
     return 1;
   }
   if (!o.dataset.empty() && o.shards > 1) {
@@ -281,6 +296,19 @@ int slurm_command(int argc, char** argv) {
     }
     if (arg == "--submit") {
       submit = true;
+    } else if (arg == "--keep" || arg == "--export") {
+      // Each task's batch keeps or exports its runs' files so.
+      if (!option_value(argc, argv, i, value))
+        return 1;
+      const bool known = arg == "--keep" ? value == "all" || value == "restart" || value == "none"
+                                         : value == "csv" || value == "netcdf";
+      if (!known) {
+        usage_error(arg +
+                    (arg == "--keep" ? " takes all, restart or none" : " takes csv or netcdf") +
+                    ", not \"" + value + "\"");
+        return 1;
+      }
+      job.task_options.insert(job.task_options.end(), {arg, value});
     } else if (arg == "--tasks" || arg == "--cpus-per-task" || arg == "--partition" ||
                arg == "--out" || arg == "--chain") {
       if (!option_value(argc, argv, i, value))
@@ -304,6 +332,13 @@ int slurm_command(int argc, char** argv) {
       usage_error("one manifest at a time");
       return 1;
     }
+  }
+  const auto& words = job.task_options;
+  const bool exports = std::find(words.begin(), words.end(), "--export") != words.end();
+  const auto keep = std::find(words.begin(), words.end(), "--keep");
+  if (exports && keep != words.end() && *(keep + 1) != "all") {
+    usage_error("--export writes files into the runs' directories that --keep would remove");
+    return 1;
   }
   if (manifest.empty() || job.tasks == 0) {
     usage_error(manifest.empty() ? "no manifest given" : "slurm needs --tasks N");
@@ -369,6 +404,8 @@ int batch_main(int argc, char** argv) {
                                                                    {"--partition", true},
                                                                    {"--out", true},
                                                                    {"--chain", true},
+                                                                   {"--keep", true},
+                                                                   {"--export", true},
                                                                    {"--submit"}},
                                                                   2)
                                : pindor_program::standard_options(program, argc, argv,
@@ -379,6 +416,7 @@ int batch_main(int argc, char** argv) {
                                                                    {"--chain", true},
                                                                    {"--keep", true},
                                                                    {"--dataset", true},
+                                                                   {"--export", true},
                                                                    {"--daily"},
                                                                    {"--monthly"},
                                                                    {"--annual-average"},

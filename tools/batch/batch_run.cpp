@@ -23,6 +23,7 @@
 #include "dataset.h"
 #include "manifest.h"
 #include "pindor.h"
+#include "run_outputs.h"
 #include "status_table.h"
 #include "tables.h"
 
@@ -109,6 +110,9 @@ void remove_outputs(const planned_run& p, const pindor::run_inputs& inputs,
   for (const char* suffix : {".dayout", ".monavgout", ".annavgout", ".annout", "_ann.txt",
                              ".run.json", ".stdout", ".stderr"})
     names.push_back(p.prefix_base + suffix);
+  // The exports of --export.
+  for (const char* output : {".dayout", ".monavgout", ".annavgout", ".annout"})
+    for (const char* format : {".csv", ".nc"}) names.push_back(p.prefix_base + output + format);
   if (!p.restart_base.empty() && !keep_restart)
     names.push_back(p.restart_base);
   for (const std::string& name : names) {
@@ -123,7 +127,7 @@ void remove_outputs(const planned_run& p, const pindor::run_inputs& inputs,
   }
 }
 
-run_status run_one(const planned_run& p, pindor::met_cache& cache,
+run_status run_one(const planned_run& p, pindor::met_cache& cache, const batch_options& o,
                    const std::atomic<bool>& cancel) {
   const clock_type::time_point start = clock_type::now();
   run_status s;
@@ -145,6 +149,7 @@ run_status run_one(const planned_run& p, pindor::met_cache& cache,
 
   pindor::run_options options;
   options.cache = &cache;
+  options.spinup = p.spinup;
   options.cancel = &cancel;
   const pindor::run_result r = pindor::run(inputs, options);
   s.ok = r.status == 0;
@@ -161,6 +166,18 @@ run_status run_one(const planned_run& p, pindor::met_cache& cache,
     s.ok = false;
     s.exit_status = 1;
     return failed("cannot write the run's messages beside " + log.string());
+  }
+  // The run's export, as pindor-export writes it beside the outputs.
+  if (s.ok && (o.export_csv || o.export_netcdf)) {
+    pindor_export::export_request request;
+    request.csv = o.export_csv;
+    request.netcdf = o.export_netcdf;
+    request.quiet = true;
+    if (pindor_export::export_run(inputs, request, o.history) != 0) {
+      s.ok = false;
+      s.exit_status = 1;
+      return failed("the run ended well but its export failed (the reason above)");
+    }
   }
   s.wall_seconds = seconds_since(start);
   return s;
@@ -234,10 +251,10 @@ fs::path annual_text(const planned_run& row) {
 // fails (the rest are not run). The status of a chain is that of its
 // failed run, or of the last; the spinup's figures are those of its spinup;
 // a message is led by the name of its run's initialization file.
-run_status run_row(const planned_run& row, pindor::met_cache& cache,
+run_status run_row(const planned_run& row, pindor::met_cache& cache, const batch_options& o,
                    const std::atomic<bool>& cancel) {
   if (row.next.empty())
-    return run_one(row, cache, cancel);
+    return run_one(row, cache, o, cancel);
   // What an earlier attempt of the later runs left is removed first, so that
   // a chain that stops early leaves none of it.
   for (const planned_run& later : row.next) {
@@ -248,7 +265,7 @@ run_status run_row(const planned_run& row, pindor::met_cache& cache,
   run_status row_status;
   double wall = 0.0;
   for (const planned_run* p = &row; p != nullptr; p = next_run(row, *p)) {
-    run_status s = run_one(*p, cache, cancel);
+    run_status s = run_one(*p, cache, o, cancel);
     wall += s.wall_seconds;
     if (s.spinup) {
       row_status.spinup = true;
@@ -460,7 +477,7 @@ int run_batch(const batch_options& o) {
     for (std::size_t i; !stop && !signals.cancel && (i = next++) < todo.size();) {
       run_status s;
       try {
-        s = run_row(*todo[i], cache, signals.cancel);
+        s = run_row(*todo[i], cache, o, signals.cancel);
       } catch (const std::exception& e) {  // out of memory, most likely
         s.id = todo[i]->id;
         s.message = std::string("Error: ") + e.what();

@@ -106,7 +106,7 @@ class planner {
                    std::to_string(c + 1) + ")");
         continue;
       }
-      if (name == "id" || name == "init" || name == "chain")
+      if (name == "id" || name == "init" || name == "chain" || name == "spinup_method")
         continue;
       // The run API's refusal of an unknown name gives the closest names.
       if (const std::string why = pindor::run_inputs().set(name, "");
@@ -144,7 +144,7 @@ class planner {
                  std::to_string(columns_.size()) + " columns");
       return false;
     }
-    std::string init, chain;
+    std::string init, chain, method;
     bool chain_column = false;
     std::vector<pindor::parameter_setting> settings;
     for (std::size_t c = 0; c < columns_.size(); ++c) {
@@ -154,6 +154,8 @@ class planner {
         init = values[c];
       else if (columns_[c] == "chain")
         chain = values[c], chain_column = true;
+      else if (columns_[c] == "spinup_method")
+        method = values[c];
       else if (!values[c].empty())
         settings.push_back({columns_[c], values[c]});
     }
@@ -161,6 +163,7 @@ class planner {
       refuse(run.line, "id", why);
       return false;
     }
+    method_ = method;
     if (!chain_.empty() || chain_column)
       return plan_chain(chain, settings, run);
     if (init.empty()) {
@@ -262,6 +265,22 @@ class planner {
         return false;
       }
     }
+    if (!method_.empty() && !pindor::spinup_method_of(method_, run.spinup)) {
+      refuse(run.line, "spinup_method", "takes specified or semi-analytic, not " + method_);
+      return false;
+    }
+    double spinup = 1.0;
+    if (run.spinup != spinup_method::specified && inputs.get("time.spinup", spinup).empty() &&
+        spinup == 0.0) {
+      if (written) {
+        run.spinup = spinup_method::specified;  // the method is that of the chain's spinups
+      } else {
+        refuse(run.line, "spinup_method",
+               "the semi-analytic spinup method applies to a spinup run only, and " + init +
+                   " is a normal run (time.spinup is 0)");
+        return false;
+      }
+    }
     if (!redirect(inputs, settings, run))
       return false;
     if (written) {
@@ -333,6 +352,7 @@ class planner {
   fs::path base_;      // its directory, absolute
   fs::path out_;
   std::vector<fs::path> chain_;  // --chain, absolute
+  std::string method_;           // the spinup_method of the row being planned
   std::vector<std::string> columns_;
   std::vector<std::string> refusals_;
 };
