@@ -43,19 +43,6 @@ struct met_handle {
   std::shared_ptr<const met_days> days;
 };
 
-// The columns of met_days by name, in the order of a met file's line.
-template <class T>
-struct met_column {
-  const char* name;
-  std::vector<T> met_days::*values;
-};
-constexpr met_column<int> kIntColumns[] = {{"year", &met_days::year}, {"yday", &met_days::yday}};
-constexpr met_column<double> kRealColumns[] = {
-    {"tmax", &met_days::tmax}, {"tmin", &met_days::tmin}, {"tday", &met_days::tday},
-    {"prcp", &met_days::prcp}, {"vpd", &met_days::vpd},   {"swavgfd", &met_days::swavgfd},
-    {"dayl", &met_days::dayl},
-};
-
 // The columns as read-only arrays that view the days; owner keeps them.
 py::dict met_columns(py::object owner) {
   const met_days& d = *owner.cast<const met_handle&>().days;
@@ -66,8 +53,8 @@ py::dict met_columns(py::object owner) {
     a.attr("setflags")(py::arg("write") = false);
     columns[name] = a;
   };
-  for (const auto& c : kIntColumns) add(c.name, d.*c.values);
-  for (const auto& c : kRealColumns) add(c.name, d.*c.values);
+  for (const auto& c : pindor::met_int_columns) add(c.name, d.*c.values);
+  for (const auto& c : pindor::met_real_columns) add(c.name, d.*c.values);
   return columns;
 }
 
@@ -83,8 +70,8 @@ met_handle met_from_columns(const py::dict& columns) {
       throw py::value_error(std::string("the met column ") + name + " must be one-dimensional");
     values.assign(a.data(), a.data() + a.size());
   };
-  for (const auto& c : kIntColumns) copy(c.name, (*days).*c.values);
-  for (const auto& c : kRealColumns) copy(c.name, (*days).*c.values);
+  for (const auto& c : pindor::met_int_columns) copy(c.name, (*days).*c.values);
+  for (const auto& c : pindor::met_real_columns) copy(c.name, (*days).*c.values);
   return {std::move(days)};
 }
 
@@ -282,6 +269,7 @@ py::list parameter_table() {
     row["position"] = p.position;
     row["type"] = parameter_type_name(p.type);
     row["unit"] = p.unit;
+    row["cf_units"] = pindor_export::parameter_cf_units(p.unit);
     row["min"] = bound(p.plausible, true);
     row["max"] = bound(p.plausible, false);
     row["meaning"] = text(p.meaning);
@@ -289,6 +277,26 @@ py::list parameter_table() {
     row["range_note"] = text(p.range_note);
     row["sources"] = text(p.sources);
     row["read_when"] = p.read_when != nullptr ? py::object(py::str(p.read_when)) : py::none();
+    rows.append(row);
+  }
+  return rows;
+}
+
+// The variables of the PEcAn convention, as the export derives them.
+py::list pecan_variables() {
+  py::list rows;
+  for (const convention_variable& v : kPecanVariables) {
+    py::dict row;
+    row["name"] = v.name;
+    row["units"] = v.units;
+    row["long_name"] = v.long_name;
+    row["standard_name"] = v.standard_name;
+    py::list terms;
+    for (std::size_t t = 0; t < v.term_count; ++t)
+      terms.append(py::make_tuple(v.terms[t].code, v.terms[t].sign));
+    row["terms"] = terms;
+    row["factor"] = v.factor;
+    row["derivation"] = v.derivation;
     rows.append(row);
   }
   return rows;
@@ -472,6 +480,7 @@ PYBIND11_MODULE(_pindor, m) {
 
   m.def("parameters", &parameter_table);
   m.def("outputs", &output_table);
+  m.def("pecan_variables", &pecan_variables);
   m.def("output_attributes", &attributes, py::arg("code"), py::arg("kind"));
   m.def("time_axis", &time_axis, py::arg("kind"), py::arg("records"), py::arg("first_year"));
   m.def("variable_names", &pindor_export::variable_names, py::arg("codes"), py::arg("reserved"));

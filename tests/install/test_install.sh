@@ -88,6 +88,17 @@ cmake -S "$src/tests/install/consumer" -B "$work/consumer" -DCMAKE_PREFIX_PATH="
 cmake --build "$work/consumer" >/dev/null
 "$work/consumer/run_example" "$work/examples" c3grass_hamilton.ini "$work/cmake_run"
 same_outputs "$example" "$work/cmake_run"
+# With the static archive installed, the consumer links it as well.
+if [ -e "$prefix/lib/libpindor.a" ]; then
+  cmake -S "$src/tests/install/consumer" -B "$work/consumer_static" -DCMAKE_PREFIX_PATH="$prefix" \
+    -DCMAKE_CXX_COMPILER="$cxx" -DLINK_STATIC=ON >/dev/null
+  cmake --build "$work/consumer_static" >/dev/null
+  if readelf -d "$work/consumer_static/run_example" | grep -q 'libpindor\.so'; then
+    fail "the consumer linked with Pindor::pindor_static needs libpindor.so"
+  fi
+  "$work/consumer_static/run_example" "$work/examples" c3grass_hamilton.ini "$work/static_run"
+  same_outputs "$example" "$work/static_run"
+fi
 # ...and through pkg-config.
 flags=$(PKG_CONFIG_PATH=$prefix/lib/pkgconfig pkg-config --cflags --libs pindor)
 # shellcheck disable=SC2086 # the flags are words

@@ -23,6 +23,7 @@
 #include "dataset.h"
 #include "manifest.h"
 #include "pindor.h"
+#include "run_outputs.h"
 #include "status_table.h"
 #include "tables.h"
 
@@ -109,6 +110,9 @@ void remove_outputs(const planned_run& p, const pindor::run_inputs& inputs,
   for (const char* suffix : {".dayout", ".monavgout", ".annavgout", ".annout", "_ann.txt",
                              ".run.json", ".stdout", ".stderr"})
     names.push_back(p.prefix_base + suffix);
+  // The exports of --export.
+  for (const char* output : {".dayout", ".monavgout", ".annavgout", ".annout"})
+    for (const char* format : {".csv", ".nc"}) names.push_back(p.prefix_base + output + format);
   if (!p.restart_base.empty() && !keep_restart)
     names.push_back(p.restart_base);
   for (const std::string& name : names) {
@@ -123,7 +127,7 @@ void remove_outputs(const planned_run& p, const pindor::run_inputs& inputs,
   }
 }
 
-run_status run_one(const planned_run& p, pindor::met_cache& cache,
+run_status run_one(const planned_run& p, pindor::met_cache& cache, const batch_options& o,
                    const std::atomic<bool>& cancel) {
   const clock_type::time_point start = clock_type::now();
   run_status s;
@@ -161,6 +165,18 @@ run_status run_one(const planned_run& p, pindor::met_cache& cache,
     s.ok = false;
     s.exit_status = 1;
     return failed("cannot write the run's messages beside " + log.string());
+  }
+  // The run's export, as pindor-export writes it beside the outputs.
+  if (s.ok && (o.export_csv || o.export_netcdf)) {
+    pindor_export::export_request request;
+    request.csv = o.export_csv;
+    request.netcdf = o.export_netcdf;
+    request.quiet = true;
+    if (pindor_export::export_run(inputs, request, o.history) != 0) {
+      s.ok = false;
+      s.exit_status = 1;
+      return failed("the run ended well but its export failed (the reason above)");
+    }
   }
   s.wall_seconds = seconds_since(start);
   return s;
@@ -402,7 +418,7 @@ int run_batch(const batch_options& o) {
     for (std::size_t i; !stop && !signals.cancel && (i = next++) < todo.size();) {
       run_status s;
       try {
-        s = run_one(*todo[i], cache, signals.cancel);
+        s = run_one(*todo[i], cache, o, signals.cancel);
       } catch (const std::exception& e) {  // out of memory, most likely
         s.id = todo[i]->id;
         s.message = std::string("Error: ") + e.what();

@@ -146,6 +146,24 @@ TEST(PindorBatch, OutputsEqualSingleRunsOfPindor) {
   EXPECT_EQ(w.read("out/annual.csv"), expected);
 }
 
+// --export writes each run's export as pindor-export writes it from the run's
+// record.
+TEST(PindorBatch, ExportsEachRunAsPindorExportDoes) {
+  Workplace w;
+  w.write("m.csv", manifest({"epc.leaf_cn"}, {{"r1", {{"epc.leaf_cn", "30"}}}}));
+  const pindor_test::RunResult r = w.batch("m.csv --out out --export csv --export netcdf");
+  ASSERT_EQ(r.status, 0) << w.err;
+  EXPECT_EQ(r.output, "");
+  const pindor_test::RunResult e = pindor_test::run_program(
+      PINDOR_EXPORT_BINARY, "--record out/r1/run.run.json --out again", w.dir().string());
+  ASSERT_EQ(e.status, 0) << e.output;
+  for (const char* name :
+       {"run.dayout.csv", "run.monavgout.csv", "run.annavgout.csv", "run.annout.csv"})
+    EXPECT_EQ(w.read(std::string("out/r1/") + name), w.read(std::string("again/") + name)) << name;
+  for (const char* name : {"run.dayout.nc", "run.annout.nc"})
+    EXPECT_TRUE(fs::exists(w.dir() / "out/r1" / name)) << name;
+}
+
 TEST(PindorBatch, AFailingRowIsRecordedWhileTheOthersRun) {
   Workplace w;
   // Sand, silt and clay that do not add up to 100: the site reader refuses it.
@@ -187,6 +205,7 @@ TEST(PindorBatch, RefusesBadArguments) {
   const char* const usage =
       "usage: pindor-batch MANIFEST [--jobs N] [--shard I/N] [--resume] [--out DIR]\n"
       "                    [--keep all|restart|none] [--dataset FILE [OUTPUT]]\n"
+      "                    [--export csv|netcdf]\n"
       "       pindor-batch merge DIR...\n"
       "       pindor-batch dataset DIR -o FILE [OUTPUT] [--manifest MANIFEST]\n"
       "       pindor-batch slurm MANIFEST --tasks N [--cpus-per-task C] [--partition P]\n"
@@ -210,6 +229,9 @@ TEST(PindorBatch, RefusesBadArguments) {
       {"m.csv --shard 0/2 --dataset s.nc",
        "a shard cannot write the dataset of the whole batch: write it with pindor-batch dataset "
        "DIR -o FILE once every shard has ended"},
+      {"m.csv --export xml", "--export takes csv or netcdf, not \"xml\""},
+      {"m.csv --export csv --keep none",
+       "--export writes files into the runs' directories that --keep would remove"},
       {"dataset", "dataset needs the batch's directory"},
       {"dataset out", "dataset needs -o FILE"},
   };
