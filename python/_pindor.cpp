@@ -171,7 +171,7 @@ pindor::run_result run_interruptibly(const pindor::run_inputs& in, pindor::run_o
 }
 
 py::dict run(const pindor::run_inputs& inputs, pindor::met_cache* cache, bool write_files,
-             bool echo, cancel_flag* cancel) {
+             bool echo, cancel_flag* cancel, const std::string& spinup) {
   // A copy, so that other Python threads may change the inputs meanwhile.
   const pindor::run_inputs in = inputs;
   python_sink sink;
@@ -180,6 +180,9 @@ py::dict run(const pindor::run_inputs& inputs, pindor::met_cache* cache, bool wr
   options.keep_outputs = true;
   options.cache = cache;
   options.sink = echo ? &sink : nullptr;
+  if (!pindor::spinup_method_of(spinup, options.spinup))
+    throw py::value_error("spinup takes \"specified\" or \"semi-analytic\", not \"" + spinup +
+                          "\"");
   cancel_flag own;
   pindor::run_result r = run_interruptibly(in, options, (cancel != nullptr ? *cancel : own).set);
   py::dict d;
@@ -198,6 +201,11 @@ py::dict run(const pindor::run_inputs& inputs, pindor::met_cache* cache, bool wr
   d["spinup"] = r.spinup;
   d["spinup_years"] = r.spinup_years;
   d["spinup_trend"] = r.spinup_trend;
+  d["spinup_method"] = r.spinup_method;
+  d["spinup_passes"] = r.spinup_passes;
+  d["spinup_pass_years"] = r.spinup_pass_years;
+  d["spinup_block_years"] = r.spinup_block_years;
+  d["spinup_fallback"] = r.spinup_fallback;
   d["spinup_converged"] = r.spinup_converged;
   d["spinup_soilc_trend"] = r.spinup_soilc_trend;
   d["spinup_tolerance"] = r.spinup_tolerance;
@@ -476,7 +484,7 @@ PYBIND11_MODULE(_pindor, m) {
       .def("set", [](cancel_flag& c) { c.set = true; })
       .def("is_set", [](const cancel_flag& c) { return c.set.load(); });
   m.def("run", &run, py::arg("inputs"), py::arg("cache"), py::arg("write_files"), py::arg("echo"),
-        py::arg("cancel") = nullptr);
+        py::arg("cancel") = nullptr, py::arg("spinup") = "specified");
 
   m.def("parameters", &parameter_table);
   m.def("outputs", &output_table);

@@ -50,6 +50,11 @@ class Met(Mapping[str, np.ndarray]):
     def days(self) -> int: ...
     def to_numpy(self) -> np.ndarray: ...
 
+class Cancel:
+    def __init__(self) -> None: ...
+    def set(self) -> None: ...
+    def is_set(self) -> bool: ...
+
 class Result:
     status: int
     messages: str
@@ -58,6 +63,15 @@ class Result:
     spinup: bool
     spinup_years: Optional[int]
     spinup_trend: Optional[float]
+    spinup_method: Optional[str]
+    spinup_passes: Optional[int]
+    spinup_phase_years: Optional[dict[str, int]]
+    spinup_fallback: Optional[str]
+    spinup_converged: Optional[bool]
+    spinup_soilc_trend: Optional[float]
+    spinup_tolerance: Optional[float]
+    dead_stand: bool
+    diagnostics: list[str]
     run_record: Optional[dict[str, Any]]
     def raw(self, kind: str) -> Any: ...
     def codes(self, kind: str) -> Optional[list[int]]: ...
@@ -99,7 +113,8 @@ class Run:
     def run(self, daily: Selection = ..., monthly: Selection = ...,
             annual_average: Selection = ..., annual: Selection = ..., *,
             restart: Optional[Union[bytes, Result]] = ..., files: bool = ...,
-            echo: bool = ..., cancel: Optional[Cancel] = ...) -> Result: ...
+            echo: bool = ..., cancel: Optional["Cancel"] = ...,
+            spinup: str = ...) -> Result: ...
 
 def read(path: str, set: Optional[Mapping[str, Value]] = ...) -> Run: ...
 def parameters() -> pd.DataFrame: ...

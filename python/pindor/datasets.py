@@ -172,6 +172,11 @@ class Result:
     warnings: warnings and explanations beside them.
     spinup_years, spinup_trend: the years a spinup ran and the residual trend
         (kgC m-2 yr-1) at which it stopped; None for a normal run.
+    spinup_method: "specified" or "semi-analytic"; spinup_phase_years: the
+        years of its phases, {"passes": ..., "blocks": ...} (they add up to
+        spinup_years); spinup_passes: the semi-analytic passes solved;
+        spinup_fallback: why a semi-analytic spinup gave up its solve and went
+        on as the specified one, else None. All None for a normal run.
     spinup_converged, spinup_soilc_trend, spinup_tolerance: the spinup's
         steady-state verdict: whether it stopped at a confirmed steady state
         (else at time.maxspinyears), the soil carbon trend of its last test
@@ -195,6 +200,11 @@ class Result:
         self.spinup = raw["spinup"]
         self.spinup_years = raw["spinup_years"] if self.spinup else None
         self.spinup_trend = raw["spinup_trend"] if self.spinup else None
+        self.spinup_method = raw["spinup_method"] if self.spinup else None
+        self.spinup_passes = raw["spinup_passes"] if self.spinup else None
+        self.spinup_phase_years = ({"passes": raw["spinup_pass_years"],
+                                    "blocks": raw["spinup_block_years"]} if self.spinup else None)
+        self.spinup_fallback = (raw["spinup_fallback"] or None) if self.spinup else None
         self.spinup_converged = raw["spinup_converged"] if self.spinup else None
         self.spinup_soilc_trend = raw["spinup_soilc_trend"] if self.spinup else None
         self.spinup_tolerance = raw["spinup_tolerance"] if self.spinup else None

@@ -392,7 +392,7 @@ class Run:
         return other
 
     def run(self, daily=None, monthly=None, annual_average=None, annual=None, *, restart=None,
-            files=False, echo=False, cancel=None):
+            files=False, echo=False, cancel=None, spinup="specified"):
         """Runs the inputs in memory and returns the Result.
 
         daily, monthly, annual_average (the daily, monthly-average and
@@ -408,6 +408,10 @@ class Run:
         record, as the command line does.
         echo: prints the model's messages on sys.stdout (and its warnings on
         sys.stderr) as they come; otherwise nothing is printed.
+        spinup: how a spinup run reaches its steady state, "specified" (the
+        block loop alone) or "semi-analytic" (passes that solve the steady
+        state of the slow pools, then one cycle of blocks that confirms it;
+        docs/spinup.md); a normal run refuses "semi-analytic".
         cancel: a pindor.Cancel; once it is set (cancel.set(), from any
         thread), the run stops at the start of its next simulated year and
         raises RunError ("Error: the run was cancelled at the start of year
@@ -423,7 +427,9 @@ class Run:
             if error:
                 raise refused(error)
         info = self._result_info(inputs, wanted)
-        raw = _pindor.run(inputs, _met_cache, bool(files), bool(echo), cancel)
+        if spinup not in ("specified", "semi-analytic"):
+            raise ValueError(f'spinup takes "specified" or "semi-analytic", not {spinup!r}')
+        raw = _pindor.run(inputs, _met_cache, bool(files), bool(echo), cancel, spinup)
         result = Result(raw, info)
         if raw["status"] != 0:
             raise RunError(failure_text(raw["messages"], raw["warnings"]), raw["messages"],

@@ -52,6 +52,24 @@ class BundledExamples(OutputsTestCase):
                 self.assertOutputsEqualFiles(transient.run(), f"outputs/{site}_transient",
                                              where=site)
 
+    def test_a_semi_analytic_spinup_equals_the_command_lines_and_says_how_it_ran(self):
+        with ExamplesDir() as d:
+            init = "c3grass_hamilton_spinup.ini"
+            status, stdout, _ = command_line(init, "--spinup-method", "semi-analytic")
+            self.assertEqual(status, 0, stdout)
+            spinup = pindor.read(init).run(spinup="semi-analytic")
+            self.assertEqual(spinup.messages, stdout)
+            self.assertEqual(spinup.restart, d.file("outputs/c3grass_hamilton_spinup.rst"))
+            self.assertEqual(spinup.spinup_method, "semi-analytic")
+            self.assertIsNone(spinup.spinup_fallback)
+            phases = spinup.spinup_phase_years
+            self.assertEqual(phases["passes"] + phases["blocks"], spinup.spinup_years)
+            self.assertGreater(phases["passes"], 0)
+            with self.assertRaisesRegex(pindor.RunError, "spinup run only"):
+                pindor.read("c3grass_hamilton.ini").run(spinup="semi-analytic")
+            with self.assertRaises(ValueError):
+                pindor.read(init).run(spinup="fast")
+
 
 class ValuesByName(OutputsTestCase):
     # Each as the command line's --set and as the Python value that means it.

@@ -149,6 +149,7 @@ run_status run_one(const planned_run& p, pindor::met_cache& cache, const batch_o
 
   pindor::run_options options;
   options.cache = &cache;
+  options.spinup = p.spinup;
   options.cancel = &cancel;
   const pindor::run_result r = pindor::run(inputs, options);
   s.ok = r.status == 0;
