@@ -556,7 +556,8 @@ class checker {
         note += (note.empty() ? "" : "; ") + std::string(f.p->sources);
       add(false, "parameter_range", f.file, f.line, f.p->name,
           std::string(f.p->name) + " is " + format_real(f.value) +
-              ", outside its plausible range " + plausible_text(*f.p) +
+              ", outside its plausible range " + plausible_text(f.range) +
+              (f.type.empty() ? "" : " for " + with_article(f.type)) +
               (note.empty() ? "" : " (" + note + ")"));
     }
     // Where a reader stopped in a file, the errors after it come from the

@@ -18,7 +18,10 @@
 namespace pindor {
 
 std::string plausible_text(const parameter& p) {
-  const value_bounds& b = p.plausible;
+  return plausible_text(p.plausible);
+}
+
+std::string plausible_text(const value_bounds& b) {
   if (b.has_min() && b.has_max())
     return format_real(b.min) + " to " + format_real(b.max);
   if (b.has_min())
@@ -191,8 +194,25 @@ std::string explain_block_failure(const run_inputs& inputs, int block) {
   return "";
 }
 
+std::string with_article(const std::string& noun) {
+  return (std::string_view("aeiou").find(noun.front()) != std::string_view::npos ? "an " : "a ") +
+         noun;
+}
+
+std::optional<vegetation_type> epc_vegetation_type(const input_text* epc) {
+  if (epc == nullptr)
+    return std::nullopt;
+  double woody = 0.0, evergreen = 0.0, c3 = 0.0, lai_ratio = 0.0;
+  for (auto [name, v] : {std::pair{"epc.woody", &woody}, std::pair{"epc.evergreen", &evergreen},
+                         std::pair{"epc.c3_psn", &c3}, std::pair{"epc.lai_ratio", &lai_ratio}})
+    if (!read_number(*epc, *find_parameter(name), *v).empty())
+      return std::nullopt;
+  return vegetation_type_of(woody != 0.0, evergreen != 0.0, c3 != 0.0, lai_ratio);
+}
+
 std::vector<range_finding> values_outside_plausible(const input_text* init, const input_text* epc) {
   std::vector<range_finding> found;
+  const std::optional<vegetation_type> type = epc_vegetation_type(epc);
   // The maximum number of spinup years means nothing to a normal run.
   double spinup = 1.0;
   if (init != nullptr)
@@ -203,15 +223,18 @@ std::vector<range_finding> values_outside_plausible(const input_text* init, cons
     const parameter_file file = text == init ? parameter_file::init : parameter_file::epc;
     walk_values(*text, file, [&](const parameter& p, const value_place& at) {
       double v = 0.0;
-      if (!p.plausible.bounded() ||
+      const char* label = "";
+      const value_bounds range = type ? plausible_for(p, *type, &label) : p.plausible;
+      if (!range.bounded() ||
           !number_of(p, std::string_view(text->content).substr(at.begin, at.end - at.begin), v) ||
-          p.plausible.contains(v))
+          range.contains(v))
         return true;
       if (spinup == 0.0 && std::string_view(p.name) == "time.maxspinyears")
         return true;
       if (init != nullptr && !check_line_read(*init, p).empty())
         return true;
-      found.push_back({&p, v, text->name, at.line});
+      found.push_back(
+          {&p, v, text->name, at.line, range, *label != '\0' ? vegetation_type_name(*type) : ""});
       return true;
     });
   }
@@ -220,7 +243,8 @@ std::vector<range_finding> values_outside_plausible(const input_text* init, cons
 
 std::string range_finding_text(const range_finding& f) {
   return std::string(f.p->name) + " is " + format_real(f.value) + " (" + f.file + ", line " +
-         std::to_string(f.line) + "), outside its plausible range " + plausible_text(*f.p);
+         std::to_string(f.line) + "), outside its plausible range " + plausible_text(f.range) +
+         (f.type.empty() ? "" : " for " + with_article(f.type));
 }
 
 std::vector<met_year_mismatch> met_year_mismatches(const std::vector<int>& met_years,

@@ -104,7 +104,7 @@ TEST(PindorBatch, OutputsEqualSingleRunsOfPindor) {
                                             "output.daily_codes"};
   const std::vector<Row> rows = {
       {"as_is", {}},
-      {"leaf_cn.30", {{"epc.leaf_cn", "30"}}},
+      {"leaf_cn.40", {{"epc.leaf_cn", "40"}}},
       {"south", {{"site.lat", "-36.0133"}, {"output.daily_codes", "20,509,623"}}},
       {"met3", {{"met.file", "met_3yr.mtc"}, {"time.metyears", "3"}, {"epc.leaf_cn", "45"}}},
   };
@@ -132,7 +132,7 @@ TEST(PindorBatch, OutputsEqualSingleRunsOfPindor) {
 
   // The annual table: every year line of every run, in the order of the ids.
   std::string expected = "id,year,prcp,tavg,maxlai,et,outflow,npp,nbp\n";
-  for (const char* id : {"as_is", "leaf_cn.30", "met3", "south"}) {
+  for (const char* id : {"as_is", "leaf_cn.40", "met3", "south"}) {
     const std::vector<std::string> lines =
         lines_of(w.read(std::string("out/") + id + "/run_ann.txt"));
     ASSERT_EQ(lines.size(), 12U);

@@ -135,8 +135,9 @@ TEST(PindorCheck, ReportsEveryProblemWithItsFileAndLine) {
       {"a woody flag of 3 and a light extinction of 0", [](Site&) {},
        "--set epc.woody=3 --set epc.ext_coef=0", 2,
        "enf.epc:2: warning: epc.woody is 3, outside its plausible range 0 to 1\n" + kIntCoef +
-           "enf.epc:33: warning: epc.ext_coef is 0, outside its plausible range 0.4 to 0.7 "
-           "(needleleaf 0.4 to 0.55; broadleaf 0.5 to 0.7; grasses 0.4 to 0.7; Jarvis & "
+           "enf.epc:33: warning: epc.ext_coef is 0, outside its plausible range 0.4 to 0.55 "
+           "for an evergreen needleleaf forest (needleleaf 0.4 to 0.55; broadleaf 0.5 to 0.7; "
+           "grasses 0.4 to 0.7; Jarvis & "
            "Leverenz 1983)\n"},
       {"a leaf C:N of 0, an SLA of -30 and a met file short of a year: all at once", [](Site&) {},
        "--set epc.leaf_cn=0 --set epc.avg_proj_sla=-30 --set time.metyears=2", 1,
