@@ -152,6 +152,26 @@ struct met_refusal {
   std::string message;  // "day 10: tmin is \"x\", not a number; a day line holds ..."
 };
 met_refusal met_text_refusal(const std::string& text, int header_lines, int metyears);
+// The same without the hint of met_file_hint.
+met_refusal met_day_refusal(const std::string& text, int header_lines, int metyears);
+
+// What the start of a met file's text looks like: a raw download of a source
+// that pindor-met converts, a file that pindor-met made, and the header lines
+// before its first day line (nine numbers; blank lines are not counted, as
+// the reader passes over them).
+struct met_file_look {
+  std::string source;               // "daymet", "silo" or ""
+  bool made_by_pindor_met = false;  // a MADE_BY line of pindor-met
+  int header_lines = -1;            // -1: no day line among the first 200 lines
+  int first_day_line = 0;           // from 1
+};
+met_file_look met_file_look_of(const std::string& text);
+
+// Why a met text that its reader refused was likely refused: a raw Daymet or
+// SILO file (with the pindor-met subcommand that converts it), or another
+// count of header lines than met.header_lines; "" when it looks like neither.
+//   refused_line  in: the line the reader refused, from 1
+std::string met_file_hint(const std::string& text, int header_lines, int refused_line);
 
 // The text of an input that the run opened, from memory or from its path;
 // false when it cannot be read again.
