@@ -15,15 +15,18 @@ type_ranges where the type has its own. Values that the readers check against
 each other are kept consistent (the litter and wood fractions stay the
 example's, a leaf-litter C:N below the drawn leaf C:N is raised to twice it).
 Each draw is judged from the transient run's own outputs, not from the
-warnings: dead when the leaf and fine-root carbon stayed 0 through the last
-year, runaway when the soil mineral N rose at each of the last met cycle's
-year ends to above 0.1 kgN m-2, unconverged when the spinup ran its maximum
-years. Runs still running when the budget ends are counted as not finished.
+warnings: dead when the leaf and fine-root carbon stayed 0 through the
+transient run's last year, LAI above 15 on any day of the transient run or in
+any spinup year, runaway when the soil mineral N rose at each of the last met
+cycle's year ends to above 0.1 kgN m-2 (at the end of the spinup or of the
+transient run), unconverged when the spinup's run record says it stopped at
+its maximum years short of a confirmed steady state. Runs still running when the budget ends are counted as not finished.
 This is a study, not a test: nothing in CTest runs it.
 """
 
 import argparse
 import concurrent.futures
+import json
 import os
 import random
 import re
@@ -53,6 +56,7 @@ KEPT = {"epc.woody", "epc.evergreen", "epc.c3_psn", "epc.phenology_flag", "epc.o
         "epc.deadwood_fcel", "epc.deadwood_flig", "epc.lai_ratio"}
 DRAWN_SITE = {"site.ndep", "site.nfix"}
 DAILY = {"leafc": 50, "frootc": 53, "lai": 509, "sminn": 307}
+SPINUP_ANNUAL = {"sminn": 307, "max_lai": 545}
 YEARS = 50
 MAX_SPINUP = 6000
 
@@ -120,11 +124,19 @@ def chain(pindor, task):
         for kind in ("spinup", "transient"):
             shutil.copy(os.path.join(EXAMPLES, f"{example}_{kind}.ini"), work)
         settings = {n: f"{v:.6g}" for n, v in values.items()}
+        spinup_codes = ",".join(str(c) for c in SPINUP_ANNUAL.values())
         status, out, err_spin = run(pindor, work, f"{example}_spinup.ini",
-                                    dict(settings, **{"time.maxspinyears": MAX_SPINUP}))
+                                    dict(settings, **{"time.maxspinyears": MAX_SPINUP,
+                                                      "output.prefix": "outputs/spin",
+                                                      "output.doannual": "1",
+                                                      "output.annual_codes": spinup_codes}))
         if status != 0:
             return {"type": type_name, "failed": True}
         years = int(re.search(r"SPINUP: number of years = (\d+)", out).group(1))
+        with open(os.path.join(work, "outputs", "spin.run.json")) as f:
+            converged = json.load(f)["spinup_result"]["converged"]
+        spin = np.fromfile(os.path.join(work, "outputs", "spin.annout"), "<f4").reshape(
+            years, len(SPINUP_ANNUAL))
         codes = ",".join(str(c) for c in DAILY.values())
         status, out, err_tr = run(pindor, work, f"{example}_transient.ini",
                                   dict(settings, **{"output.prefix": "outputs/sweep",
@@ -135,19 +147,22 @@ def chain(pindor, task):
         d = np.fromfile(os.path.join(work, "outputs", "sweep.dayout"), "<f4").reshape(
             YEARS, 365, len(DAILY))
     live = d[:, :, 0] + d[:, :, 1]
-    sminn_end = d[:, -1, 3]
-    last = sminn_end[-(metyears + 1):]
+
+    def runaway(sminn_end):
+        last = sminn_end[-(metyears + 1):]
+        return bool(sminn_end[-1] > 0.1 and np.all(np.diff(last) > 0.0))
+
     warnings = err_spin + err_tr
     return {
         "type": type_name,
         "failed": False,
         "dead": bool(live[-1].max() <= 0.0),
         "dead_warned": "warning: dead stand:" in warnings,
-        "lai": bool(d[:, :, 2].max() > 15.0),
+        "lai": bool(max(d[:, :, 2].max(), spin[:, 1].max()) > 15.0),
         "lai_warned": "projected leaf area index reached" in warnings,
-        "runaway": bool(sminn_end[-1] > 0.1 and np.all(np.diff(last) > 0.0)),
+        "runaway": runaway(d[:, -1, 3]) or runaway(spin[:, 0]),
         "runaway_warned": "soil mineral N rose" in warnings,
-        "unconverged": years >= MAX_SPINUP,
+        "unconverged": not converged,
         "unconverged_warned": "the spinup stopped after" in warnings,
     }
 
