@@ -18,6 +18,7 @@
 // a sentence naming the parameter or file concerned.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -208,6 +209,21 @@ PINDOR_API std::string inputs_from_state(const run_inputs_state& state,
 PINDOR_API std::string read_met_days(const std::filesystem::path& path, int header_lines,
                                      int metyears, std::shared_ptr<const met_days>& days);
 
+// The columns of met_days by name, in the order of a met file's line, for
+// hosts that hand the weather over as columns.
+template <class T>
+struct met_column {
+  const char* name;
+  std::vector<T> met_days::*values;
+};
+inline constexpr met_column<int> met_int_columns[] = {{"year", &met_days::year},
+                                                      {"yday", &met_days::yday}};
+inline constexpr met_column<double> met_real_columns[] = {
+    {"tmax", &met_days::tmax}, {"tmin", &met_days::tmin}, {"tday", &met_days::tday},
+    {"prcp", &met_days::prcp}, {"vpd", &met_days::vpd},   {"swavgfd", &met_days::swavgfd},
+    {"dayl", &met_days::dayl},
+};
+
 struct run_options {
   bool write_files = true;    // the output files, the restart file and the run record
   bool keep_outputs = false;  // the outputs in the result
@@ -227,6 +243,12 @@ struct run_options {
   spinup_method spinup = spinup_method::specified;
   message_sink* sink = nullptr;  // also gets every message as it is printed
   met_cache* cache = nullptr;    // parsed met files shared with other runs
+  // The host's cancellation flag (null: none), read at the start of every
+  // simulated year: once it is set (from any thread, or a signal's waiting
+  // thread), the run stops there and fails with "Error: the run was
+  // cancelled at the start of year N". Its outputs are those of any failed
+  // run.
+  const std::atomic<bool>* cancel = nullptr;
 };
 
 // One binary output: the codes of a record and the float32 values the file

@@ -4,6 +4,8 @@
 // writer of such files takes the attributes from here, so that they agree.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,6 +72,13 @@ constexpr bool is_daily_flux(const output_var& v) {
   return std::string_view(v.units).ends_with(" d-1");
 }
 
+// True for the amounts summed since the start of the run (kg m-2, ...).
+constexpr bool is_run_total(const output_var& v) {
+  const std::string_view meaning = v.meaning;
+  return meaning.ends_with("total since the start of the run") ||
+         meaning.ends_with("summed since the start of the run");
+}
+
 inline std::string cell_methods(const output_var& v, output_file_kind kind) {
   const daily_statistic* statistic = nullptr;
   for (const daily_statistic& d : kDailyStatistics)
@@ -77,15 +86,19 @@ inline std::string cell_methods(const output_var& v, output_file_kind kind) {
       statistic = &d;
   switch (kind) {
     case output_file_kind::daily:
+    case output_file_kind::annual:  // the values of the year's last day
       if (statistic != nullptr)
         return statistic->daily;
       // The amount of the day as a rate per day is its mean rate over the day.
-      return is_daily_flux(v) ? "time: mean" : "";
+      if (is_daily_flux(v))
+        return "time: mean";
+      if (is_run_total(v))
+        return "time: sum (comment: since the start of the run)";
+      // A pool or state at the end of the day.
+      return "time: point";
     case output_file_kind::monthly_average:
     case output_file_kind::annual_average:
       return statistic != nullptr ? statistic->averaged : "time: mean";
-    case output_file_kind::annual:
-      return "";
   }
   return "";
 }
@@ -113,3 +126,133 @@ inline std::optional<output_attributes> output_var_attributes(int code, output_f
     a.comment = "the amount of the year's last day, not a sum over the year";
   return a;
 }
+
+// The variables of the model-intercomparison convention of PEcAn's
+// standard_vars table (after the MsTMIP and ALMA conventions; names and units
+// checked against https://pecanproject.github.io/base/utils/docs/reference/
+// standard_vars.html): each a sum of daily output codes, each with its sign,
+// times a factor, in double precision, written as float.
+struct convention_term {
+  int code;     // a daily output code
+  double sign;  // +1 or -1
+};
+
+struct convention_variable {
+  const char* name;           // the convention's variable name
+  const char* units;          // its units
+  const char* long_name;      // the convention's long name
+  const char* standard_name;  // the CF standard name, "" for none
+  std::array<convention_term, 4> terms;
+  std::size_t term_count;
+  double factor;           // applied to the sum: 1 / 86400 s for a flux per day
+  const char* derivation;  // how the model's outputs give it, for docs/outputs.md
+};
+
+inline constexpr double kSecondsPerDay = 86400.0;  // s d-1
+// The latent heat of vaporisation at 20 deg C (FAO-56), for the latent heat
+// flux of the day's evaporation and transpiration.
+inline constexpr double kLatentHeatVaporisation = 2.45e6;  // J kg-1
+
+inline constexpr convention_variable kPecanVariables[] = {
+    {"GPP",
+     "kg m-2 s-1",
+     "Gross Primary Productivity",
+     "gross_primary_productivity_of_biomass_expressed_as_carbon",
+     {{{623, 1}}},
+     1,
+     1.0 / kSecondsPerDay,
+     "`daily_gpp` (623) / 86400 s"},
+    {"NPP",
+     "kg m-2 s-1",
+     "Net Primary Productivity",
+     "net_primary_productivity_of_biomass_expressed_as_carbon",
+     {{{620, 1}}},
+     1,
+     1.0 / kSecondsPerDay,
+     "`daily_npp` (620) / 86400 s: GPP less AutoResp"},
+    {"AutoResp",
+     "kg m-2 s-1",
+     "Autotrophic Respiration",
+     "plant_respiration_carbon_flux",
+     {{{624, 1}, {625, 1}}},
+     2,
+     1.0 / kSecondsPerDay,
+     "(`daily_mr` (624) + `daily_gr` (625)) / 86400 s: maintenance and growth respiration"},
+    {"HeteroResp",
+     "kg m-2 s-1",
+     "Heterotrophic Respiration",
+     "heterotrophic_respiration_carbon_flux",
+     {{{626, 1}}},
+     1,
+     1.0 / kSecondsPerDay,
+     "`daily_hr` (626) / 86400 s"},
+    {"TotalResp",
+     "kg m-2 s-1",
+     "Total Respiration",
+     "",
+     {{{624, 1}, {625, 1}, {626, 1}}},
+     3,
+     1.0 / kSecondsPerDay,
+     "(`daily_mr` (624) + `daily_gr` (625) + `daily_hr` (626)) / 86400 s: AutoResp + "
+     "HeteroResp"},
+    {"NEE",
+     "kg m-2 s-1",
+     "Net Ecosystem Exchange",
+     "",
+     {{{621, -1}}},
+     1,
+     1.0 / kSecondsPerDay,
+     "-`daily_nep` (621) / 86400 s: HeteroResp + AutoResp - GPP, positive into the "
+     "atmosphere (fire losses are not in it)"},
+    {"LAI",
+     "m2 m-2",
+     "Leaf Area Index",
+     "leaf_area_index",
+     {{{509, 1}}},
+     1,
+     1.0,
+     "`proj_lai` (509), the projected leaf area index at the end of the day"},
+    {"TotLivBiom",
+     "kg m-2",
+     "Total living biomass",
+     "",
+     {{{636, 1}}},
+     1,
+     1.0,
+     "`vegc` (636): the plant pools with the photosynthate pool, as carbon mass"},
+    {"TotSoilCarb",
+     "kg m-2",
+     "Total Soil Carbon",
+     "",
+     {{{637, 1}, {638, 1}}},
+     2,
+     1.0,
+     "`litrc` (637) + `soilc` (638): litter (coarse woody debris included) and soil "
+     "organic matter, as carbon mass"},
+    {"TVeg",
+     "kg m-2 s-1",
+     "Transpiration",
+     "transpiration_flux",
+     {{{43, 1}}},
+     1,
+     1.0 / kSecondsPerDay,
+     "`soilw_trans` (43) / 86400 s"},
+    {"Evap",
+     "kg m-2 s-1",
+     "Total Evaporation",
+     "",
+     {{{38, 1}, {40, 1}, {42, 1}, {43, 1}}},
+     4,
+     1.0 / kSecondsPerDay,
+     "(`canopyw_evap` (38) + `snoww_subl` (40) + `soilw_evap` (42) + `soilw_trans` (43)) / "
+     "86400 s: every evaporation source, transpiration included"},
+    {"Qle",
+     "W m-2",
+     "Latent heat",
+     "surface_upward_latent_heat_flux",
+     {{{38, 1}, {40, 1}, {42, 1}, {43, 1}}},
+     4,
+     kLatentHeatVaporisation / kSecondsPerDay,
+     "Evap x 2.45e6 J kg-1, the latent heat of vaporisation at 20 deg C (FAO-56; the "
+     "sublimation is counted at it too), positive into the atmosphere"},
+};

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -899,6 +900,9 @@ struct simin {
   nstate ns;           // initial nitrogen state
   siteconst sitec;
   epconst epc;
+  // The host's cancellation flag (or null): once it is set, the run stops
+  // at the start of its next simulated year, as a failed run.
+  const std::atomic<bool>* cancel = nullptr;
 };
 
 // What a run saw of its stand in the current year, started over at each

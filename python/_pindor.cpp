@@ -8,10 +8,16 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -37,19 +43,6 @@ struct met_handle {
   std::shared_ptr<const met_days> days;
 };
 
-// The columns of met_days by name, in the order of a met file's line.
-template <class T>
-struct met_column {
-  const char* name;
-  std::vector<T> met_days::*values;
-};
-constexpr met_column<int> kIntColumns[] = {{"year", &met_days::year}, {"yday", &met_days::yday}};
-constexpr met_column<double> kRealColumns[] = {
-    {"tmax", &met_days::tmax}, {"tmin", &met_days::tmin}, {"tday", &met_days::tday},
-    {"prcp", &met_days::prcp}, {"vpd", &met_days::vpd},   {"swavgfd", &met_days::swavgfd},
-    {"dayl", &met_days::dayl},
-};
-
 // The columns as read-only arrays that view the days; owner keeps them.
 py::dict met_columns(py::object owner) {
   const met_days& d = *owner.cast<const met_handle&>().days;
@@ -60,8 +53,8 @@ py::dict met_columns(py::object owner) {
     a.attr("setflags")(py::arg("write") = false);
     columns[name] = a;
   };
-  for (const auto& c : kIntColumns) add(c.name, d.*c.values);
-  for (const auto& c : kRealColumns) add(c.name, d.*c.values);
+  for (const auto& c : pindor::met_int_columns) add(c.name, d.*c.values);
+  for (const auto& c : pindor::met_real_columns) add(c.name, d.*c.values);
   return columns;
 }
 
@@ -77,8 +70,8 @@ met_handle met_from_columns(const py::dict& columns) {
       throw py::value_error(std::string("the met column ") + name + " must be one-dimensional");
     values.assign(a.data(), a.data() + a.size());
   };
-  for (const auto& c : kIntColumns) copy(c.name, (*days).*c.values);
-  for (const auto& c : kRealColumns) copy(c.name, (*days).*c.values);
+  for (const auto& c : pindor::met_int_columns) copy(c.name, (*days).*c.values);
+  for (const auto& c : pindor::met_real_columns) copy(c.name, (*days).*c.values);
   return {std::move(days)};
 }
 
@@ -117,8 +110,68 @@ class python_sink final : public message_sink {
   }
 };
 
+// A cancellation flag that Python code sets from any thread (run_many's,
+// for its runs, on Ctrl-C): the runs given it stop at their next year.
+struct cancel_flag {
+  std::atomic<bool> set{false};
+};
+
+// How often a waiting run looks for Python's signals.
+constexpr std::chrono::milliseconds kSignalPoll{20};
+
+// Runs in on a thread of its own while this thread, without the GIL, waits
+// for it and looks for Python's signals every 20 ms. A signal whose handler
+// raises (Ctrl-C's KeyboardInterrupt) cancels the run, which stops at the
+// start of its next simulated year; the exception is raised once it has.
+pindor::run_result run_interruptibly(const pindor::run_inputs& in, pindor::run_options options,
+                                     std::atomic<bool>& cancel) {
+  options.cancel = &cancel;
+  pindor::run_result r;
+  bool interrupted = false;
+  {
+    py::gil_scoped_release released;
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    std::thread runner;
+    try {
+      runner = std::thread([&] {
+        pindor::run_result result = pindor::run(in, options);
+        const std::lock_guard<std::mutex> lock(mutex);
+        r = std::move(result);
+        done = true;
+        ended.notify_one();
+      });
+    } catch (const std::system_error&) {
+      r = pindor::run(in, options);  // no thread to be had: uninterruptible
+      done = true;
+    }
+    std::unique_lock<std::mutex> lock(mutex);
+    while (!ended.wait_for(lock, kSignalPoll, [&] { return done; })) {
+      lock.unlock();
+      {
+        py::gil_scoped_acquire gil;
+        if (!interrupted && PyErr_CheckSignals() != 0) {
+          interrupted = true;
+          cancel = true;
+        }
+      }
+      lock.lock();
+    }
+    lock.unlock();
+    if (runner.joinable())
+      runner.join();
+  }
+  if (interrupted) {
+    if (PyErr_Occurred() == nullptr)
+      PyErr_SetNone(PyExc_KeyboardInterrupt);
+    throw py::error_already_set();
+  }
+  return r;
+}
+
 py::dict run(const pindor::run_inputs& inputs, pindor::met_cache* cache, bool write_files,
-             bool echo) {
+             bool echo, cancel_flag* cancel, const std::string& spinup) {
   // A copy, so that other Python threads may change the inputs meanwhile.
   const pindor::run_inputs in = inputs;
   python_sink sink;
@@ -127,11 +180,11 @@ py::dict run(const pindor::run_inputs& inputs, pindor::met_cache* cache, bool wr
   options.keep_outputs = true;
   options.cache = cache;
   options.sink = echo ? &sink : nullptr;
-  pindor::run_result r;
-  {
-    py::gil_scoped_release released;
-    r = pindor::run(in, options);
-  }
+  if (!pindor::spinup_method_of(spinup, options.spinup))
+    throw py::value_error("spinup takes \"specified\" or \"semi-analytic\", not \"" + spinup +
+                          "\"");
+  cancel_flag own;
+  pindor::run_result r = run_interruptibly(in, options, (cancel != nullptr ? *cancel : own).set);
   py::dict d;
   d["status"] = r.status;
   d["messages"] = text(r.messages);
@@ -148,6 +201,11 @@ py::dict run(const pindor::run_inputs& inputs, pindor::met_cache* cache, bool wr
   d["spinup"] = r.spinup;
   d["spinup_years"] = r.spinup_years;
   d["spinup_trend"] = r.spinup_trend;
+  d["spinup_method"] = r.spinup_method;
+  d["spinup_passes"] = r.spinup_passes;
+  d["spinup_pass_years"] = r.spinup_pass_years;
+  d["spinup_block_years"] = r.spinup_block_years;
+  d["spinup_fallback"] = r.spinup_fallback;
   d["spinup_converged"] = r.spinup_converged;
   d["spinup_soilc_trend"] = r.spinup_soilc_trend;
   d["spinup_tolerance"] = r.spinup_tolerance;
@@ -219,6 +277,7 @@ py::list parameter_table() {
     row["position"] = p.position;
     row["type"] = parameter_type_name(p.type);
     row["unit"] = p.unit;
+    row["cf_units"] = pindor_export::parameter_cf_units(p.unit);
     row["min"] = bound(p.plausible, true);
     row["max"] = bound(p.plausible, false);
     row["meaning"] = text(p.meaning);
@@ -226,6 +285,26 @@ py::list parameter_table() {
     row["range_note"] = text(p.range_note);
     row["sources"] = text(p.sources);
     row["read_when"] = p.read_when != nullptr ? py::object(py::str(p.read_when)) : py::none();
+    rows.append(row);
+  }
+  return rows;
+}
+
+// The variables of the PEcAn convention, as the export derives them.
+py::list pecan_variables() {
+  py::list rows;
+  for (const convention_variable& v : kPecanVariables) {
+    py::dict row;
+    row["name"] = v.name;
+    row["units"] = v.units;
+    row["long_name"] = v.long_name;
+    row["standard_name"] = v.standard_name;
+    py::list terms;
+    for (std::size_t t = 0; t < v.term_count; ++t)
+      terms.append(py::make_tuple(v.terms[t].code, v.terms[t].sign));
+    row["terms"] = terms;
+    row["factor"] = v.factor;
+    row["derivation"] = v.derivation;
     rows.append(row);
   }
   return rows;
@@ -400,10 +479,16 @@ PYBIND11_MODULE(_pindor, m) {
         return py::make_tuple(error, days ? py::cast(met_handle{days}) : py::object(py::none()));
       },
       py::arg("path"), py::arg("header_lines"), py::arg("metyears"));
-  m.def("run", &run, py::arg("inputs"), py::arg("cache"), py::arg("write_files"), py::arg("echo"));
+  py::class_<cancel_flag>(m, "Cancel")
+      .def(py::init<>())
+      .def("set", [](cancel_flag& c) { c.set = true; })
+      .def("is_set", [](const cancel_flag& c) { return c.set.load(); });
+  m.def("run", &run, py::arg("inputs"), py::arg("cache"), py::arg("write_files"), py::arg("echo"),
+        py::arg("cancel") = nullptr, py::arg("spinup") = "specified");
 
   m.def("parameters", &parameter_table);
   m.def("outputs", &output_table);
+  m.def("pecan_variables", &pecan_variables);
   m.def("output_attributes", &attributes, py::arg("code"), py::arg("kind"));
   m.def("time_axis", &time_axis, py::arg("kind"), py::arg("records"), py::arg("first_year"));
   m.def("variable_names", &pindor_export::variable_names, py::arg("codes"), py::arg("reserved"));

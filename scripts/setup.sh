@@ -7,8 +7,11 @@
 # Python package, the clients that the tests read exported
 # NetCDF files with: UDUNITS-2 (library and udunits2), CDO, NCO, and xarray
 # with netCDF4 and cftime, Slurm with munge for the test cluster of
-# tests/slurm, and for the checks of scripts/test.sh git, clang with its
-# sanitizer runtime, clang-tidy and clang-format (Debian packages).
+# tests/slurm, help2man and man for the manual pages, python3-venv, pip,
+# setuptools and wheel for pip install ., dpkg-dev for the Debian package,
+# R with testthat, ncdf4 and pkg-config for the R package, and for the checks
+# of scripts/test.sh git, clang with its sanitizer runtime, clang-tidy and
+# clang-format (Debian packages).
 set -euo pipefail
 
 need=()
@@ -53,6 +56,24 @@ py_include=$(/usr/bin/python3 -c 'import sysconfig; print(sysconfig.get_paths()[
 /usr/bin/python3 -c 'import scipy' >/dev/null 2>&1 || need+=(python3-scipy)
 /usr/bin/python3 -c 'import dask' >/dev/null 2>&1 || need+=(python3-dask)
 /usr/bin/python3 -c 'import distributed' >/dev/null 2>&1 || need+=(python3-distributed)
+# The R package (r/pindor): R with its headers, testthat for its tests, ncdf4
+# for its NetCDF example, pkg-config by which it finds an installed Pindor.
+command -v R >/dev/null 2>&1 && [ -f /usr/share/R/include/R.h ] || need+=(r-base-dev)
+Rscript -e 'library(testthat)' >/dev/null 2>&1 || need+=(r-cran-testthat)
+Rscript -e 'library(ncdf4)' >/dev/null 2>&1 || need+=(r-cran-ncdf4)
+command -v pkg-config >/dev/null 2>&1 || need+=(pkg-config)
+# pip install . (pyproject.toml: setuptools running the project's CMake) in a
+# virtual environment, and the Debian package of cpack -G DEB, whose
+# dependencies dpkg-shlibdeps finds.
+dpkg-query -W -f='${Status}' python3-venv 2>/dev/null | grep -q 'ok installed' ||
+  need+=(python3-venv)
+/usr/bin/python3 -m pip --version >/dev/null 2>&1 || need+=(python3-pip)
+/usr/bin/python3 -c 'import setuptools' >/dev/null 2>&1 || need+=(python3-setuptools)
+/usr/bin/python3 -c 'import wheel' >/dev/null 2>&1 || need+=(python3-wheel)
+command -v dpkg-shlibdeps >/dev/null 2>&1 || need+=(dpkg-dev)
+# The manual pages, made from each program's --help, and man to read them.
+command -v help2man >/dev/null 2>&1 || need+=(help2man)
+command -v man >/dev/null 2>&1 || need+=(man-db)
 # The Slurm test cluster: slurmctld, slurmd and the client commands, and munge.
 # Only the basic plugins are needed, so none of their recommended extras.
 lean=()

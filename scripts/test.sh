@@ -31,7 +31,8 @@ if grep -n '#include "\.\./' "${sources[@]}"; then
 fi
 
 echo "== gcc build"
-build_and_test build -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
+build_and_test build -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DPINDOR_INSTALL_STATIC=ON
 ./build/pindor_tests --gtest_shuffle --gtest_repeat=2 --gtest_brief=1
 
 echo "== clang sanitizer build"

@@ -24,7 +24,7 @@ SITES = [
     ("Roma, Queensland", "met/roma_2020_2024.mtc", 5, -26.5477, 299.0),
     ("Oak Ridge, Tennessee", "met/oakridge_2000_2010.mtc", 11, 36.0133, 279.0),
 ]
-ANNUAL = ["ann NPP", "ann ET", "max LAI", "soilc"]
+ANNUAL = ["npp", "et", "maxlai", "soilc"]  # annual.csv names, and an output
 
 
 def site_values(met, metyears, lat, elev):
@@ -58,8 +58,8 @@ def main(argv=None):
           f"{'max LAI':>9}{'soil C kgC/m2':>15}")
     for i, (site, result) in enumerate(zip(SITES, steady)):
         row = table.isel(run=i)
-        print(f"{site[0]:22}{result.spinup_years:>10}{float(row['ann NPP'].mean()):14.0f}"
-              f"{float(row['ann ET'].mean()):10.0f}{float(row['max LAI'].mean()):9.2f}"
+        print(f"{site[0]:22}{result.spinup_years:>10}{float(row['npp'].mean()):14.0f}"
+              f"{float(row['et'].mean()):10.0f}{float(row['maxlai'].mean()):9.2f}"
               f"{float(row['soilc'][-1]):15.2f}")
     # What the runs saw of their stands: a pasture that died at a site is
     # said, not left to a row of zeros.

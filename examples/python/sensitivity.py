@@ -26,7 +26,7 @@ CONSTANTS = ["epc.avg_proj_sla", "epc.flnr", "epc.gl_smax", "epc.leaf_cn",
              "epc.alloc_frootc_leafc", "epc.whole_plant_mortality"]
 # Mean annual NPP (gC m-2 yr-1) and ET (mm yr-1) of the annual text, soil
 # carbon (kgC m-2) of the annual output.
-OUTPUTS = ["ann NPP", "ann ET", "soilc"]
+OUTPUTS = ["npp", "et", "soilc"]
 
 
 def sobol_indices(f_a, f_b, f_ab):
@@ -62,8 +62,8 @@ def main(argv=None):
     runs = [dict(zip(CONSTANTS, p)) for p in points]
     outputs = pindor.run_many(runs, base=base, jobs=args.jobs, reduce=OUTPUTS)
     # NPP and ET averaged over the years; soil carbon at the end.
-    y = {"ann NPP": outputs["ann NPP"].mean("year").values,
-         "ann ET": outputs["ann ET"].mean("year").values,
+    y = {"npp": outputs["npp"].mean("year").values,
+         "et": outputs["et"].mean("year").values,
          "soilc": outputs["soilc"].isel(year=-1).values}
 
     indices = {}

@@ -15,8 +15,9 @@ are the tables of the input parameters and the output variables.
 """
 
 from . import _pindor
+from ._pindor import Cancel
 from .catalogue import outputs
-from .datasets import Result
+from .datasets import Result, to_convention
 from .errors import ParameterError, RunError
 from .inputs import MET_COLUMNS, MET_UNITS, Met, Params, Run, parameters, read
 from .many import run_many
@@ -24,5 +25,6 @@ from .many import run_many
 __version__ = _pindor.project_version()
 model_version = _pindor.model_version()
 
-__all__ = ["MET_COLUMNS", "MET_UNITS", "Met", "ParameterError", "Params", "Result", "Run",
-           "RunError", "model_version", "outputs", "parameters", "read", "run_many"]
+__all__ = ["Cancel", "MET_COLUMNS", "MET_UNITS", "Met", "ParameterError", "Params", "Result", "Run",
+           "RunError", "model_version", "outputs", "parameters", "read", "run_many",
+           "to_convention"]

@@ -101,6 +101,9 @@ def output_dataset(kind, codes, values, shown, info, spinup):
         v[axis["period_name"]] = xr.Variable("time", axis["period"], {
             "long_name": "day of year (1-365)" if kind == "daily" else "month (1-12)",
             "coordinates": coordinates})
+    # The year and day or month are auxiliary coordinates of the variables.
+    variable_coordinates = " ".join(["year"] + ([axis["period_name"]] if axis["period_name"]
+                                                else []) + [coordinates])
     for name, code, column in zip(variable_names(shown), shown, columns):
         attrs = {}
         a = _pindor.output_attributes(code, kind)
@@ -108,12 +111,13 @@ def output_dataset(kind, codes, values, shown, info, spinup):
             attrs["units"] = a["units"]
             attrs.update({k: a[k] for k in ("standard_name", "long_name", "cell_methods",
                                             "comment") if a[k] or k == "long_name"})
-        attrs["coordinates"] = coordinates
+        attrs["coordinates"] = variable_coordinates
         attrs["pindor_code"] = np.int32(code)
         v[name] = xr.Variable("time", np.ascontiguousarray(values[:, column]), attrs)
 
-    attrs = {"title": "Pindor " + axis["title"], "source": "Pindor",
-             "init_file": info["init_name"]}
+    attrs = {"title": "Pindor " + axis["title"], "source": "Pindor " + _pindor.project_version(),
+             "pindor_version": _pindor.project_version(),
+             "model_version": _pindor.model_version(), "init_file": info["init_name"]}
     if station["description"]:
         attrs["site"] = station["description"]
     attrs.update({"site_latitude": station["lat"], "site_latitude_units": "degrees_north",
@@ -168,6 +172,11 @@ class Result:
     warnings: warnings and explanations beside them.
     spinup_years, spinup_trend: the years a spinup ran and the residual trend
         (kgC m-2 yr-1) at which it stopped; None for a normal run.
+    spinup_method: "specified" or "semi-analytic"; spinup_phase_years: the
+        years of its phases, {"passes": ..., "blocks": ...} (they add up to
+        spinup_years); spinup_passes: the semi-analytic passes solved;
+        spinup_fallback: why a semi-analytic spinup gave up its solve and went
+        on as the specified one, else None. All None for a normal run.
     spinup_converged, spinup_soilc_trend, spinup_tolerance: the spinup's
         steady-state verdict: whether it stopped at a confirmed steady state
         (else at time.maxspinyears), the soil carbon trend of its last test
@@ -191,6 +200,11 @@ class Result:
         self.spinup = raw["spinup"]
         self.spinup_years = raw["spinup_years"] if self.spinup else None
         self.spinup_trend = raw["spinup_trend"] if self.spinup else None
+        self.spinup_method = raw["spinup_method"] if self.spinup else None
+        self.spinup_passes = raw["spinup_passes"] if self.spinup else None
+        self.spinup_phase_years = ({"passes": raw["spinup_pass_years"],
+                                    "blocks": raw["spinup_block_years"]} if self.spinup else None)
+        self.spinup_fallback = (raw["spinup_fallback"] or None) if self.spinup else None
         self.spinup_converged = raw["spinup_converged"] if self.spinup else None
         self.spinup_soilc_trend = raw["spinup_soilc_trend"] if self.spinup else None
         self.spinup_tolerance = raw["spinup_tolerance"] if self.spinup else None
@@ -255,3 +269,57 @@ class Result:
         on = [name for name, kind in KINDS.items() if self._outputs[kind] is not None]
         years = f", {self.spinup_years} spinup years" if self.spinup else ""
         return f"Result({self._info['init_name']!r}: {', '.join(on) or 'no binary output'}{years})"
+
+
+def to_convention(ds, convention):
+    """A daily Dataset of a run (Result.daily, or a daily file of pindor-export
+    opened with xarray) in the model-intercomparison convention of PEcAn, as
+    pindor-export --convention pecan writes it: a dict of one Dataset per year,
+    by year, each with the convention's variables (GPP, NPP, AutoResp,
+    HeteroResp, TotalResp, NEE, LAI, TotLivBiom, TotSoilCarb, TVeg, Evap, Qle;
+    fluxes per second) that the Dataset's codes give, derived as
+    docs/outputs.md says."""
+    import xarray as xr
+
+    if convention != "pecan":
+        raise ValueError('the one convention is "pecan"')
+    if "yday" not in ds.variables:
+        raise ValueError("the PEcAn convention is derived from a daily output")
+    by_code = {int(v.attrs["pindor_code"]): name for name, v in ds.data_vars.items()
+               if "pindor_code" in v.attrs}
+    variables = [v for v in _pindor.pecan_variables()
+                 if all(code in by_code for code, _ in v["terms"])]
+    if not variables:
+        raise ValueError("the Dataset holds none of the codes the PEcAn convention needs")
+    years = {}
+    for year in np.unique(ds["year"].values).tolist():
+        day = ds.isel(time=np.nonzero(ds["year"].values == year)[0])
+        v = {"time": xr.Variable("time", np.arange(365) + 0.5, {
+                 "units": f"days since {int(day.time.dt.year[0]):04d}-01-01 00:00:00",
+                 "calendar": "noleap", "long_name": "time", "standard_name": "time",
+                 "axis": "T", "bounds": "time_bnds"}),
+             "time_bnds": xr.Variable(("time", "nv"),
+                                      np.stack([np.arange(365.0), np.arange(365.0) + 1], 1),
+                                      {"long_name": "start and end of each day"}),
+             "lat": xr.Variable("lat", [float(ds["lat"])], {
+                 "units": "degrees_north", "standard_name": "latitude", "long_name": "Latitude"}),
+             "lon": xr.Variable("lon", [float(ds["lon"])], {
+                 "units": "degrees_east", "standard_name": "longitude",
+                 "long_name": "Longitude"})}
+        for c in variables:
+            total = np.zeros(365)
+            for code, sign in c["terms"]:
+                total += sign * day[by_code[code]].values.astype(np.float64)
+            attrs = {"units": c["units"], "long_name": c["long_name"]}
+            if c["standard_name"]:
+                attrs["standard_name"] = c["standard_name"]
+            attrs["cell_methods"] = "time: point" if c["factor"] == 1.0 else "time: mean"
+            attrs["pindor_derivation"] = c["derivation"]
+            v[c["name"]] = xr.Variable(("time", "lat", "lon"),
+                                       (total * c["factor"]).astype(np.float32)[:, None, None],
+                                       attrs)
+        years[int(year)] = xr.decode_cf(xr.Dataset(v, attrs={
+            "title": f"Pindor daily output of the year {int(year)} in the "
+                     "model-intercomparison (PEcAn) convention",
+            "Conventions": "CF-1.8", "source": "Pindor " + _pindor.project_version()}))
+    return years

@@ -4,9 +4,11 @@
 class RunError(Exception):
     """A run of the model failed, or a value of its inputs was refused.
 
-    str(error) is the model's own text as the command line shows it: the
-    messages of a failed run (with the year and day where the model names
-    them), or the line "Error: ..." of a refused value.
+    str(error) is the model's own text as the command line shows it, from
+    its error on: the messages of a failed run from its first error line
+    (the lines before it, such as the epc file's "sum" line and the "Year"
+    lines, are left to messages), with the year and day where the model
+    names them; or the line "Error: ..." of a refused value.
 
     Attributes:
         messages: the model's messages of the failed run ("" when no run
@@ -33,6 +35,20 @@ class ParameterError(RunError, KeyError):
     """A parameter that a run cannot read: a name the parameter table does
     not hold (the closest names are given), or a line its files lack. It is a
     KeyError too, so that run.params behaves as a mapping."""
+
+
+def failure_text(messages, warnings):
+    """The text of a failed run's RunError: its messages from the first line
+    that names an error; without one, the first error of its warnings (a
+    value refused before the run started) and then its messages."""
+    lines = messages.splitlines()
+    for i, line in enumerate(lines):
+        if "error" in line.lower():
+            return "\n".join(lines[i:])
+    for line in warnings.splitlines():
+        if line.startswith("Error"):
+            return "\n".join([line] + lines)
+    return (messages or warnings).rstrip("\n")
 
 
 def refused(reason):

@@ -12,7 +12,7 @@ import numpy as np
 from . import _pindor
 from .catalogue import codes_of
 from .datasets import Result, site_of_met_line
-from .errors import ParameterError, RunError, refused
+from .errors import ParameterError, RunError, failure_text, refused
 
 # The parsed met files that runs share, owned by this module: a met file read
 # by many runs is parsed once, and again only when it changes.
@@ -392,7 +392,7 @@ class Run:
         return other
 
     def run(self, daily=None, monthly=None, annual_average=None, annual=None, *, restart=None,
-            files=False, echo=False):
+            files=False, echo=False, cancel=None, spinup="specified"):
         """Runs the inputs in memory and returns the Result.
 
         daily, monthly, annual_average (the daily, monthly-average and
@@ -408,6 +408,15 @@ class Run:
         record, as the command line does.
         echo: prints the model's messages on sys.stdout (and its warnings on
         sys.stderr) as they come; otherwise nothing is printed.
+        spinup: how a spinup run reaches its steady state, "specified" (the
+        block loop alone) or "semi-analytic" (passes that solve the steady
+        state of the slow pools, then one cycle of blocks that confirms it;
+        docs/spinup.md); a normal run refuses "semi-analytic".
+        cancel: a pindor.Cancel; once it is set (cancel.set(), from any
+        thread), the run stops at the start of its next simulated year and
+        raises RunError ("Error: the run was cancelled at the start of year
+        N"). Ctrl-C stops a run the same way, within a simulated year (a few
+        milliseconds), and raises KeyboardInterrupt.
         Raises RunError when the run fails, with the model's messages.
         """
         inputs = self._inputs.copy()
@@ -418,10 +427,12 @@ class Run:
             if error:
                 raise refused(error)
         info = self._result_info(inputs, wanted)
-        raw = _pindor.run(inputs, _met_cache, bool(files), bool(echo))
+        if spinup not in ("specified", "semi-analytic"):
+            raise ValueError(f'spinup takes "specified" or "semi-analytic", not {spinup!r}')
+        raw = _pindor.run(inputs, _met_cache, bool(files), bool(echo), cancel, spinup)
         result = Result(raw, info)
         if raw["status"] != 0:
-            raise RunError((raw["messages"] or raw["warnings"]).rstrip("\n"), raw["messages"],
+            raise RunError(failure_text(raw["messages"], raw["warnings"]), raw["messages"],
                            raw["warnings"], result)
         return result
 
@@ -511,6 +522,10 @@ def _select(inputs, asked):
         """None (as the file), False (off), True (on) or the codes (on)."""
         if value is None or isinstance(value, bool):
             return value
+        if isinstance(value, numbers.Number):
+            raise refused(f"an output is chosen by None, True, False or a list of variables "
+                          f"(names or codes), not {value!r} (the code {value!r} is "
+                          f"[{value!r}])")
         codes = codes_of(value)
         return codes if codes else False
 

@@ -12,10 +12,32 @@ from .errors import RunError, refused
 from .inputs import Run
 
 
+# The columns of the annual text by the names of the batch's annual table
+# (annual.csv): the column's header, its UDUNITS units and its meaning.
+ANNUAL_TEXT_COLUMNS = {
+    "prcp": ("ann PRCP", "cm yr-1", "annual total precipitation"),
+    "tavg": ("ann Tavg", "degC", "annual average air temperature"),
+    "maxlai": ("max LAI", "m2 m-2", "annual maximum of the projected leaf area index"),
+    "et": ("ann ET", "mm yr-1", "annual total evapotranspiration"),
+    "outflow": ("ann OF", "mm yr-1", "annual total outflow"),
+    "npp": ("ann NPP", "g m-2 yr-1", "annual total net primary production, as carbon mass"),
+    "nbp": ("ann NBP", "g m-2 yr-1", "annual total net biome production, as carbon mass"),
+}
+# The text's own headers name the same columns.
+_BY_HEADER = {header: name for name, (header, _, _) in ANNUAL_TEXT_COLUMNS.items()}
+
+
+def reduced_name(name):
+    """The name a reduced Dataset gives a variable: an annual text column by
+    its name in annual.csv ("ann NPP": "npp"), an output by its catalogue name."""
+    return _BY_HEADER.get(name, name)
+
+
 def _reduced(result, names):
     """The variables names of one result, each as (years, values, attributes):
-    columns of the annual text ("ann NPP") or variables of the annual output
-    ("soilc"). Plain arrays: it runs on the run's thread, holding the GIL."""
+    columns of the annual text ("npp", or "ann NPP" as its header says) or
+    variables of the annual output ("soilc"). Plain arrays: it runs on the
+    run's thread, holding the GIL."""
     text_names, rows = annual_rows(result.raw("annual_text"))
     codes = result.codes("annual") or []
     annual = dict(zip(variable_names(codes), range(len(codes))))
@@ -24,17 +46,49 @@ def _reduced(result, names):
         years = first_year + np.arange(result.raw("annual").shape[0])
     found = {}
     for name in names:
-        if name != "year" and name in text_names:
-            found[name] = (rows[:, 0].astype(np.int64), rows[:, text_names.index(name)], {})
+        column = ANNUAL_TEXT_COLUMNS.get(reduced_name(name))
+        if column is not None and column[0] in text_names:
+            attrs = {"units": column[1], "long_name": column[2]}
+            found[name] = (rows[:, 0].astype(np.int64), rows[:, text_names.index(column[0])],
+                           attrs)
         elif name in annual:
             column = annual[name]
             attrs = _pindor.output_attributes(codes[column], "annual")
-            attrs = {k: attrs[k] for k in ("units", "long_name") if attrs[k]}
+            attrs = {k: attrs[k] for k in ("units", "long_name", "cell_methods") if attrs[k]}
+            attrs["pindor_code"] = np.int32(codes[column])
             found[name] = (years, result.raw("annual")[:, column], attrs)
         else:
             raise refused(f"{name} is neither a column of the annual text nor a variable of "
                           "the annual output")
     return found
+
+
+def _parameter_coordinates(runs, given):
+    """The parameters along run, as the study dataset has them: those given
+    as values (given, the names of the dicts) or else those whose values
+    differ between the runs; each named with "_" for "." (epc_leaf_cn), its
+    table name in pindor_parameter, its units."""
+    from .inputs import _parameter_rows
+
+    rows = _parameter_rows()
+    if given:
+        names = [n for n in rows if n in given]
+    else:
+        names = [n for n in rows if len({repr(r.params.get(n)) for r in runs}) > 1]
+    coords = {}
+    for name in names:
+        row = rows[name]
+        values = [r.params.get(name) for r in runs]
+        numeric = row["type"] in ("int", "flag", "double") or all(
+            isinstance(v, (int, float)) for v in values)
+        data = np.array(values, dtype=float if numeric else object)
+        attrs = {"pindor_parameter": name, "long_name": row["meaning"]}
+        if numeric and row["cf_units"]:
+            attrs["units"] = row["cf_units"]
+        if numeric and row["unit"]:
+            attrs["pindor_units"] = row["unit"]
+        coords[name.replace(".", "_")] = ("run", data, attrs)
+    return coords
 
 
 def _run_one(run, options, reduce, keep_errors):
@@ -55,10 +109,10 @@ def _run_one(run, options, reduce, keep_errors):
     return result
 
 
-def _table(pieces, names):
+def _table(pieces, names, coords):
     """The reduced pieces of every run as one Dataset with dimensions run and
-    year; a failed run's rows are NaN and its message is in the variable
-    error."""
+    year, the parameters along run as coordinates; a failed run's rows are
+    NaN, its status "failed" and its message in the variable message."""
     import xarray as xr
 
     good = [p for p in pieces if not isinstance(p, RunError)]
@@ -73,12 +127,14 @@ def _table(pieces, names):
             year, values, a = piece[name]
             data[name][run, [index[y] for y in year.tolist()]] = values
             attrs.setdefault(name, a)
-    table = xr.Dataset({name: (("run", "year"), data[name], attrs.get(name, {}))
+    table = xr.Dataset({reduced_name(name): (("run", "year"), data[name], attrs.get(name, {}))
                         for name in names},
                        coords={"run": np.arange(len(pieces)),
-                               "year": np.array(years, dtype=np.int64)})
-    table["error"] = ("run", np.array([str(p) if isinstance(p, RunError) else ""
-                                       for p in pieces], dtype=object))
+                               "year": np.array(years, dtype=np.int64), **coords})
+    failed = [isinstance(p, RunError) for p in pieces]
+    table["status"] = ("run", np.array(["failed" if f else "ok" for f in failed], dtype=object))
+    table["message"] = ("run", np.array([str(p) if f else "" for p, f in zip(pieces, failed)],
+                                        dtype=object))
     return table
 
 
@@ -93,21 +149,29 @@ def run_many(runs, client=None, jobs=None, *, base=None, reduce=None, errors="ra
         inputs (texts, settings, series, met days) and run there. Without
         one they run on jobs local threads (default: os.cpu_count()).
     reduce: None gives each run's Result. A list of names of annual
-        variables (columns of the annual text such as "ann NPP", variables of
+        variables (columns of the annual text by their names in annual.csv,
+        such as "npp" or "et", or by their headers, "ann NPP"; variables of
         the annual output such as "soilc", which then form the run's annual
         output unless annual= is given) gives one xarray Dataset of them with
-        dimensions run and year. A function is applied to each Result where
+        dimensions run and year, each with its units, the parameters that
+        the runs set (or that differ between them) as coordinates along run
+        (epc_leaf_cn, with pindor_parameter "epc.leaf_cn" and its units), and
+        the run's status and message, as pindor-batch dataset lays out a
+        study. A function is applied to each Result where
         the run ran, and the list of what it returns is given.
     errors: "raise" raises the first failure (RunError); "keep" gives the
         RunError in the place of a failed run's result (in a reduced Dataset:
-        NaN rows and the message in its variable error).
+        NaN rows, status "failed" and the message in its variable message).
     options: passed to Run.run (daily=, monthly=, annual_average=, annual=,
-        restart=, files=); echo is not taken.
+        restart=, files=, and on local threads cancel=); echo is not taken.
+    On local threads, Ctrl-C (or the failure that raises) stops the running
+    runs at their next simulated year and starts no further run.
     """
     if errors not in ("raise", "keep"):
         raise ValueError('errors is "raise" or "keep"')
     if "echo" in options:
         raise TypeError("run_many does not echo messages: each Result holds its own")
+    given = set().union(*(r for r in runs if not isinstance(r, Run)))
     runs = [r if isinstance(r, Run) else _on_base(base, r) for r in runs]
     names = None
     if reduce is not None and not callable(reduce):
@@ -128,9 +192,21 @@ def run_many(runs, client=None, jobs=None, *, base=None, reduce=None, errors="ra
     elif (jobs or os.cpu_count() or 1) == 1 or len(runs) <= 1:
         pieces = [_run_one(r, options, reduce, keep) for r in runs]
     else:
-        with ThreadPoolExecutor(max_workers=jobs or os.cpu_count()) as pool:
+        # Ctrl-C (or any failure that ends the batch) cancels the running
+        # runs, which stop at their next simulated year, and starts no other.
+        cancel = options.get("cancel") or _pindor.Cancel()
+        options = dict(options, cancel=cancel)
+        pool = ThreadPoolExecutor(max_workers=jobs or os.cpu_count())
+        try:
             pieces = list(pool.map(lambda r: _run_one(r, options, reduce, keep), runs))
-    return _table(pieces, names) if names is not None else pieces
+        except BaseException:
+            cancel.set()
+            pool.shutdown(wait=True, cancel_futures=True)
+            raise
+        pool.shutdown()
+    if names is None:
+        return pieces
+    return _table(pieces, names, _parameter_coordinates(runs, given))
 
 
 def _on_base(base, values):

@@ -52,6 +52,24 @@ class BundledExamples(OutputsTestCase):
                 self.assertOutputsEqualFiles(transient.run(), f"outputs/{site}_transient",
                                              where=site)
 
+    def test_a_semi_analytic_spinup_equals_the_command_lines_and_says_how_it_ran(self):
+        with ExamplesDir() as d:
+            init = "c3grass_hamilton_spinup.ini"
+            status, stdout, _ = command_line(init, "--spinup-method", "semi-analytic")
+            self.assertEqual(status, 0, stdout)
+            spinup = pindor.read(init).run(spinup="semi-analytic")
+            self.assertEqual(spinup.messages, stdout)
+            self.assertEqual(spinup.restart, d.file("outputs/c3grass_hamilton_spinup.rst"))
+            self.assertEqual(spinup.spinup_method, "semi-analytic")
+            self.assertIsNone(spinup.spinup_fallback)
+            phases = spinup.spinup_phase_years
+            self.assertEqual(phases["passes"] + phases["blocks"], spinup.spinup_years)
+            self.assertGreater(phases["passes"], 0)
+            with self.assertRaisesRegex(pindor.RunError, "spinup run only"):
+                pindor.read("c3grass_hamilton.ini").run(spinup="semi-analytic")
+            with self.assertRaises(ValueError):
+                pindor.read(init).run(spinup="fast")
+
 
 class ValuesByName(OutputsTestCase):
     # Each as the command line's --set and as the Python value that means it.
@@ -90,7 +108,35 @@ class DatasetsOfTheExport(unittest.TestCase):
         for ds in (exported, dataset):
             ds.attrs.pop("history")
             ds.attrs.pop("binary_output", None)
+            ds.attrs.pop("pindor_run_record", None)  # the export's record of the run on disk
         xr.testing.assert_identical(exported, dataset)
+
+    def test_to_convention_gives_the_files_of_the_pecan_export(self):
+        codes = "623,620,624,625,626,621,509,636,637,638,43,38,42,40"
+        settings = {"output.daily_codes": codes, "output.prefix": "outputs/pecan",
+                    "time.simyears": "3"}
+        args = [a for name, value in settings.items() for a in ("--set", f"{name}={value}")]
+        with ExamplesDir():
+            self.assertEqual(command_line("c3grass_hamilton.ini", *args)[0], 0)
+            export = subprocess.run([PINDOR_EXPORT, "c3grass_hamilton.ini", *args,
+                                     "--convention", "pecan"], capture_output=True, text=True)
+            self.assertEqual(export.returncode, 0, export.stdout)
+            daily = pindor.read("c3grass_hamilton.ini", set=settings).run().daily
+            years = pindor.to_convention(daily, "pecan")
+            self.assertEqual(len(years), 3)
+            import numpy as np
+            import xarray as xr
+
+            for year, ds in years.items():
+                with xr.open_dataset(f"outputs/pecan_pecan/{year:04d}.nc") as exported:
+                    self.assertEqual(sorted(ds.data_vars), sorted(exported.data_vars))
+                    for name in ds.data_vars:
+                        if "pindor_derivation" not in ds[name].attrs:
+                            continue
+                        np.testing.assert_array_equal(ds[name].values, exported[name].values,
+                                                      f"{year} {name}")
+                        self.assertEqual(ds[name].attrs["units"], exported[name].attrs["units"])
+                    np.testing.assert_array_equal(ds.time.values, exported.time.values)
 
     def test_datasets_are_laid_out_as_the_netcdf_export(self):
         with ExamplesDir():

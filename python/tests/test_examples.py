@@ -72,7 +72,7 @@ class Examples(unittest.TestCase):
                 restart=spinup.restart, annual=["soilc"])
         self.assertEqual(dict(table.sizes), {"run": 3, "year": 50})
         self.assertEqual(table["site"].values.tolist(), [s[0] for s in many_sites.SITES])
-        np.testing.assert_array_equal(table["ann NPP"][0], here.annual_text["ann NPP"])
+        np.testing.assert_array_equal(table["npp"][0], here.annual_text["ann NPP"])
         np.testing.assert_array_equal(table["soilc"][0], here.annual["soilc"])
         self.assertIn("Hamilton, Victoria", printed)
 

@@ -78,7 +78,9 @@ class Failures(OutputsTestCase):
             self.assertIn("ERROR at year 0\nERROR at yday 0\n", stdout)
             with self.assertRaises(pindor.RunError) as failed:
                 pindor.read("enf_oakridge.ini", set=broken).run()
-            self.assertEqual(str(failed.exception) + "\n", stdout)
+            # The messages from the model's error on; all of them kept.
+            self.assertTrue(stdout.endswith(str(failed.exception) + "\n"), stdout)
+            self.assertTrue(str(failed.exception).startswith("FATAL ERRROR: carbon balance"))
             self.assertEqual(failed.exception.messages, stdout)
             self.assertEqual(failed.exception.result.status, 1)
 
@@ -146,8 +148,8 @@ class Weather(OutputsTestCase):
             run.met["prcp"] = prcp
             with self.assertRaises(pindor.RunError) as failed:
                 run.run()
-            self.assertEqual(str(failed.exception) + "\n", stdout)
-            self.assertIn("precipitation of met day 3", stdout)
+            self.assertTrue(stdout.endswith(str(failed.exception) + "\n"), stdout)
+            self.assertTrue(str(failed.exception).startswith("Error: precipitation of met day 3"))
 
     def test_met_tables_that_are_not_whole_years_of_days_are_refused(self):
         with ExamplesDir():

@@ -50,15 +50,29 @@ class Batches(unittest.TestCase):
         self.assertEqual(self.alone[-1].spinup_years, 297)
 
     def test_a_reduced_table_has_a_row_per_run_and_year(self):
-        names = ["ann NPP", "ann ET", "soilc"]
+        names = ["npp", "ann ET", "soilc"]
         table = pindor.run_many(self.runs[:3], jobs=8, reduce=names)
         self.assertEqual(dict(table.sizes), {"run": 3, "year": 10})
         self.assertEqual(table["year"].values.tolist(), list(range(1925, 1935)))
         for i, run in enumerate(self.runs[:3]):
             result = run.run(annual=["soilc"])
-            np.testing.assert_array_equal(table["ann NPP"][i], result.annual_text["ann NPP"])
+            np.testing.assert_array_equal(table["npp"][i], result.annual_text["ann NPP"])
+            np.testing.assert_array_equal(table["et"][i], result.annual_text["ann ET"])
             np.testing.assert_array_equal(table["soilc"][i], result.annual["soilc"])
+        # Named and with units as in annual.csv and the study dataset.
         self.assertEqual(table["soilc"].attrs["units"], "kg m-2")
+        self.assertEqual(table["npp"].attrs["units"], "g m-2 yr-1")
+        self.assertEqual(table["status"].values.tolist(), ["ok"] * 3)
+
+    def test_the_parameters_set_are_coordinates_along_run(self):
+        table = pindor.run_many(VALUES, base=self.base, jobs=4, reduce=["npp"])
+        for name in VALUES[0]:
+            coord = table[name.replace(".", "_")]
+            self.assertEqual(coord.dims, ("run",))
+            self.assertEqual(coord.attrs["pindor_parameter"], name)
+            self.assertEqual(coord.values.tolist(),
+                             [self.base.copy(set=v).params[name] for v in VALUES])
+        self.assertIn(next(iter(VALUES[0])).replace(".", "_"), table["npp"].coords)
 
     def test_a_failure_raises_or_is_kept_in_its_place(self):
         runs = [self.runs[0], self.base.copy(set=FAILING), self.runs[1]]
@@ -69,8 +83,9 @@ class Batches(unittest.TestCase):
         self.assertIsInstance(kept[1], pindor.RunError)
         self.assertSameResults([kept[0], kept[2]], self.alone[:2])
         table = pindor.run_many(runs, jobs=8, errors="keep", reduce=["ann NPP"])
-        self.assertTrue(np.isnan(table["ann NPP"][1]).all())
-        self.assertEqual(table["error"].values.tolist(), ["", str(failed.exception), ""])
+        self.assertTrue(np.isnan(table["npp"][1]).all())
+        self.assertEqual(table["status"].values.tolist(), ["ok", "failed", "ok"])
+        self.assertEqual(table["message"].values.tolist(), ["", str(failed.exception), ""])
 
     def test_a_dask_cluster_of_two_workers_gives_the_local_results(self):
         from distributed import Client, LocalCluster
@@ -80,7 +95,7 @@ class Batches(unittest.TestCase):
                 Client(cluster) as client:
             self.assertEqual(len(client.scheduler_info()["workers"]), 2)
             self.assertSameResults(pindor.run_many(self.runs, client=client), self.alone)
-            names = ["ann NPP", "soilc"]
+            names = ["npp", "soilc"]
             xr.testing.assert_identical(
                 pindor.run_many(self.runs[:4], client=client, reduce=names),
                 pindor.run_many(self.runs[:4], jobs=2, reduce=names))

@@ -63,6 +63,7 @@ struct loop_records {
   int month = 0;                         // month of the monthly average
   int first_balance = 1;                 // 1 until the end of the first day
   const char* failed_balance = nullptr;  // the balance whose check stopped the run
+  bool cancelled = false;                // the host's cancellation stopped the run
   double tair_avg = 0.0;                 // deg C, mean air temperature of the met record
   double daily_ndep = 0.0;               // kgN m-2 d-1, N deposition of the current year
   double daily_nfix = 0.0;               // kgN m-2 d-1, N fixation
@@ -100,7 +101,10 @@ int loop_setup(message_sink& msg, const simin& simin, loop_records& r);
 
 // Year start of a daily loop: the month of the monthly average, the met cycle
 // (back to its first year after the last), the "Year" line, the year-to-date
-// maximum leaf area and the CO2 of the year, set once for all its days.
+// maximum leaf area and the CO2 of the year, set once for all its days. When
+// the host has set its cancellation flag, the year does not start: the run
+// fails (r.ok 0, r.cancelled) with "Error: the run was cancelled at the
+// start of year N".
 //   simin          in: the run's controls and CO2 values
 //   r              in-out: the working records
 //   shown_year     in: the year that the "Year" line names

@@ -84,6 +84,12 @@ void loop_year_start(message_sink& msg, const simin& simin, loop_records& r, int
                      int co2_year, bool announce_reset) {
   const control& ctrl = simin.ctrl;
   const co2control& co2 = simin.co2;
+  if (simin.cancel != nullptr && simin.cancel->load(std::memory_order_relaxed)) {
+    msg.print("Error: the run was cancelled at the start of year %d\n", shown_year);
+    r.cancelled = true;
+    r.ok = 0;
+    return;
+  }
   r.month = 0;
   if (r.metyr == ctrl.metyears) {
     if (announce_reset && ctrl.onscreen)
@@ -106,6 +112,8 @@ int loop_finish(message_sink& msg, const control& ctrl, loop_records& r, simout&
     fail_step(msg, r.ok, "Error in free_phenmem() from pindor()\n");
   if (r.ok)
     return 0;
+  if (r.cancelled)
+    return 1;  // its message said where
   msg.print("ERROR at year %d\n", error_year);
   msg.print("ERROR at yday %d\n", r.yday - 1);
   return 1;

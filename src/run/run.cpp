@@ -693,6 +693,7 @@ int run_steps(run_context& ctx, run_records& r, const run_inputs& inputs,
   complete_control(r);
   if (in.ctrl.read_restart && read_restart_record(msg, r))
     return 1;
+  in.cancel = options.cancel;
   run_warnings warnings(msg, options.warnings);
   warn_of_inputs(warnings, inputs, r, met_years);
   reserve_outputs(ctx, r);

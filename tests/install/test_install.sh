@@ -8,20 +8,13 @@
 # - the installed pindor reproduces the reference runs of tests/reference;
 # - libpindor has its SONAME and exports the names of the API alone (C++
 #   names of namespace pindor declared in the installed headers, C names
-#   beginning pindor_).
-# Usage: test_install.sh BUILD_DIR SOURCE_DIR CXX
+#   beginning pindor_);
+# - every program has a manual page that man renders.
+# Usage: test_install.sh BUILD_DIR SOURCE_DIR CXX MAN_PAGES   (MAN_PAGES: ON when built)
 set -euo pipefail
-build=$(realpath "$1") src=$(realpath "$2") cxx=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
-# same A B: A and B are the same bytes; otherwise the first difference.
-same() {
-  cmp "$1" "$2" || fail "$2 differs from $1"
-}
+build=$(realpath "$1") src=$(realpath "$2") cxx=$3 man_pages=$4
+# shellcheck source=tests/install/support.sh
+source "$src/tests/install/support.sh"
 
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
@@ -33,8 +26,21 @@ done
 for f in pindor-inputs-doc pindor-outputs-doc; do
   [ ! -e "$prefix/bin/$f" ] || fail "the build-time tool $f is installed"
 done
-internal=$(cd "$prefix/include/pindor" && ls | grep -vxE 'pindor(_api|_messages|_parameter_table|_records|_version|_c)?\.h' || true)
-[ -z "$internal" ] || fail "include/pindor holds headers that are not the API's: $internal"
+for header in "$prefix"/include/pindor/*; do
+  [[ $(basename "$header") =~ ^pindor(_api|_messages|_parameter_table|_records|_version|_c)?\.h$ ]] ||
+    fail "include/pindor holds $(basename "$header"), which is not a header of the API"
+done
+
+# A manual page for every program, which man renders.
+for program in "$prefix"/bin/*; do
+  [ "$man_pages" = ON ] || break
+  name=$(basename "$program")
+  page=$prefix/share/man/man1/$name.1
+  [ -f "$page" ] || fail "no manual page $name.1"
+  shown=$(MANWIDTH=80 man -l "$page" 2>&1) || fail "man -l $name.1 failed: $shown"
+  grep -q "^NAME" <<<"$shown" && grep -qE "^ +$name +- " <<<"$shown" ||
+    fail "man -l $name.1 shows no NAME section for $name: $(head -n 5 <<<"$shown")"
+done
 
 # DESTDIR: everything lands under it, the same files as with --prefix.
 DESTDIR=$work/dest cmake --install "$build" --prefix /opt/pindor >/dev/null
@@ -74,26 +80,32 @@ unmarked=$(grep -nE '^(class [a-z_]+ \{|[A-Za-z_][A-Za-z_:<>, ]*[A-Za-z_>][*&]? 
 # the installed examples.
 cp -r "$prefix/share/pindor/examples" "$work/examples"
 (cd "$work/examples" && "$prefix/bin/pindor" c3grass_hamilton.ini >outputs/c3grass_hamilton.stdout)
-compare_example() {
-  local out=$1 ext
-  for ext in .stdout .dayout .monavgout .annavgout .annout _ann.txt; do
-    same "$work/examples/outputs/c3grass_hamilton$ext" "$out$ext"
-  done
-}
+example=$work/examples/outputs/c3grass_hamilton
 
 # The consumer through the CMake package...
 cmake -S "$src/tests/install/consumer" -B "$work/consumer" -DCMAKE_PREFIX_PATH="$prefix" \
   -DCMAKE_CXX_COMPILER="$cxx" >/dev/null
 cmake --build "$work/consumer" >/dev/null
 "$work/consumer/run_example" "$work/examples" c3grass_hamilton.ini "$work/cmake_run"
-compare_example "$work/cmake_run"
+same_outputs "$example" "$work/cmake_run"
+# With the static archive installed, the consumer links it as well.
+if [ -e "$prefix/lib/libpindor.a" ]; then
+  cmake -S "$src/tests/install/consumer" -B "$work/consumer_static" -DCMAKE_PREFIX_PATH="$prefix" \
+    -DCMAKE_CXX_COMPILER="$cxx" -DLINK_STATIC=ON >/dev/null
+  cmake --build "$work/consumer_static" >/dev/null
+  if readelf -d "$work/consumer_static/run_example" | grep -q 'libpindor\.so'; then
+    fail "the consumer linked with Pindor::pindor_static needs libpindor.so"
+  fi
+  "$work/consumer_static/run_example" "$work/examples" c3grass_hamilton.ini "$work/static_run"
+  same_outputs "$example" "$work/static_run"
+fi
 # ...and through pkg-config.
 flags=$(PKG_CONFIG_PATH=$prefix/lib/pkgconfig pkg-config --cflags --libs pindor)
 # shellcheck disable=SC2086 # the flags are words
 "$cxx" -std=c++20 "$src/tests/install/consumer/run_example.cpp" $flags \
   -Wl,-rpath,"$prefix/lib" -o "$work/run_example_pc"
 "$work/run_example_pc" "$work/examples" c3grass_hamilton.ini "$work/pc_run"
-compare_example "$work/pc_run"
+same_outputs "$example" "$work/pc_run"
 
 # The reference runs by the installed pindor, all chains in one directory.
 ref=$src/tests/reference
@@ -104,6 +116,6 @@ for name in $(sed -nE 's/^reference: +//p' "$ref/runs.txt"); do
     fail "the installed pindor failed on the reference run $name"
 done
 for f in "$ref"/expected/*; do
-  same "$f" "$work/ref/out/$(basename "$f")"
+  cmp "$f" "$work/ref/out/$(basename "$f")" || fail "the reference output $(basename "$f") differs"
 done
 echo "install: programs, library, headers, CMake package, pkg-config and examples checked"

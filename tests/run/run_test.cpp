@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -547,4 +548,45 @@ TEST(WriteWholeFile, ReplacesAFileWholeAndLeavesNothingElse) {
   const std::string lost = (d.path() / "no/such/dir/table.csv").string();
   EXPECT_EQ(pindor::write_whole_file(lost, "x"),
             "cannot create a file beside " + lost + ": No such file or directory");
+}
+
+// The host's cancellation flag: set before the run, the run stops at its
+// first year; set while the run prints its third year's line (as a host's
+// thread or signal would, at any moment), the run stops at the start of the
+// next year, as a failed run that writes no restart record.
+TEST(RunApi, ACancelledRunStopsAtTheStartOfItsNextYearAsAFailure) {
+  FixtureDir site;
+  std::atomic<bool> cancel{true};
+  pindor::run_options options = in_memory();
+  options.cancel = &cancel;
+  const pindor::run_result before = pindor::run(inputs_of(site, {}), options);
+  EXPECT_EQ(before.status, 1);
+  EXPECT_EQ(before.messages,
+            "sum 1.0000000000\nError: the run was cancelled at the start of year 1925\n"
+            "Error in call to pindor()\n");
+
+  // Sets the flag on the third year's line.
+  struct cancelling_sink final : message_sink {
+    std::atomic<bool>& flag;
+    int years = 0;
+    explicit cancelling_sink(std::atomic<bool>& f) : flag(f) {}
+    void write_message(std::string_view t) override {
+      if (t.starts_with("Year:") && ++years == 3)
+        flag = true;
+    }
+    void write_warning(std::string_view) override {}
+  } sink(cancel);
+  cancel = false;
+  options.sink = &sink;
+  const pindor::run_result stopped = pindor::run(inputs_of(site, {{"time.simyears", "10"},
+                                                                  {"output.onscreen", "1"},
+                                                                  {"restart.write_restart", "1"}}),
+                                                 options);
+  EXPECT_EQ(stopped.status, 1);
+  EXPECT_EQ(stopped.messages,
+            "sum 1.0000000000\nYear:   1925\nResetting met data for cyclic input\nYear:   1926\n"
+            "Resetting met data for cyclic input\nYear:   1927\n"
+            "Error: the run was cancelled at the start of year 1928\n"
+            "Error in call to pindor()\n");
+  EXPECT_TRUE(stopped.restart.empty());
 }

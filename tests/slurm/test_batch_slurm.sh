@@ -89,7 +89,8 @@ import xarray as xr
 study, out, manifest = sys.argv[1:4]
 with open(manifest) as f:
     rows = list(csv.DictReader(f))
-with xr.open_dataset(study) as ds:
+with xr.open_dataset(study) as opened:
+    ds = opened.set_index(run="run_id")
     assert list(ds.run.values) == [r["id"] for r in rows], ds.run.values
     assert (ds.status == "ok").all(), ds.status.values
     np.testing.assert_array_equal(ds.epc_leaf_cn, [float(r["epc.leaf_cn"]) for r in rows])

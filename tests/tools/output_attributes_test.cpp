@@ -138,8 +138,10 @@ TEST(OutputAttributes, LongNamesKeepTheElementThatTheUnitsDrop) {
     EXPECT_EQ(output_var_attributes(c.code, output_file_kind::daily)->long_name, c.long_name);
 }
 
-// A daily file holds each day's fluxes and extremes, the averaged files the
-// means of the days, the annual file the values of the year's last day.
+// A daily file holds each day's fluxes (mean rates over the day) and
+// extremes, the pools at the end of the day (points) and the totals since the
+// start of the run (sums); the averaged files the means of the days; the
+// annual file the values of the year's last day, as the daily file does.
 TEST(OutputAttributes, CellMethodsFollowTheKindOfFile) {
   struct Case {
     int code;
@@ -151,14 +153,16 @@ TEST(OutputAttributes, CellMethodsFollowTheKindOfFile) {
       {2, output_file_kind::daily, "time: minimum", ""},
       {3, output_file_kind::daily, "time: mean", ""},
       {623, output_file_kind::daily, "time: mean", ""},
-      {20, output_file_kind::daily, "", ""},
-      {509, output_file_kind::daily, "", ""},
+      {20, output_file_kind::daily, "time: point", ""},
+      {509, output_file_kind::daily, "time: point", ""},
+      {620, output_file_kind::daily, "time: mean", ""},
+      {23, output_file_kind::daily, "time: sum (comment: since the start of the run)", ""},
       {1, output_file_kind::monthly_average, "time: maximum within days time: mean over days", ""},
       {2, output_file_kind::annual_average, "time: minimum within days time: mean over days", ""},
       {623, output_file_kind::monthly_average, "time: mean", ""},
       {20, output_file_kind::annual_average, "time: mean", ""},
-      {636, output_file_kind::annual, "", ""},
-      {623, output_file_kind::annual, "",
+      {636, output_file_kind::annual, "time: point", ""},
+      {623, output_file_kind::annual, "time: mean",
        "the amount of the year's last day, not a sum over the year"},
   };
   for (const Case& c : cases) {

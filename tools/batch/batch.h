@@ -31,7 +31,9 @@ struct batch_options {
   keep_files keep = keep_files::all;
   std::filesystem::path dataset;  // "": none; else written at the end, before files are removed
   output_file_kind dataset_kind = output_file_kind::annual_average;
-  std::string history;  // the command line, for the dataset's history
+  std::string history;      // the command line, for the dataset's history
+  bool export_csv = false;  // each run exported as it ends, as pindor-export does
+  bool export_netcdf = false;
 };
 
 // The output directory when none is given: the manifest's path without its

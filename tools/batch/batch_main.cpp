@@ -25,6 +25,7 @@ namespace fs = std::filesystem;
 constexpr const char* kUsage =
     "usage: pindor-batch MANIFEST [--jobs N] [--shard I/N] [--resume] [--out DIR]\n"
     "                    [--keep all|restart|none] [--dataset FILE [OUTPUT]]\n"
+    "                    [--export csv|netcdf]\n"
     "       pindor-batch merge DIR...\n"
     "       pindor-batch dataset DIR -o FILE [OUTPUT] [--manifest MANIFEST]\n"
     "       pindor-batch slurm MANIFEST --tasks N [--cpus-per-task C] [--partition P]\n"
@@ -49,6 +50,9 @@ constexpr const char* kHelp =
     "                 the files each run leaves in DIR/<id>/ once the batch has ended:\n"
     "                 all of them (default), only its restart file, or none\n"
     "  --dataset FILE write the study's dataset at the end, before any file is removed\n"
+    "  --export csv|netcdf\n"
+    "                 export each run as it ends, as pindor-export does, into DIR/<id>/\n"
+    "                 (may be given twice, for both formats)\n"
     "\n"
     "DIR/status.csv gets a line per run as it ends, DIR/annual.csv the annual lines\n"
     "of every run that ended well (a shard: status.IofN.csv, annual.IofN.csv).\n"
@@ -125,13 +129,19 @@ int batch_command(int argc, char** argv) {
     } else if (parse_output_kind(arg, o.dataset_kind)) {
       kind_given = true;
     } else if (arg == "--jobs" || arg == "--shard" || arg == "--out" || arg == "--keep" ||
-               arg == "--dataset") {
+               arg == "--dataset" || arg == "--export") {
       if (!option_value(argc, argv, i, value))
         return 1;
       if (arg == "--out") {
         o.out_dir = value;
       } else if (arg == "--dataset") {
         o.dataset = value;
+      } else if (arg == "--export") {
+        if (value != "csv" && value != "netcdf") {
+          usage_error("--export takes csv or netcdf, not \"" + value + "\"");
+          return 1;
+        }
+        (value == "csv" ? o.export_csv : o.export_netcdf) = true;
       } else if (arg == "--keep") {
         if (value != "all" && value != "restart" && value != "none") {
           usage_error("--keep takes all, restart or none, not \"" + value + "\"");
@@ -164,6 +174,10 @@ int batch_command(int argc, char** argv) {
   }
   if (positional.size() != 1) {
     usage_error(positional.empty() ? "no manifest given" : "one manifest at a time");
+    return 1;
+  }
+  if ((o.export_csv || o.export_netcdf) && o.keep != keep_files::all) {
+    usage_error("--export writes files into the runs' directories that --keep would remove");
     return 1;
   }
   if (!o.dataset.empty() && o.shards > 1) {
@@ -341,6 +355,7 @@ int batch_main(int argc, char** argv) {
                                                                    {"--resume"},
                                                                    {"--keep", true},
                                                                    {"--dataset", true},
+                                                                   {"--export", true},
                                                                    {"--daily"},
                                                                    {"--monthly"},
                                                                    {"--annual-average"},

@@ -1,6 +1,8 @@
 // A batch on the threads of one machine: every row planned before the first
 // run starts, then the runs taken one by one by a pool of threads that share
 // one met cache, each run's status line appended as it ends.
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,6 +10,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <exception>
 #include <fstream>
 #include <map>
@@ -20,6 +23,7 @@
 #include "dataset.h"
 #include "manifest.h"
 #include "pindor.h"
+#include "run_outputs.h"
 #include "status_table.h"
 #include "tables.h"
 
@@ -106,6 +110,9 @@ void remove_outputs(const planned_run& p, const pindor::run_inputs& inputs,
   for (const char* suffix : {".dayout", ".monavgout", ".annavgout", ".annout", "_ann.txt",
                              ".run.json", ".stdout", ".stderr"})
     names.push_back(p.prefix_base + suffix);
+  // The exports of --export.
+  for (const char* output : {".dayout", ".monavgout", ".annavgout", ".annout"})
+    for (const char* format : {".csv", ".nc"}) names.push_back(p.prefix_base + output + format);
   if (!p.restart_base.empty() && !keep_restart)
     names.push_back(p.restart_base);
   for (const std::string& name : names) {
@@ -120,7 +127,8 @@ void remove_outputs(const planned_run& p, const pindor::run_inputs& inputs,
   }
 }
 
-run_status run_one(const planned_run& p, pindor::met_cache& cache) {
+run_status run_one(const planned_run& p, pindor::met_cache& cache, const batch_options& o,
+                   const std::atomic<bool>& cancel) {
   const clock_type::time_point start = clock_type::now();
   run_status s;
   s.id = p.id;
@@ -141,6 +149,8 @@ run_status run_one(const planned_run& p, pindor::met_cache& cache) {
 
   pindor::run_options options;
   options.cache = &cache;
+  options.spinup = p.spinup;
+  options.cancel = &cancel;
   const pindor::run_result r = pindor::run(inputs, options);
   s.ok = r.status == 0;
   s.exit_status = r.status;
@@ -157,9 +167,71 @@ run_status run_one(const planned_run& p, pindor::met_cache& cache) {
     s.exit_status = 1;
     return failed("cannot write the run's messages beside " + log.string());
   }
+  // The run's export, as pindor-export writes it beside the outputs.
+  if (s.ok && (o.export_csv || o.export_netcdf)) {
+    pindor_export::export_request request;
+    request.csv = o.export_csv;
+    request.netcdf = o.export_netcdf;
+    request.quiet = true;
+    if (pindor_export::export_run(inputs, request, o.history) != 0) {
+      s.ok = false;
+      s.exit_status = 1;
+      return failed("the run ended well but its export failed (the reason above)");
+    }
+  }
   s.wall_seconds = seconds_since(start);
   return s;
 }
+
+// SIGINT and SIGTERM, while the object lives, as the cancellation of the
+// batch's runs: the signals are blocked in this thread and the workers it
+// starts, and one thread waits for them. A second signal is held until the
+// batch has written its tables, then ends the process as it would have.
+class signal_watch {
+ public:
+  signal_watch() {
+    sigemptyset(&set_);
+    sigaddset(&set_, SIGINT);
+    sigaddset(&set_, SIGTERM);
+    if (pthread_sigmask(SIG_BLOCK, &set_, &old_) != 0)
+      return;
+    blocked_ = true;
+    try {
+      watcher_ = std::thread([this] {
+        const timespec tick{0, 50'000'000};  // 50 ms
+        while (!done_) {
+          const int signal = sigtimedwait(&set_, nullptr, &tick);
+          if (signal > 0) {
+            received = signal;
+            cancel = true;
+            return;
+          }
+        }
+      });
+    } catch (const std::system_error&) {
+      pthread_sigmask(SIG_SETMASK, &old_, nullptr);  // no watcher: signals end the process
+      blocked_ = false;
+    }
+  }
+  ~signal_watch() {
+    done_ = true;
+    if (watcher_.joinable())
+      watcher_.join();
+    if (blocked_)
+      pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+  }
+  signal_watch(const signal_watch&) = delete;
+  signal_watch& operator=(const signal_watch&) = delete;
+
+  std::atomic<bool> cancel{false};  // set by the first SIGINT or SIGTERM
+  std::atomic<int> received{0};     // that signal
+
+ private:
+  sigset_t set_{}, old_{};
+  bool blocked_ = false;
+  std::atomic<bool> done_{false};
+  std::thread watcher_;
+};
 
 // Removes the files of the runs that --keep does not keep, and a run's
 // directory when nothing is left in it.
@@ -333,6 +405,10 @@ int run_batch(const batch_options& o) {
   const std::size_t skipped = mine.size() - todo.size();
 
   pindor::met_cache cache;
+  // From here SIGINT and SIGTERM cancel the runs (each stops at its next
+  // simulated year and is recorded failed, so that --resume runs it again)
+  // and start no other.
+  signal_watch signals;
   reporter report(todo.size());
   std::atomic<std::size_t> next{0};
   std::atomic<bool> stop{false};
@@ -340,10 +416,10 @@ int run_batch(const batch_options& o) {
   std::size_t ok = 0, failed = 0;
   std::string status_error;
   auto worker = [&] {
-    for (std::size_t i; !stop && (i = next++) < todo.size();) {
+    for (std::size_t i; !stop && !signals.cancel && (i = next++) < todo.size();) {
       run_status s;
       try {
-        s = run_one(*todo[i], cache);
+        s = run_one(*todo[i], cache, o, signals.cancel);
       } catch (const std::exception& e) {  // out of memory, most likely
         s.id = todo[i]->id;
         s.message = std::string("Error: ") + e.what();
@@ -386,6 +462,9 @@ int run_batch(const batch_options& o) {
   summary += std::to_string(ok) + " ok, " + std::to_string(failed) + " failed";
   if (not_run > 0)
     summary += ", " + std::to_string(not_run) + " not run";
+  if (signals.received != 0)
+    summary += std::string(" (stopped by ") + (signals.received == SIGINT ? "SIGINT" : "SIGTERM") +
+               ": --resume runs the cancelled runs and the rest)";
   const std::size_t used = std::max<std::size_t>(pool.size(), 1);
   std::fprintf(stderr, "pindor-batch: %s in %.1f s on %zu thread%s; tables %s, %s\n",
                summary.c_str(), report.elapsed(), used, used == 1 ? "" : "s", status_path.c_str(),

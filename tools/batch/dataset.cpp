@@ -48,23 +48,6 @@ constexpr std::size_t kChunkValues = 65536;
 // The roles of a run's inputs in its run record, in the order of the file.
 constexpr const char* kInputRoles[] = {"init", "epc", "met", "co2", "ndep", "restart"};
 
-// A parameter's units as UDUNITS reads them; "" for units it cannot read
-// (the table's own unit stays in pindor_units).
-std::string parameter_cf_units(const char* unit) {
-  constexpr struct {
-    const char* table;
-    const char* cf;
-  } rewrites[] = {
-      {"kgC m-2", "kg m-2"},    {"kgN m-2", "kg m-2"},   {"kgN m-2 yr-1", "kg m-2 yr-1"},
-      {"kgC kgN-1", "kg kg-1"}, {"m2 kgC-1", "m2 kg-1"}, {"deg C", "degC"},
-      {"LAI-1 d-1", ""},        {"day of year", ""},     {"lines", ""},
-  };
-  for (const auto& r : rewrites)
-    if (std::string_view(unit) == r.table)
-      return r.cf;
-  return unit;
-}
-
 // A manifest column as a variable name: the dots of the table name become
 // underscores (epc.leaf_cn: epc_leaf_cn).
 std::string column_variable(std::string name) {
@@ -389,7 +372,9 @@ int write_dataset(const dataset_options& o) {
   nc([&] { return nc_def_dim(nc.ncid, "run", nrun, &run_dim); });
   nc([&] { return nc_def_dim(nc.ncid, "nv", 2, &nv_dim); });
 
-  const int run_var = nc.define("run", NC_STRING, {run_dim});
+  // The ids are an auxiliary coordinate: CDO reads a coordinate variable of
+  // the run dimension as numbers.
+  const int run_var = nc.define("run_id", NC_STRING, {run_dim});
   nc.text(run_var, "long_name", "the run's id in the manifest");
   nc.text(run_var, "cf_role", "timeseries_id");
 
@@ -410,7 +395,7 @@ int write_dataset(const dataset_options& o) {
             info.kind == output_file_kind::daily ? "day of year (1-365)" : "month (1-12)");
   }
 
-  std::string coords = "year";
+  std::string coords = "run_id year";
   if (period_var >= 0)
     coords += std::string(" ") + info.period_name;
   auto site_var = [&](const char* name, bool along_run, const char* units_text,
@@ -446,7 +431,7 @@ int write_dataset(const dataset_options& o) {
     if (p != nullptr) {
       nc.text(var, "long_name", p->meaning);
       if (numeric(p)) {
-        nc.text_if(var, "units", parameter_cf_units(p->unit));
+        nc.text_if(var, "units", pindor_export::parameter_cf_units(p->unit));
         nc.text_if(var, "pindor_units", p->unit);
       }
     }

@@ -101,7 +101,7 @@ class planner {
                    std::to_string(c + 1) + ")");
         continue;
       }
-      if (name == "id" || name == "init")
+      if (name == "id" || name == "init" || name == "spinup_method")
         continue;
       // The run API's refusal of an unknown name gives the closest names.
       if (const std::string why = pindor::run_inputs().set(name, "");
@@ -132,12 +132,15 @@ class planner {
       return false;
     }
     std::string init;
+    std::string method;
     std::vector<pindor::parameter_setting> settings;
     for (std::size_t c = 0; c < columns_.size(); ++c) {
       if (columns_[c] == "id")
         run.id = values[c];
       else if (columns_[c] == "init")
         init = values[c];
+      else if (columns_[c] == "spinup_method")
+        method = values[c];
       else if (!values[c].empty())
         settings.push_back({columns_[c], values[c]});
     }
@@ -162,6 +165,18 @@ class planner {
     if (const std::string why = pindor::read_inputs(run.init_name, settings, run.init_dir, inputs);
         !why.empty()) {
       refuse(run.line, column_of(why, settings), why);
+      return false;
+    }
+    if (!method.empty() && !pindor::spinup_method_of(method, run.spinup)) {
+      refuse(run.line, "spinup_method", "takes specified or semi-analytic, not " + method);
+      return false;
+    }
+    double spinup = 1.0;
+    if (run.spinup != spinup_method::specified && inputs.get("time.spinup", spinup).empty() &&
+        spinup == 0.0) {
+      refuse(run.line, "spinup_method",
+             "the semi-analytic spinup method applies to a spinup run only, and " + init +
+                 " is a normal run (time.spinup is 0)");
       return false;
     }
     return redirect(inputs, settings, run);

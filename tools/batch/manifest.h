@@ -2,7 +2,9 @@
 // columns: id (the run's name, which becomes its output directory), init (its
 // initialization file, relative to the manifest) and one column per parameter
 // set, by its name in the parameter table (epc.leaf_cn, site.lat, met.file);
-// an empty cell keeps the file's value.
+// an empty cell keeps the file's value. An optional column spinup_method
+// names how a spinup row reaches its steady state: specified (also an empty
+// cell) or semi-analytic, which a normal run refuses.
 #pragma once
 
 #include <filesystem>
@@ -23,9 +25,10 @@ struct planned_run {
   // The row's values in column order, then output.prefix (and
   // restart.output_file when the run writes one) redirected into run_dir.
   std::vector<pindor::parameter_setting> settings;
-  std::filesystem::path run_dir;  // OUT/<id>
-  std::string prefix_base;        // base name of the output prefix, P of run_dir/P.dayout
-  std::string restart_base;       // base name of the output restart file, "" if none is written
+  spinup_method spinup = spinup_method::specified;  // the row's spinup_method
+  std::filesystem::path run_dir;                    // OUT/<id>
+  std::string prefix_base;   // base name of the output prefix, P of run_dir/P.dayout
+  std::string restart_base;  // base name of the output restart file, "" if none is written
   std::vector<pindor::named_file> reads;  // the files the run reads, by absolute names
 };
 

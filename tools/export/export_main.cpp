@@ -27,17 +27,17 @@ namespace {
 
 const char* const kUsage =
     "usage: pindor-export INIT [--set NAME=VALUE ...] [--format csv|netcdf] [--out DIR]\n"
-    "                     [--lon DEGREES_EAST]\n"
+    "                     [--lon DEGREES_EAST] [--convention pecan]\n"
     "       pindor-export --record P.run.json [--format csv|netcdf] [--out DIR]\n"
-    "                     [--lon DEGREES_EAST]\n";
+    "                     [--lon DEGREES_EAST] [--convention pecan]\n";
 
 const char* const kHelp =
     "pindor-export: writes the binary outputs of a finished pindor run as CSV and NetCDF files.\n"
     "\n"
     "usage: pindor-export INIT [--set NAME=VALUE ...] [--format csv|netcdf] [--out DIR]\n"
-    "                     [--lon DEGREES_EAST]\n"
+    "                     [--lon DEGREES_EAST] [--convention pecan]\n"
     "       pindor-export --record P.run.json [--format csv|netcdf] [--out DIR]\n"
-    "                     [--lon DEGREES_EAST]\n"
+    "                     [--lon DEGREES_EAST] [--convention pecan]\n"
     "\n"
     "  INIT             the initialization file of the run; run pindor-export from the\n"
     "                   directory pindor ran in, as the file names inside INIT are\n"
@@ -55,6 +55,13 @@ const char* const kHelp =
     "  --lon DEGREES_EAST\n"
     "                   the longitude of the site, -180 to 360 (default: the one on the\n"
     "                   met file's first line, SITE: NAME (lat LAT lon LON), ...)\n"
+    "  --convention pecan\n"
+    "                   write the daily output in the model-intercomparison convention\n"
+    "                   of PEcAn instead: one file per year, DIR/YYYY.nc (default DIR:\n"
+    "                   P_pecan beside the outputs), with GPP, NPP, AutoResp,\n"
+    "                   HeteroResp, TotalResp, NEE, LAI, TotLivBiom, TotSoilCarb, TVeg,\n"
+    "                   Evap and Qle (fluxes per second); docs/outputs.md gives the\n"
+    "                   derivation of each and the daily codes it needs\n"
     "  --help           show this text\n"
     "\n"
     "With the output prefix P of OUTPUT_CONTROL, each binary output that the run\n"
@@ -77,14 +84,10 @@ const char* const kHelp =
     "  pindor-export --record study_runs/r001/enf.run.json --format netcdf\n"
     "  pindor-export run.ini --format netcdf --lon 8.55\n";
 
-struct arguments {
+struct arguments : export_request {
   std::string init;
   std::vector<pindor::parameter_setting> settings;  // --set, in order
   std::string record;                               // --record: the run record
-  bool csv = true;
-  bool netcdf = true;
-  std::string out;            // empty: the directory of the output prefix
-  std::optional<double> lon;  // empty: from the met file
   bool help = false;
 };
 
@@ -107,7 +110,7 @@ int parse_arguments(int argc, char** argv, arguments& a) {
       return 0;
     }
     if (arg == "--format" || arg == "--out" || arg == "--lon" || arg == "--set" ||
-        arg == "--record") {
+        arg == "--record" || arg == "--convention") {
       if (i + 1 == argc) {
         std::printf("Error: %s needs a value\n%s", arg.c_str(), kUsage);
         return 1;
@@ -122,6 +125,12 @@ int parse_arguments(int argc, char** argv, arguments& a) {
         a.settings.push_back(setting);
       } else if (arg == "--record") {
         a.record = value;
+      } else if (arg == "--convention") {
+        if (value != "pecan") {
+          std::printf("Error: unknown convention %s (pecan)\n%s", value.c_str(), kUsage);
+          return 1;
+        }
+        a.pecan = true;
       } else if (arg == "--out") {
         a.out = value;
       } else if (arg == "--lon") {
@@ -242,6 +251,7 @@ struct planned {
   const output_series* series;
   bool netcdf;
   pending names;
+  int pecan_year = -1;  // the year of a file of the PEcAn convention, from 0
 };
 
 // The files of an export, each under its final and its temporary name.
@@ -264,34 +274,78 @@ std::string export_clash(const pindor::run_inputs& inputs,
   return pindor::file_clash(run_files, exports);
 }
 
-int run_export(const arguments& a, const std::string& history) {
-  pindor::run_inputs inputs;
+}  // namespace
+
+int export_run(const pindor::run_inputs& inputs, const export_request& a,
+               const std::string& history) {
   run_setup run;
-  if (read_export_inputs(a, inputs) || read_run_init(inputs, run))
+  std::string messages;
+  if (read_run_init(inputs, run, a.quiet ? &messages : nullptr))
     return 1;
   namespace fs = std::filesystem;
   const fs::path prefix(run.path(run.output.outprefix));
-  const fs::path dir = !a.out.empty()                 ? fs::path(a.out)
-                       : prefix.parent_path().empty() ? fs::path(".")
-                                                      : prefix.parent_path();
+  const fs::path prefix_dir = prefix.parent_path().empty() ? fs::path(".") : prefix.parent_path();
+  // The files of the convention go into a directory of their own, P_pecan.
+  const fs::path dir = !a.out.empty() ? fs::path(a.out)
+                       : a.pecan      ? prefix_dir / (prefix.filename().string() + "_pecan")
+                                      : prefix_dir;
   std::error_code ec;
-  if (a.out.empty() && !fs::is_directory(dir, ec)) {
-    std::printf("Error: the output directory %s does not exist\n", dir.string().c_str());
+  if (!fs::is_directory(prefix_dir, ec)) {
+    std::printf("Error: the output directory %s does not exist\n", prefix_dir.string().c_str());
     return 1;
   }
   std::vector<output_series> series;
   if (check_run_record(run) || load_outputs(run, series))
     return 1;
-  // An output directory named with --out is made when it is missing.
-  if (!a.out.empty() && !fs::is_directory(dir, ec) && (!fs::create_directories(dir, ec) || ec)) {
+  const output_series* daily = nullptr;
+  for (const output_series& s : series)
+    if (s.info->kind == output_kind::daily)
+      daily = &s;
+  std::vector<const convention_variable*> convention;
+  if (a.pecan) {
+    std::vector<std::string> left_out;
+    if (daily != nullptr)
+      convention = pecan_variables_of(daily->codes, left_out);
+    if (convention.empty()) {
+      std::printf(
+          "Error: the PEcAn convention is derived from the daily output, which %s: "
+          "nothing exported\n",
+          daily == nullptr ? "the run did not write" : "holds none of the codes it needs");
+      return 1;
+    }
+    if (!left_out.empty()) {
+      std::string names;
+      for (const std::string& n : left_out) names += " " + n;
+      std::fprintf(stderr,
+                   "Note: the daily output lacks the codes of%s, which are left out "
+                   "(docs/outputs.md lists the codes of each)\n",
+                   names.c_str());
+    }
+  }
+  // An output directory named with --out (or the convention's) is made when it is missing.
+  if (dir != prefix_dir && !fs::is_directory(dir, ec) && (!fs::create_directories(dir, ec) || ec)) {
     std::printf("Error: cannot create the output directory %s: %s\n", dir.string().c_str(),
                 ec ? ec.message().c_str() : "it is in the way of a file");
     return 1;
   }
-  const station st = a.netcdf ? locate_station(run, a.lon) : station{};
+  const station st = a.netcdf || a.pecan ? locate_station(run, a.lon) : station{};
+  if (a.pecan && !st.lon) {
+    std::printf(
+        "Error: the PEcAn convention places the site by its longitude, which is "
+        "unknown: give it with --lon DEGREES_EAST: nothing exported\n");
+    return 1;
+  }
 
   std::vector<planned> plan;
+  for (int y = 0; a.pecan && y < daily->years; ++y) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%04d.nc", daily->first_year + y);
+    const std::string path = (dir / name).string();
+    plan.push_back({daily, true, {path, path + ".partial"}, y});
+  }
   for (const output_series& s : series) {
+    if (a.pecan)
+      break;
     const std::string base = (dir / (prefix.filename().string() + s.info->suffix)).string();
     for (const bool netcdf : {false, true})
       if (netcdf ? a.netcdf : a.csv) {
@@ -313,7 +367,9 @@ int run_export(const arguments& a, const std::string& history) {
     }
     files.push_back(f.names);
     const std::string& temp = f.names.temp_name;
-    if (f.netcdf ? write_netcdf(*f.series, run, st, history, temp) : write_csv(*f.series, temp)) {
+    if (f.pecan_year >= 0 ? write_pecan_year(*f.series, f.pecan_year, st, convention, history, temp)
+        : f.netcdf        ? write_netcdf(*f.series, run, st, history, temp)
+                          : write_csv(*f.series, temp)) {
       remove_temporaries(files);
       std::printf("Error: nothing exported\n");
       return 1;
@@ -327,8 +383,18 @@ int run_export(const arguments& a, const std::string& history) {
       return 1;
     }
   }
-  for (const pending& p : files) std::printf("Wrote %s\n", p.final_name.c_str());
+  if (!a.quiet)
+    for (const pending& p : files) std::printf("Wrote %s\n", p.final_name.c_str());
   return 0;
+}
+
+namespace {
+
+int run_export(const arguments& a, const std::string& history) {
+  pindor::run_inputs inputs;
+  if (read_export_inputs(a, inputs))
+    return 1;
+  return export_run(inputs, a, history);
 }
 
 }  // namespace
@@ -339,7 +405,8 @@ int export_main(int argc, char** argv) {
                                                            {"--out", true},
                                                            {"--lon", true},
                                                            {"--set", true},
-                                                           {"--record", true}});
+                                                           {"--record", true},
+                                                           {"--convention", true}});
       status >= 0)
     return status;
   arguments a;

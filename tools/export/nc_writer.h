@@ -5,7 +5,9 @@
 #include <netcdf.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -88,6 +90,16 @@ class nc_writer {
     return status_;
   }
 
+  // close(created), then 0, or 1 after printing why the file at path could
+  // not be written.
+  int finish(bool created, const std::string& path) {
+    if (const int status = close(created); status != NC_NOERR) {
+      std::printf("Error writing %s: %s\n", path.c_str(), nc_strerror(status));
+      return 1;
+    }
+    return 0;
+  }
+
   int ncid = -1;
   int time_dim = -1;
   std::size_t records = 0;
@@ -110,6 +122,28 @@ inline void create(nc_writer& nc, const std::string& path, int format = NC_CLASS
     nc = nc_writer{};
     nc([&] { return nc_create(path.c_str(), NC_CLOBBER | NC_64BIT_OFFSET, &nc.ncid); });
   }
+}
+
+// Whether a file can be created at path, saying why not: the NetCDF-4 library
+// reports a file it cannot create with a reason of its own (a missing
+// directory as a denied permission), the system's comes first.
+inline bool can_create(const std::string& path) {
+  if (std::FILE* probe = std::fopen(path.c_str(), "wb")) {
+    std::fclose(probe);
+    return true;
+  }
+  std::printf("Error writing %s: %s\n", path.c_str(), std::strerror(errno));
+  return false;
+}
+
+// A new file at path for nc (see create); false, after saying why, when no
+// file can be made there. created says whether the library opened it.
+inline bool create_file(nc_writer& nc, const std::string& path, bool& created) {
+  if (!can_create(path))
+    return false;
+  create(nc, path);
+  created = nc.ok();
+  return true;
 }
 
 // The attributes of a time axis in days of the noleap calendar from units,

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "nc_writer.h"
+#include "pindor.h"
 #include "pindor_output_attributes.h"
+#include "pindor_version.h"
 #include "run_outputs.h"
 
 namespace pindor_export {
@@ -36,17 +38,10 @@ std::string coordinates(const station& st) {
 
 int write_netcdf(const output_series& s, const run_setup& run, const station& st,
                  const std::string& history, const std::string& path) {
-  // The NetCDF-4 library reports a file it cannot create with a reason of its
-  // own (a missing directory as a denied permission): the system's comes first.
-  if (std::FILE* probe = std::fopen(path.c_str(), "wb")) {
-    std::fclose(probe);
-  } else {
-    std::printf("Error writing %s: %s\n", path.c_str(), std::strerror(errno));
-    return 1;
-  }
   nc_writer nc;
-  create(nc, path);
-  const bool created = nc.ok();
+  bool created = false;
+  if (!create_file(nc, path, created))
+    return 1;
 
   const std::size_t nrec = static_cast<std::size_t>(s.records());
   nc.records = nrec;
@@ -104,15 +99,25 @@ int write_netcdf(const output_series& s, const run_setup& run, const station& st
     nc.text(period_var, "coordinates", coords);
   }
 
+  // The year and day or month of each record are auxiliary coordinates of
+  // the variables, not variables of their own.
+  std::string variable_coords = "year";
+  if (period_var >= 0)
+    variable_coords += std::string(" ") + s.info->period_name;
+  variable_coords += " " + coords;
   std::vector<int> vars;
   for (std::size_t i = 0; i < s.codes.size(); i++) {
     const int var = nc.define(s.names[i].c_str(), NC_FLOAT, {nc.time_dim});
-    describe_output(nc, var, s.codes[i], s.info->kind, coords);
+    describe_output(nc, var, s.codes[i], s.info->kind, variable_coords);
     vars.push_back(var);
   }
 
   nc.text(NC_GLOBAL, "title", std::string("Pindor ") + s.info->title);
-  nc.text(NC_GLOBAL, "source", "Pindor");
+  nc.text(NC_GLOBAL, "source", "Pindor " PINDOR_VERSION);
+  nc.text(NC_GLOBAL, "pindor_version", pindor::project_version());
+  nc.text(NC_GLOBAL, "model_version", pindor::model_version());
+  // The run record: the inputs' SHA-256s and the settings the run was made with.
+  nc.text_if(NC_GLOBAL, "pindor_run_record", run_record_text(run));
   nc.text(NC_GLOBAL, "init_file", run.init_name);
   nc.text(NC_GLOBAL, "binary_output", s.source);
   nc.text_if(NC_GLOBAL, "site", st.description);
@@ -158,12 +163,7 @@ int write_netcdf(const output_series& s, const run_setup& run, const station& st
     nc([&] { return nc_put_vara_float(nc.ncid, vars[i], start, count, column.data()); });
   }
 
-  const int status = nc.close(created);
-  if (status != NC_NOERR) {
-    std::printf("Error writing %s: %s\n", path.c_str(), nc_strerror(status));
-    return 1;
-  }
-  return 0;
+  return nc.finish(created, path);
 }
 
 }  // namespace pindor_export

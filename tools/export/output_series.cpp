@@ -163,6 +163,21 @@ int load_output_series(const run_setup& run, const output_kind_info& info, outpu
   return 0;
 }
 
+std::string parameter_cf_units(const char* unit) {
+  constexpr struct {
+    const char* table;
+    const char* cf;
+  } rewrites[] = {
+      {"kgC m-2", "kg m-2"},    {"kgN m-2", "kg m-2"},   {"kgN m-2 yr-1", "kg m-2 yr-1"},
+      {"kgC kgN-1", "kg kg-1"}, {"m2 kgC-1", "m2 kg-1"}, {"deg C", "degC"},
+      {"LAI-1 d-1", ""},        {"day of year", ""},     {"lines", ""},
+  };
+  for (const auto& r : rewrites)
+    if (std::string_view(unit) == r.table)
+      return r.cf;
+  return unit;
+}
+
 std::string history_line(const char* program, int argc, char** argv) {
   const std::time_t now = std::time(nullptr);
   std::tm utc{};

@@ -99,6 +99,10 @@ station locate_station(const run_setup& run, std::optional<double> lon);
 // initialization file lists now.
 int check_run_record(const run_setup& run);
 
+// The run record beside the outputs as one line of JSON; "" when there is
+// none that reads.
+std::string run_record_text(const run_setup& run);
+
 // What a run record (P.run.json) says a run was made from: its
 // initialization file, the absolute directory its file names are taken
 // from, and its settings in order. "" or why the file says none of it.
@@ -163,9 +167,46 @@ int write_csv(const output_series& s, const std::string& path);
 int write_netcdf(const output_series& s, const run_setup& run, const station& st,
                  const std::string& history, const std::string& path);
 
+// A parameter's unit (the parameter table's) as UDUNITS reads it and the CF
+// conventions write it ("kgC kgN-1": "kg kg-1"); "" for a unit it cannot read
+// ("day of year").
+std::string parameter_cf_units(const char* unit);
+
 // The line of a file's history attribute: the time (UTC) and the command
 // that made it, the program's name and its arguments after argv[0].
 std::string history_line(const char* program, int argc, char** argv);
+
+// What an export writes, and where.
+struct export_request {
+  bool csv = true;
+  bool netcdf = true;
+  std::string out;            // empty: the directory of the output prefix
+  std::optional<double> lon;  // empty: from the met file
+  bool quiet = false;         // no "Wrote" lines, the readers' messages kept back
+  bool pecan = false;         // the PEcAn convention's yearly files instead
+};
+
+// The variables of the PEcAn convention that a daily output of the codes
+// gives; the names of the others in left_out.
+std::vector<const convention_variable*> pecan_variables_of(const std::vector<int>& codes,
+                                                           std::vector<std::string>& left_out);
+
+// The values of a convention variable over count records of s from first:
+// the sum of its terms in double, times its factor, as float.
+std::vector<float> convention_values(const convention_variable& v, const output_series& s,
+                                     std::int64_t first, std::int64_t count);
+
+// Writes the year year_index (from 0) of a daily series as a file of the
+// PEcAn convention at path: time (days of the year, noleap), lat and lon of
+// one point, the variables vars along (time, lat, lon).
+int write_pecan_year(const output_series& s, int year_index, const station& st,
+                     const std::vector<const convention_variable*>& vars,
+                     const std::string& history, const std::string& path);
+
+// Exports the binary outputs of the finished run of the inputs, as
+// pindor-export does; 0 or 1 after printing why not on standard output.
+int export_run(const pindor::run_inputs& inputs, const export_request& request,
+               const std::string& history);
 
 // The pindor-export program: argument list as main receives it; returns the
 // exit status.

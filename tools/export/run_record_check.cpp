@@ -66,6 +66,15 @@ int check_run_record(const run_setup& run) {
   return 0;
 }
 
+std::string run_record_text(const run_setup& run) {
+  std::ifstream in(run.path(run.output.outprefix) + ".run.json", std::ios::binary);
+  try {
+    return nlohmann::json::parse(in).dump();
+  } catch (const nlohmann::json::exception&) {
+    return "";
+  }
+}
+
 std::string read_run_record_inputs(const std::string& record_path, std::string& init_name,
                                    std::string& base_dir,
                                    std::vector<pindor::parameter_setting>& settings) {

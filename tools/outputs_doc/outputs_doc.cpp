@@ -3,6 +3,7 @@
 #include <set>
 #include <string_view>
 
+#include "pindor_output_attributes.h"
 #include "pindor_output_table.h"
 
 namespace {
@@ -113,6 +114,33 @@ std::string netcdf_section() {
   return doc;
 }
 
+constexpr const char* kPecanIntroduction =
+    "\n## In the model-intercomparison (PEcAn) convention\n"
+    "\n"
+    "`pindor-export INIT --convention pecan` (and `pindor.to_convention(ds, \"pecan\")` in\n"
+    "Python) writes the daily output in the convention of the PEcAn project's\n"
+    "`standard_vars` table (after the MsTMIP and ALMA conventions; names, long names\n"
+    "and units checked against\n"
+    "<https://pecanproject.github.io/base/utils/docs/reference/standard_vars.html>):\n"
+    "one file per year, `YYYY.nc`, the days of the year along `time`, one `lat` and\n"
+    "one `lon`. Each variable is the sum of daily codes below, in double precision,\n"
+    "times its factor, written as float; a variable whose codes the daily output\n"
+    "lacks is left out, saying so. The table writes a carbon flux in kg C m-2 s-1:\n"
+    "the files write kg m-2 s-1, as UDUNITS-2 reads it (the mass is carbon's, as\n"
+    "the standard names and this table say). Fluxes are per second (the day's\n"
+    "amount / 86400 s, `time: mean`), pools at the end of the day (`time: point`).\n"
+    "\n"
+    "| Variable | Units | Long name | From the daily output |\n|---|---|---|---|\n";
+
+// The variables of the PEcAn convention and how each is derived.
+std::string pecan_section() {
+  std::string doc = kPecanIntroduction;
+  for (const convention_variable& v : kPecanVariables)
+    doc += "| `" + std::string(v.name) + "` | " + v.units + " | " + v.long_name + " | " +
+           v.derivation + " |\n";
+  return doc;
+}
+
 }  // namespace
 
 std::string outputs_doc_markdown() {
@@ -136,7 +164,7 @@ std::string outputs_doc_markdown() {
     doc += "| " + std::to_string(v.code) + " | `" + output_var_label(v) + "` | `" + record + "." +
            v.name + "` | " + v.units + " | " + v.meaning + " |\n";
   }
-  return doc + netcdf_section();
+  return doc + netcdf_section() + pecan_section();
 }
 
 const char* outputs_doc_usage() {

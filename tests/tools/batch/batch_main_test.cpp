@@ -146,6 +146,24 @@ TEST(PindorBatch, OutputsEqualSingleRunsOfPindor) {
   EXPECT_EQ(w.read("out/annual.csv"), expected);
 }
 
+// --export writes each run's export as pindor-export writes it from the run's
+// record.
+TEST(PindorBatch, ExportsEachRunAsPindorExportDoes) {
+  Workplace w;
+  w.write("m.csv", manifest({"epc.leaf_cn"}, {{"r1", {{"epc.leaf_cn", "30"}}}}));
+  const pindor_test::RunResult r = w.batch("m.csv --out out --export csv --export netcdf");
+  ASSERT_EQ(r.status, 0) << w.err;
+  EXPECT_EQ(r.output, "");
+  const pindor_test::RunResult e = pindor_test::run_program(
+      PINDOR_EXPORT_BINARY, "--record out/r1/run.run.json --out again", w.dir().string());
+  ASSERT_EQ(e.status, 0) << e.output;
+  for (const char* name :
+       {"run.dayout.csv", "run.monavgout.csv", "run.annavgout.csv", "run.annout.csv"})
+    EXPECT_EQ(w.read(std::string("out/r1/") + name), w.read(std::string("again/") + name)) << name;
+  for (const char* name : {"run.dayout.nc", "run.annout.nc"})
+    EXPECT_TRUE(fs::exists(w.dir() / "out/r1" / name)) << name;
+}
+
 TEST(PindorBatch, AFailingRowIsRecordedWhileTheOthersRun) {
   Workplace w;
   // Sand, silt and clay that do not add up to 100: the site reader refuses it.
@@ -187,6 +205,7 @@ TEST(PindorBatch, RefusesBadArguments) {
   const char* const usage =
       "usage: pindor-batch MANIFEST [--jobs N] [--shard I/N] [--resume] [--out DIR]\n"
       "                    [--keep all|restart|none] [--dataset FILE [OUTPUT]]\n"
+      "                    [--export csv|netcdf]\n"
       "       pindor-batch merge DIR...\n"
       "       pindor-batch dataset DIR -o FILE [OUTPUT] [--manifest MANIFEST]\n"
       "       pindor-batch slurm MANIFEST --tasks N [--cpus-per-task C] [--partition P]\n"
@@ -210,6 +229,9 @@ TEST(PindorBatch, RefusesBadArguments) {
       {"m.csv --shard 0/2 --dataset s.nc",
        "a shard cannot write the dataset of the whole batch: write it with pindor-batch dataset "
        "DIR -o FILE once every shard has ended"},
+      {"m.csv --export xml", "--export takes csv or netcdf, not \"xml\""},
+      {"m.csv --export csv --keep none",
+       "--export writes files into the runs' directories that --keep would remove"},
       {"dataset", "dataset needs the batch's directory"},
       {"dataset out", "dataset needs -o FILE"},
   };
@@ -286,6 +308,41 @@ TEST(PindorBatch, ResumeAfterAKillCompletesTheRestAndRecordsEveryRunOnce) {
     EXPECT_EQ(w.read("out/" + row.id + "/run.run.json"), record) << row.id;
   }
   EXPECT_EQ(w.read("out/annual.csv"), w.read("whole/annual.csv"));
+}
+
+// SIGINT and SIGTERM cancel the running runs, which stop at their next
+// simulated year and are recorded failed with the cancellation's message
+// (so --resume runs them again), and start no other run.
+TEST(PindorBatch, ASignalCancelsTheRunningRunsAndRecordsThem) {
+  for (const int signal : {SIGINT, SIGTERM}) {
+    Workplace w;
+    std::vector<Row> rows;
+    for (const char* id : {"a", "b", "c", "d", "e"})
+      rows.push_back({id, {{"time.simyears", "1000000"}}});  // minutes each
+    w.write("m.csv", manifest({"time.simyears"}, rows));
+    const pid_t pid = start_batch({w.path("m.csv"), "--jobs", "2", "--out", w.path("out")});
+    // Once the first two runs have written their run records.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (
+        !(fs::exists(w.path("out/a/run.run.json")) && fs::exists(w.path("out/b/run.run.json"))) &&
+        std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(kill(pid, signal), 0);
+    int st = 0;
+    ASSERT_EQ(waitpid(pid, &st, 0), pid);
+    ASSERT_TRUE(WIFEXITED(st)) << signal;
+    EXPECT_EQ(WEXITSTATUS(st), 1) << signal;
+    const auto status = status_by_id(w.read("out/status.csv"));
+    EXPECT_EQ(status.size(), 2U) << signal;
+    for (const char* id : {"a", "b"}) {
+      ASSERT_EQ(status.count(id), 1U) << id;
+      EXPECT_EQ(status.at(id).at(0).at(1), "failed") << id;
+      EXPECT_TRUE(status.at(id).at(0).at(3).starts_with(
+          "Error: the run was cancelled at the start of year "))
+          << status.at(id).at(0).at(3);
+    }
+    EXPECT_FALSE(fs::exists(w.path("out/c"))) << "a run started after the signal";
+  }
 }
 
 TEST(PindorBatch, ResumeRunsAgainTheRowsThatChangedOrLostTheirOutputs) {

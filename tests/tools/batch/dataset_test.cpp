@@ -96,7 +96,7 @@ std::string label(int code) {
 // it ran, and missing elsewhere.
 void expect_values_of_runs(const Workplace& w, const Nc& nc, const char* suffix,
                            const std::vector<int>& codes, int per_year) {
-  const std::vector<std::string> ids = nc.strings("run");
+  const std::vector<std::string> ids = nc.strings("run_id");
   const std::size_t nrun = ids.size(), ntime = nc.dim("time");
   ASSERT_EQ(ntime, static_cast<std::size_t>(3 * per_year)) << suffix;
   for (int code : codes) {
@@ -140,7 +140,7 @@ TEST(Dataset, AShardedBatchIsOneFileOfEveryRunsValuesAndParameters) {
     const pindor_test::RunResult r = w.batch(std::string("dataset out -o study.nc ") + o.option);
     ASSERT_EQ(r.status, 0) << o.option << w.err;
     const Nc nc(w.path("study.nc"));
-    EXPECT_EQ(nc.strings("run"), (std::vector<std::string>{"a", "b", "c", "bad", "e", "f"}));
+    EXPECT_EQ(nc.strings("run_id"), (std::vector<std::string>{"a", "b", "c", "bad", "e", "f"}));
     expect_values_of_runs(w, nc, o.suffix, *o.codes, o.per_year);
   }
 

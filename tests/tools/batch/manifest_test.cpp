@@ -68,6 +68,12 @@ TEST(PlanRuns, RefusesBadManifestsNamingLineAndColumn) {
       {"id,init,output.prefix\nr1,site/run.ini,out/\n",
        {"@ line 2, column output.prefix: the output prefix out/ has no file name part to name the "
         "outputs by"}},
+      {"id,init,spinup_method,time.spinup\n"
+       "r1,site/run.ini,fast,1\n"
+       "r2,site/run.ini,semi-analytic,\n",
+       {"@ line 2, column spinup_method: takes specified or semi-analytic, not fast",
+        "@ line 3, column spinup_method: the semi-analytic spinup method applies to a spinup run "
+        "only, and site/run.ini is a normal run (time.spinup is 0)"}},
       {"id,init\n", {"the manifest @ lists no runs, only its header line"}},
       {"",
        {"the manifest @ has no header line: its first line names the columns (id, init and "
@@ -114,3 +120,20 @@ TEST(PlanRuns, RedirectsTheOutputsIntoTheRunsDirectory) {
 }
 
 }  // namespace
+
+TEST(PlanRuns, TheSpinupMethodColumnChoosesTheMethodOfEachRow) {
+  Workplace w;
+  w.write("m.csv",
+          "id,init,time.spinup,spinup_method\n"
+          "a,site/run.ini,1,semi-analytic\n"
+          "b,site/run.ini,1,specified\n"
+          "c,site/run.ini,1,\n");
+  std::vector<planned_run> runs;
+  ASSERT_EQ(plan_runs(w.path("m.csv"), w.path("out"), runs), std::vector<std::string>{});
+  ASSERT_EQ(runs.size(), 3u);
+  EXPECT_EQ(runs[0].spinup, spinup_method::semi_analytic);
+  EXPECT_EQ(runs[1].spinup, spinup_method::specified);
+  EXPECT_EQ(runs[2].spinup, spinup_method::specified);
+  for (const planned_run& r : runs)  // not a parameter of the run
+    for (const auto& setting : r.settings) EXPECT_NE(setting.name, "spinup_method");
+}

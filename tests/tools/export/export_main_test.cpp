@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <netcdf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 
 #include "driver/checked_run.h"
 #include "export_support.h"
+#include "pindor_output_attributes.h"
 #include "pindor_output_table.h"
 #include "run_outputs.h"
 
@@ -25,9 +27,9 @@ namespace {
 
 const char* const kUsage =
     "usage: pindor-export INIT [--set NAME=VALUE ...] [--format csv|netcdf] [--out DIR]\n"
-    "                     [--lon DEGREES_EAST]\n"
+    "                     [--lon DEGREES_EAST] [--convention pecan]\n"
     "       pindor-export --record P.run.json [--format csv|netcdf] [--out DIR]\n"
-    "                     [--lon DEGREES_EAST]\n";
+    "                     [--lon DEGREES_EAST] [--convention pecan]\n";
 
 // What every export of the driver site prints when it succeeds.
 std::string wrote(const std::string& dir, bool csv, bool netcdf) {
@@ -236,6 +238,56 @@ TEST(ExportMain, RunsMadeWithSettingsExportByTheirSettingsOrTheirRecord) {
       EXPECT_EQ(r.output.substr(0, std::strlen(c.output)), c.output) << c.args;
     } else {
       EXPECT_NE(r.output.find("Error: "), std::string::npos) << c.args << r.output;
+    }
+  }
+}
+
+// The PEcAn convention: a file per year whose variables are what their
+// derivations say of the daily output; respiration adds up and NEE is -NEP.
+TEST(ExportMain, ThePecanConventionHoldsWhatItsDerivationsSay) {
+  Site site;
+  const std::vector<int> codes = {623, 620, 624, 625, 626, 621, 509, 636,
+                                  637, 638, 43,  38,  42,  40,  20};
+  site.set_codes(codes, kAnnCodes);
+  ASSERT_EQ(site.run().status, 0);
+  const RunResult r = run_export("run.ini --convention pecan 2>/dev/null", site.path(""));
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(listing(site.path("out/run_pecan")), (std::vector<std::string>{"1925.nc", "1926.nc"}));
+
+  const std::vector<float> floats = site.floats("out/run.dayout");
+  auto column = [&](int code, std::size_t day) {
+    const std::size_t k =
+        static_cast<std::size_t>(std::find(codes.begin(), codes.end(), code) - codes.begin());
+    return static_cast<double>(floats[day * codes.size() + k]);
+  };
+  for (int year = 0; year < 2; ++year) {
+    int nc = -1;
+    const std::string path = site.path("out/run_pecan/" + std::to_string(1925 + year) + ".nc");
+    ASSERT_EQ(nc_open(path.c_str(), NC_NOWRITE, &nc), NC_NOERR);
+    std::map<std::string, std::vector<float>> v;
+    for (const convention_variable& c : kPecanVariables) {
+      int id = -1;
+      ASSERT_EQ(nc_inq_varid(nc, c.name, &id), NC_NOERR) << c.name;
+      v[c.name].resize(365);
+      ASSERT_EQ(nc_get_var_float(nc, id, v[c.name].data()), NC_NOERR);
+      EXPECT_EQ(text_attribute(nc, c.name, "units"), c.units);
+      // Each value is the derivation of the day's outputs.
+      for (std::size_t d = 0; d < 365; ++d) {
+        double sum = 0.0;
+        for (std::size_t t = 0; t < c.term_count; ++t)
+          sum += c.terms[t].sign * column(c.terms[t].code, 365 * year + d);
+        ASSERT_EQ(v[c.name][d], static_cast<float>(sum * c.factor)) << c.name << " " << d;
+      }
+    }
+    nc_close(nc);
+    for (std::size_t d = 0; d < 365; ++d) {
+      const double day = 365.0 * year + d;
+      EXPECT_NEAR(v["TotalResp"][d], v["AutoResp"][d] + v["HeteroResp"][d],
+                  1e-6 * std::fabs(v["TotalResp"][d]))
+          << day;
+      EXPECT_FLOAT_EQ(v["NEE"][d] * 86400.0, -column(621, 365 * year + d)) << day;
+      EXPECT_NEAR(v["NPP"][d], v["GPP"][d] - v["AutoResp"][d], 1e-6 * v["GPP"][d]) << day;
+      EXPECT_FLOAT_EQ(v["Qle"][d], v["Evap"][d] * 2.45e6) << day;
     }
   }
 }

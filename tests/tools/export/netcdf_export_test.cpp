@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "pindor.h"
 #include "pindor_output_attributes.h"
+#include "pindor_version.h"
 #include "run_outputs.h"
 #include "test_support.h"
 
@@ -123,7 +125,8 @@ TEST(NetcdfExport, VariablesCarryTheirTableEntryAndValues) {
     EXPECT_EQ(nc.text(var, "long_name"), a.long_name);
     EXPECT_EQ(nc.text(var, "cell_methods"), "time: mean");
     EXPECT_EQ(nc.text(var, "comment"), "<none>");
-    EXPECT_EQ(nc.text(var, "coordinates"), "lat lon alt station_name");
+    // year and month are auxiliary coordinates, as the site's are.
+    EXPECT_EQ(nc.text(var, "coordinates"), "year month lat lon alt station_name");
     int shuffle = 0, deflate = 0, level = 0;
     ASSERT_EQ(nc_inq_var_deflate(nc.id, var, &shuffle, &deflate, &level), NC_NOERR);
     EXPECT_EQ(deflate, 1);
@@ -164,7 +167,9 @@ TEST(NetcdfExport, TimeAxisAndGlobalAttributes) {
     const char* name;
     std::string value;
   } texts[] = {{"title", "Pindor monthly averages of the daily output"},
-               {"source", "Pindor"},
+               {"source", "Pindor " PINDOR_VERSION},
+               {"pindor_version", pindor::project_version()},
+               {"model_version", pindor::model_version()},
                {"init_file", "sites/run.ini"},
                {"Conventions", "CF-1.8"},
                {"history", "made by a test"},
@@ -248,7 +253,7 @@ TEST(NetcdfExport, AnUnknownLongitudeOrNameIsLeftOut) {
   EXPECT_FALSE(nc.has("lon"));
   EXPECT_FALSE(nc.has("station_name"));
   EXPECT_EQ(nc.values<double>("lat", 1)[0], 36.0133);
-  EXPECT_EQ(nc.text(nc.var("proj_lai"), "coordinates"), "lat alt");
+  EXPECT_EQ(nc.text(nc.var("proj_lai"), "coordinates"), "year month lat alt");
   EXPECT_EQ(nc.text(NC_GLOBAL, "featureType"), "<none>");
   EXPECT_EQ(nc.text(NC_GLOBAL, "site"), "<none>");
 }

@@ -4,8 +4,10 @@
 A new user's path: the deciduous example, shortened to 20 years, is run and
 exported, and its files are read with udunits2, CDO, NCO and xarray. The
 values that the tools give back are checked against the run's binary files.
+A study of three runs of it goes through pindor-batch into one dataset, which
+the same tools read, and which goes to Zarr and back unchanged.
 
-usage: test_netcdf_clients.py PINDOR PINDOR_EXPORT EXAMPLES_DIR
+usage: test_netcdf_clients.py PINDOR PINDOR_EXPORT EXAMPLES_DIR PINDOR_BATCH
 """
 
 import os
@@ -20,7 +22,7 @@ import netCDF4
 import numpy as np
 import xarray as xr
 
-PINDOR, PINDOR_EXPORT, EXAMPLES = [os.path.abspath(a) for a in sys.argv[1:4]]
+PINDOR, PINDOR_EXPORT, EXAMPLES, PINDOR_BATCH = [os.path.abspath(a) for a in sys.argv[1:5]]
 INIT = "dbf_oakridge.ini"
 DAYS = 365
 YEARS = 20
@@ -32,6 +34,21 @@ def run(*args, cwd):
     return p.returncode, p.stdout, p.stderr
 
 
+def shortened_examples(tmp):
+    """A copy of the examples in tmp whose deciduous run lasts YEARS years."""
+    examples = os.path.join(tmp, "examples")
+    shutil.copytree(EXAMPLES, examples, ignore=shutil.ignore_patterns("outputs"))
+    os.mkdir(os.path.join(examples, "outputs"))
+    init = os.path.join(examples, INIT)
+    with open(init) as f:
+        text = f.read()
+    years = "100           (int) number of simulation years"
+    assert years in text
+    with open(init, "w") as f:
+        f.write(text.replace(years, f"{YEARS}            (int) number of simulation years"))
+    return examples
+
+
 def daily_codes(init_path):
     """The codes of the DAILY_OUTPUT block of an initialization file."""
     with open(init_path) as f:
@@ -41,20 +58,24 @@ def daily_codes(init_path):
     return [int(line.split()[0]) for line in lines[at + 2:at + 2 + count]]
 
 
-class ExportedExample(unittest.TestCase):
+class InTemporaryDirectory(unittest.TestCase):
+    """Files made in cls.tmp, read there by the field's tools."""
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    def tool(self, *args):
+        status, out, err = run(*args, cwd=self.tmp.name)
+        self.assertEqual(status, 0, f"{' '.join(args)}\n{out}{err}")
+        return out
+
+
+class ExportedExample(InTemporaryDirectory):
     @classmethod
     def setUpClass(cls):
         cls.tmp = tempfile.TemporaryDirectory()
-        cls.dir = os.path.join(cls.tmp.name, "examples")
-        shutil.copytree(EXAMPLES, cls.dir, ignore=shutil.ignore_patterns("outputs"))
-        os.mkdir(os.path.join(cls.dir, "outputs"))
-        init = os.path.join(cls.dir, INIT)
-        with open(init) as f:
-            text = f.read()
-        years = "100           (int) number of simulation years"
-        assert years in text
-        with open(init, "w") as f:
-            f.write(text.replace(years, f"{YEARS}            (int) number of simulation years"))
+        cls.dir = shortened_examples(cls.tmp.name)
         status, out, _ = run(PINDOR, INIT, cwd=cls.dir)
         assert status == 0, out
         status, out, err = run(PINDOR_EXPORT, INIT, "--format", "netcdf", cwd=cls.dir)
@@ -72,15 +93,6 @@ class ExportedExample(unittest.TestCase):
             names = {int(v.pindor_code): name for name, v in nc.variables.items()
                      if "pindor_code" in v.ncattrs()}
         cls.binary = {names[code]: binary[:, i] for i, code in enumerate(codes)}
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.tmp.cleanup()
-
-    def tool(self, *args):
-        status, out, err = run(*args, cwd=self.tmp.name)
-        self.assertEqual(status, 0, f"{' '.join(args)}\n{out}{err}")
-        return out
 
     def test_the_site_is_placed_without_a_warning(self):
         self.assertEqual(self.export_stderr, "")
@@ -171,7 +183,87 @@ class ExportedExample(unittest.TestCase):
                 rtol=1e-6)
 
 
+class StudyDataset(InTemporaryDirectory):
+    """Three runs of the example, the leaf C:N varied, in one dataset."""
+    LEAF_CN = [20.0, 25.0, 30.0]
+
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        examples = shortened_examples(cls.tmp.name)
+        manifest = os.path.join(cls.tmp.name, "study.csv")
+        with open(manifest, "w") as f:
+            f.write("id,init,epc.leaf_cn\n")
+            for i, cn in enumerate(cls.LEAF_CN):
+                f.write(f"r{i},examples/{INIT},{cn}\n")
+        cls.study = os.path.join(cls.tmp.name, "study.nc")
+        status, _, err = run(PINDOR_BATCH, manifest, "--dataset", cls.study, "--daily",
+                             cwd=cls.tmp.name)
+        assert status == 0, err
+        codes = daily_codes(os.path.join(examples, INIT))
+        with netCDF4.Dataset(cls.study) as nc:
+            names = {int(v.pindor_code): name for name, v in nc.variables.items()
+                     if "pindor_code" in v.ncattrs()}
+        cls.binary = {}
+        for i in range(len(cls.LEAF_CN)):
+            b = np.fromfile(os.path.join(cls.tmp.name, "study_runs", f"r{i}", "dbf_oakridge.dayout"),
+                            dtype=np.float32).reshape(-1, len(codes))
+            cls.binary[f"r{i}"] = {names[code]: b[:, k] for k, code in enumerate(codes)}
+
+    def test_every_units_attribute_parses_with_udunits2(self):
+        with netCDF4.Dataset(self.study) as nc:
+            units = {v.units for v in nc.variables.values() if "units" in v.ncattrs()}
+        self.assertIn("kg kg-1", units)  # the leaf C:N
+        for u in sorted(units):
+            status, out, err = run("udunits2", "-H", u, "-W", "", cwd=self.tmp.name)
+            self.assertEqual((status, err), (0, ""), f"udunits2 does not read {u!r}: {out}")
+
+    def test_cdo_sums_the_years_of_every_run(self):
+        sums = os.path.join(self.tmp.name, "study_yearsum.nc")
+        self.tool("cdo", "-s", "-O", "-b", "F64", "yearsum", "-selname,daily_gpp", self.study,
+                  sums)
+        with netCDF4.Dataset(sums) as nc:
+            got = np.asarray(nc["daily_gpp"][:], dtype=np.float64).reshape(YEARS, -1)
+        for r in range(len(self.LEAF_CN)):
+            want = self.binary[f"r{r}"]["daily_gpp"].astype(np.float64).reshape(YEARS, DAYS)
+            np.testing.assert_allclose(got[:, r], want.sum(axis=1), rtol=1e-12)
+
+    def test_nco_selects_a_run_and_a_year(self):
+        one = os.path.join(self.tmp.name, "r1_1930.nc")
+        self.tool("ncks", "-O", "-v", "daily_npp", "-d", "run,1", "-d",
+                  "time,1930-01-01,1930-12-31 23:59", self.study, one)
+        first = (1930 - 1925) * DAYS
+        with netCDF4.Dataset(one) as nc:
+            np.testing.assert_array_equal(nc["daily_npp"][:, 0],
+                                          self.binary["r1"]["daily_npp"][first:first + DAYS])
+
+    def test_xarray_reads_runs_by_id_with_their_parameters_and_zarr_gives_it_back(self):
+        with xr.open_dataset(self.study) as opened:
+            opened = opened.load()
+        # The ids are an auxiliary coordinate (CDO takes a coordinate
+        # variable of run for numbers); an index by id is one call away.
+        self.assertEqual(opened.run_id.attrs["cf_role"], "timeseries_id")
+        ds = opened.set_index(run="run_id")
+        self.assertEqual(list(ds.run.values), ["r0", "r1", "r2"])
+        np.testing.assert_array_equal(ds.epc_leaf_cn, self.LEAF_CN)
+        self.assertIn("epc_leaf_cn", ds.daily_gpp.coords)
+        self.assertEqual(ds.daily_gpp.dims, ("time", "run"))
+        self.assertEqual(ds.soilwater.attrs["cell_methods"], "time: point")
+        self.assertEqual(ds.daily_gpp.attrs["cell_methods"], "time: mean")
+        self.assertEqual(list(ds.status.values), ["ok"] * 3)
+        for r in range(len(self.LEAF_CN)):
+            for name, values in self.binary[f"r{r}"].items():
+                np.testing.assert_array_equal(ds[name].sel(run=f"r{r}").values, values, name)
+        self.assertEqual(ds.time.values[0], cftime.DatetimeNoLeap(1925, 1, 1, 12))
+        np.testing.assert_array_equal(ds.time.dt.dayofyear, ds.yday)
+
+        store = os.path.join(self.tmp.name, "study.zarr")
+        opened.to_zarr(store, mode="w")
+        with xr.open_zarr(store) as back:
+            xr.testing.assert_identical(back.load(), opened)
+
+
 if __name__ == "__main__":
-    if len(sys.argv) != 4:
+    if len(sys.argv) != 5:
         sys.exit(__doc__.split("\n\n")[-1].strip())
     unittest.main(argv=sys.argv[:1])

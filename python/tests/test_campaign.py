@@ -1,0 +1,111 @@
+"""The findings of the campaign on the Python package, each as it was found
+(the comment of its test) and as it ends now."""
+
+import os
+import signal
+import subprocess
+import sys
+import textwrap
+import time
+import unittest
+
+import pindor
+from support import EXAMPLES, ExamplesDir
+
+# A run of many years with no binary output kept: it would run for minutes.
+LONG_RUN = textwrap.dedent("""
+    import sys, pindor
+    run = pindor.read(sys.argv[1], set={"time.simyears": 200000})
+    off = dict(daily=False, monthly=False, annual_average=False, annual=False)
+    print("started", flush=True)
+    try:
+        if sys.argv[2] == "one":
+            run.run(**off)
+        else:
+            pindor.run_many([run] * 6, jobs=2, **off)
+    except KeyboardInterrupt:
+        print("interrupted", flush=True)
+""")
+
+
+class Interrupts(unittest.TestCase):
+    # Found: Ctrl-C during a 3.8 s run raised KeyboardInterrupt only when the
+    # run ended, and run_many waited for its running runs. Now a run stops at
+    # the start of its next simulated year (a few milliseconds), and
+    # run_many cancels its running runs and starts no other.
+    def test_ctrl_c_stops_a_run_and_run_many_at_once(self):
+        for how in ("one", "many"):
+            with self.subTest(how=how):
+                child = subprocess.Popen(
+                    [sys.executable, "-c", LONG_RUN, "enf_oakridge.ini", how],
+                    stdout=subprocess.PIPE, text=True, cwd=EXAMPLES)
+                self.assertEqual(child.stdout.readline(), "started\n")
+                time.sleep(0.5)
+                child.send_signal(signal.SIGINT)
+                # Far sooner than the runs would end.
+                out, _ = child.communicate(timeout=30)
+                self.assertEqual(out, "interrupted\n")
+                self.assertEqual(child.returncode, 0)
+
+    def test_a_cancel_flag_set_from_another_thread_fails_the_run(self):
+        import threading
+
+        with ExamplesDir():
+            run = pindor.read("enf_oakridge.ini", set={"time.simyears": 200000})
+            cancel = pindor.Cancel()
+            threading.Timer(0.2, cancel.set).start()
+            with self.assertRaises(pindor.RunError) as cancelled:
+                run.run(daily=False, monthly=False, annual_average=False, annual=False,
+                        cancel=cancel)
+        self.assertRegex(str(cancelled.exception),
+                         r"^Error: the run was cancelled at the start of year \d+\n")
+
+
+class Messages(unittest.TestCase):
+    # Found: RunError's text started with "sum 1.0000000000" for a NaN
+    # restart record, NaN met values or a carbon-balance failure, the real
+    # error on its second line. Now its first line is the model's error.
+    def test_a_run_errors_first_line_is_the_models_error(self):
+        with ExamplesDir():
+            run = pindor.read("enf_oakridge.ini")
+            nan_met = run.copy()
+            tmax = nan_met.met["tmax"].copy()
+            tmax[10] = float("nan")
+            nan_met.met["tmax"] = tmax
+            record = bytearray(pindor.read("enf_oakridge_spinup.ini",
+                                           set={"time.maxspinyears": 10}).run().restart)
+            record[8:16] = b"\x00\x00\x00\x00\x00\x00\xf8\x7f"  # snowpack NaN
+            cases = {
+                "NaN restart record": (lambda: run.run(restart=bytes(record)),
+                                       "Error in restart record from "),
+                "NaN met value": (nan_met.run, "Error"),
+                "carbon balance": (lambda: run.copy(set={"epc.sla_ratio": 0}).run(),
+                                   "FATAL ERRROR: carbon balance error"),
+            }
+            for what, (call, first) in cases.items():
+                with self.subTest(what):
+                    with self.assertRaises(pindor.RunError) as failed:
+                        call()
+                    text = str(failed.exception)
+                    self.assertTrue(text.startswith(first), text)
+                    self.assertNotIn("sum 1.0000000000", text)
+                    # The rest is the messages as the command line prints them.
+                    self.assertTrue(failed.exception.messages.endswith(text + "\n"), text)
+
+
+class Refusals(unittest.TestCase):
+    # Found: run(daily=5) was taken as the code 5, and restart=bytes(584), a
+    # record no run writes, was run from.
+    def test_an_output_chosen_by_a_bare_number_and_a_record_of_zeros_are_refused(self):
+        with ExamplesDir():
+            run = pindor.read("enf_oakridge.ini")
+            with self.assertRaises(pindor.RunError) as number:
+                run.run(daily=5)
+            self.assertIn("not 5 (the code 5 is [5])", str(number.exception))
+            with self.assertRaises(pindor.RunError) as zeros:
+                run.run(restart=bytes(584))
+            self.assertIn("every value is 0", str(zeros.exception))
+
+
+if __name__ == "__main__":
+    unittest.main()

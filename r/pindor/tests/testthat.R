@@ -1,0 +1,4 @@
+library(testthat)
+library(pindor)
+
+test_check("pindor")
