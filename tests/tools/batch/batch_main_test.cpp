@@ -146,6 +146,23 @@ TEST(PindorBatch, OutputsEqualSingleRunsOfPindor) {
   EXPECT_EQ(w.read("out/annual.csv"), expected);
 }
 
+// A run whose stand died says so in its status line, ahead of the warnings
+// of its inputs and of the mineral N it left in the soil.
+TEST(PindorBatch, AStandThatDiedIsTheMessageOfItsRun) {
+  Workplace w;
+  w.write("m.csv",
+          manifest({"epc.whole_plant_mortality", "time.simyears"},
+                   {{"dies", {{"epc.whole_plant_mortality", "3"}, {"time.simyears", "10"}}}}));
+  const pindor_test::RunResult r = w.batch("m.csv --jobs 1 --out out");
+  EXPECT_EQ(r.status, 0) << w.err;
+  const auto status = status_by_id(w.read("out/status.csv"));
+  ASSERT_EQ(status.at("dies").size(), 1U);
+  EXPECT_EQ(status.at("dies").front()[3],
+            "warning: dead stand: the leaf and fine-root carbon stayed 0 from 1929 to the end of "
+            "the run (6 years of 10); see whether the weather suits the stand and which values "
+            "lie outside the plausible range of its type (pindor-check)");
+}
+
 // --export writes each run's export as pindor-export writes it from the run's
 // record.
 TEST(PindorBatch, ExportsEachRunAsPindorExportDoes) {
