@@ -226,7 +226,8 @@ TEST(PindorBatch, RefusesBadArguments) {
       "       pindor-batch merge DIR...\n"
       "       pindor-batch dataset DIR -o FILE [OUTPUT] [--manifest MANIFEST]\n"
       "       pindor-batch slurm MANIFEST --tasks N [--cpus-per-task C] [--partition P]\n"
-      "                          [--out DIR] [--submit] [-- SBATCH_OPTION...]\n"
+      "                          [--out DIR] [--keep K] [--export F] [--submit]\n"
+      "                          [-- SBATCH_OPTION...]\n"
       "       pindor-batch --help | --version\n";
   const struct {
     const char* args;
@@ -247,6 +248,9 @@ TEST(PindorBatch, RefusesBadArguments) {
        "a shard cannot write the dataset of the whole batch: write it with pindor-batch dataset "
        "DIR -o FILE once every shard has ended"},
       {"m.csv --export xml", "--export takes csv or netcdf, not \"xml\""},
+      {"slurm m.csv --tasks 2 --keep some", "--keep takes all, restart or none, not \"some\""},
+      {"slurm m.csv --tasks 2 --keep none --export csv",
+       "--export writes files into the runs' directories that --keep would remove"},
       {"m.csv --export csv --keep none",
        "--export writes files into the runs' directories that --keep would remove"},
       {"dataset", "dataset needs the batch's directory"},
