@@ -44,8 +44,7 @@ if(PINDOR_TOOLS)
 endif()
 
 # The manual pages, made at build time from each program's --help and
-# --version by help2man.
-option(PINDOR_MAN_PAGES "Make and install a manual page for every program (help2man)" ON)
+# --version by help2man (PINDOR_MAN_PAGES, an option of the top CMakeLists.txt).
 if(PINDOR_MAN_PAGES AND PINDOR_TOOLS)
   find_program(HELP2MAN help2man)
   if(NOT HELP2MAN)

@@ -39,7 +39,7 @@ extern "C" {
 enum {
   PINDOR_OK = 0,          /* done */
   PINDOR_FAILED = 1,      /* refused or failed: the handle's message says why */
-  PINDOR_NO_MEMORY = 2,   /* memory ran out; the handle is as it was */
+  PINDOR_NO_MEMORY = 2,   /* memory ran out (the handle's message may be empty) */
   PINDOR_BAD_ARGUMENT = 3 /* a null pointer or an unknown output, list or field */
 };
 
@@ -79,7 +79,8 @@ PINDOR_API void pindor_inputs_free(pindor_inputs* in);
 PINDOR_API const char* pindor_inputs_message(const pindor_inputs* in);
 
 /* A parameter's value by its table name, as text: the value word of its line
- * as written (a code list as its codes joined by ","). */
+ * as written (a code list as its codes joined by ","), valid until the next
+ * pindor_inputs_get on the handle. */
 PINDOR_API int pindor_inputs_get(pindor_inputs* in, const char* name, const char** value);
 /* Sets a parameter as --set does (the value checked by its type). */
 PINDOR_API int pindor_inputs_set(pindor_inputs* in, const char* name, const char* value);

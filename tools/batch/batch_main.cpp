@@ -1,5 +1,6 @@
 // The command line of pindor-batch: a batch, a merge of shards' tables, or
 // the Slurm job array of a batch.
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -29,7 +30,8 @@ constexpr const char* kUsage =
     "       pindor-batch merge DIR...\n"
     "       pindor-batch dataset DIR -o FILE [OUTPUT] [--manifest MANIFEST]\n"
     "       pindor-batch slurm MANIFEST --tasks N [--cpus-per-task C] [--partition P]\n"
-    "                          [--out DIR] [--submit] [-- SBATCH_OPTION...]\n"
+    "                          [--out DIR] [--keep K] [--export F] [--submit]\n"
+    "                          [-- SBATCH_OPTION...]\n"
     "       pindor-batch --help | --version\n";
 
 constexpr const char* kHelp =
@@ -58,7 +60,8 @@ constexpr const char* kHelp =
     "of every run that ended well (a shard: status.IofN.csv, annual.IofN.csv).\n"
     "merge merges the status tables of DIR... into the first DIR's status.csv and\n"
     "collects its annual.csv. slurm writes DIR/<manifest name>.sbatch, a job array\n"
-    "of N tasks, one shard each, and submits it with --submit.\n"
+    "of N tasks, one shard each, and submits it with --submit; --keep and --export\n"
+    "go to each task's batch.\n"
     "dataset writes one NetCDF-4 file (CF conventions, compressed) of the finished\n"
     "batch in DIR (local, sharded, merged or from Slurm): the runs along a dimension\n"
     "run named by their ids, every manifest column beside them with the value each\n"
@@ -262,6 +265,19 @@ int slurm_command(int argc, char** argv) {
     }
     if (arg == "--submit") {
       submit = true;
+    } else if (arg == "--keep" || arg == "--export") {
+      // Each task's batch keeps or exports its runs' files so.
+      if (!option_value(argc, argv, i, value))
+        return 1;
+      const bool known = arg == "--keep" ? value == "all" || value == "restart" || value == "none"
+                                         : value == "csv" || value == "netcdf";
+      if (!known) {
+        usage_error(arg +
+                    (arg == "--keep" ? " takes all, restart or none" : " takes csv or netcdf") +
+                    ", not \"" + value + "\"");
+        return 1;
+      }
+      job.task_options.insert(job.task_options.end(), {arg, value});
     } else if (arg == "--tasks" || arg == "--cpus-per-task" || arg == "--partition" ||
                arg == "--out") {
       if (!option_value(argc, argv, i, value))
@@ -283,6 +299,13 @@ int slurm_command(int argc, char** argv) {
       usage_error("one manifest at a time");
       return 1;
     }
+  }
+  const auto& words = job.task_options;
+  const bool exports = std::find(words.begin(), words.end(), "--export") != words.end();
+  const auto keep = std::find(words.begin(), words.end(), "--keep");
+  if (exports && keep != words.end() && *(keep + 1) != "all") {
+    usage_error("--export writes files into the runs' directories that --keep would remove");
+    return 1;
   }
   if (manifest.empty() || job.tasks == 0) {
     usage_error(manifest.empty() ? "no manifest given" : "slurm needs --tasks N");
@@ -346,6 +369,8 @@ int batch_main(int argc, char** argv) {
                                                                    {"--cpus-per-task", true},
                                                                    {"--partition", true},
                                                                    {"--out", true},
+                                                                   {"--keep", true},
+                                                                   {"--export", true},
                                                                    {"--submit"}},
                                                                   2)
                                : pindor_program::standard_options(program, argc, argv,

@@ -103,7 +103,9 @@ std::string sbatch_script(const slurm_job& job, std::string& script) {
   }
   script += "exec " + shell_quoted(job.program.string()) + " " +
             shell_quoted(job.manifest.string()) + " --shard \"$SLURM_ARRAY_TASK_ID/" + n +
-            "\" --jobs \"${SLURM_CPUS_PER_TASK:-1}\" --resume --out " + shell_quoted(out) + "\n";
+            "\" --jobs \"${SLURM_CPUS_PER_TASK:-1}\" --resume --out " + shell_quoted(out);
+  for (const std::string& word : job.task_options) script += " " + shell_quoted(word);
+  script += "\n";
   return "";
 }
 

@@ -54,6 +54,8 @@ pindor_read <- function(init, set = list(), base_dir = dirname(init)) {
   values <- vapply(names(set), function(n) setting_text(n, set[[n]]), "")
   # The init file's name is taken from base_dir, as the file names inside it.
   name <- if (identical(base_dir, dirname(init))) basename(init) else normalizePath(init, mustWork = FALSE)
+  # An absolute directory, so that the run stays the same after setwd().
+  base_dir <- normalizePath(base_dir, mustWork = FALSE)
   made <- .Call(pindor_r_read, name, base_dir, as.character(names(set)), unname(values))
   checked(made[[2]])
   run_of(made[[1]], init, base_dir)

@@ -21,6 +21,7 @@ TEST(SbatchScript, RunsAShardPerTaskOfTheArray) {
   job.job_name = "study";
   job.partition = "short";
   job.sbatch_options = {"--time=02:00:00", "--mem-per-cpu=500M"};
+  job.task_options = {"--keep", "restart"};
   std::string script;
   ASSERT_EQ(sbatch_script(job, script), "");
   EXPECT_EQ(script,
@@ -39,7 +40,7 @@ TEST(SbatchScript, RunsAShardPerTaskOfTheArray) {
             "#SBATCH --time=02:00:00 --mem-per-cpu=500M\n"
             "exec '/opt/pindor/bin/pindor-batch' '/home/ana/study.csv' --shard "
             "\"$SLURM_ARRAY_TASK_ID/3\" --jobs \"${SLURM_CPUS_PER_TASK:-1}\" --resume --out "
-            "'/scratch/ana/study_runs'\n");
+            "'/scratch/ana/study_runs' '--keep' 'restart'\n");
 }
 
 TEST(SbatchScript, NoValueReachesAShellOrSbatchUnquoted) {

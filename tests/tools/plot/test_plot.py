@@ -10,7 +10,8 @@ import unittest
 TOOL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools", "plot")
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 USAGE = ("usage: plot FILE.csv --vars NAME[,NAME...] [--out PNG]\n"
-         "       plot overview DIR_OR_PREFIX [--out PNG]\n")
+         "       plot overview|annual|seasonal|pools|spinup DIR_OR_PREFIX [--out PNG]\n"
+         "       plot study STUDY.nc [--vars NAME[,NAME...]] [--out PNG]\n")
 
 
 def run(*args, cwd):
@@ -34,7 +35,7 @@ def write_annual(path, names, years=2):
             f.write(",".join([str(1990 + y)] + [f"{y + i + 0.5}" for i in range(len(names))]) + "\n")
 
 
-DAILY = ["soilwater", "snowpack", "proj_lai", "daily_gpp", "daily_npp"]
+DAILY = ["soilwater", "snowpack", "proj_lai", "daily_gpp", "daily_npp", "daily_nep"]
 ANNUAL = ["vegc", "litrc", "soilc", "totalc"]
 
 
@@ -78,10 +79,11 @@ class PlotVars(unittest.TestCase):
                  "with year, then records)\n"),
                 (["r.annout.csv"], "Error: name the variables to draw with --vars\n" + USAGE),
                 (["r.annout.csv", "--vars"], "Error: --vars needs a value\n" + USAGE),
-                ([], "Error: give one CSV file, or overview and a run\n" + USAGE),
+                ([], "Error: give one CSV file, or a figure and its run or study\n" + USAGE),
                 (["a.csv", "b.csv", "--vars", "x"],
-                 "Error: give one CSV file, or overview and a run\n" + USAGE),
-                (["overview", "r", "--vars", "x"], "Error: the overview takes no --vars\n" + USAGE),
+                 "Error: give one CSV file, or a figure and its run or study\n" + USAGE),
+                (["overview", "r", "--vars", "x"],
+                 "Error: the overview figure takes no --vars\n" + USAGE),
             ]
             for args, output in cases:
                 with self.subTest(args=args):
@@ -115,10 +117,10 @@ class Overview(unittest.TestCase):
             self.assertTrue(is_png(os.path.join(d, "a.png")))
 
     def test_names_what_it_needs_when_the_export_lacks_it(self):
-        needs_daily = ("The overview needs proj_lai (code 509), daily_gpp (code 623), daily_npp "
+        needs_daily = ("The overview figure needs proj_lai (code 509), daily_gpp (code 623), daily_npp "
                        "(code 620), soilwater (code 20), snowpack (code 21): add the missing codes "
                        "to the init file, run pindor and export again\n")
-        needs_annual = ("The overview needs vegc (code 636), litrc (code 637), soilc (code 638): "
+        needs_annual = ("The overview figure needs vegc (code 636), litrc (code 637), soilc (code 638): "
                         "add the missing codes to the init file, run pindor and export again\n")
         with tempfile.TemporaryDirectory() as d:
             self.assertEqual(run("overview", d, cwd=d),
@@ -143,6 +145,78 @@ class Overview(unittest.TestCase):
                              (1, "Error: . must hold the daily export of one run (NAME.dayout.csv); "
                                  "found run, two: give the prefix instead\n"))
             self.assertFalse([f for f in os.listdir(d) if f.endswith(".png")])
+
+
+def write_annual_text(path, years=2):
+    with open(path, "w") as f:
+        f.write("Annual summary output from Pindor version 4.1.1\n" + "header\n" * 8 + "\n")
+        f.write("  year  ann PRCP  ann Tavg   max LAI    ann ET    ann OF   ann NPP   ann NBP\n")
+        for y in range(years):
+            f.write(f"  {1990 + y}     130.9      14.5       2.4     {780 + y}.1     529.6"
+                    "     783.9       5.0\n")
+
+
+class RunFigures(unittest.TestCase):
+    def test_each_figure_of_a_run_is_drawn_from_its_exports(self):
+        with tempfile.TemporaryDirectory() as d:
+            write_daily(os.path.join(d, "r.dayout.csv"), DAILY, years=3)
+            write_annual(os.path.join(d, "r.annout.csv"), ANNUAL, years=3)
+            write_annual_text(os.path.join(d, "r_ann.txt"), years=3)
+            write_annual(os.path.join(d, "s.annout.csv"), ANNUAL, years=250)
+            with open(os.path.join(d, "s.run.json"), "w") as f:
+                f.write('{"spinup": true, "spinup_years": 250, "spinup_trend": 1e-05}')
+            for figure, prefix in (("annual", "r"), ("seasonal", "r"), ("pools", "r"),
+                                   ("spinup", "s")):
+                with self.subTest(figure=figure):
+                    self.assertEqual(run(figure, prefix, cwd=d),
+                                     (0, f"Wrote {prefix}.{figure}.png\n"))
+                    self.assertTrue(is_png(os.path.join(d, f"{prefix}.{figure}.png")))
+
+    def test_refusals_name_what_is_missing(self):
+        with tempfile.TemporaryDirectory() as d:
+            write_daily(os.path.join(d, "r.dayout.csv"), ["daily_gpp", "daily_npp"])
+            write_daily(os.path.join(d, "q.dayout.csv"), DAILY)
+            write_annual(os.path.join(d, "n.annout.csv"), ANNUAL)
+            with open(os.path.join(d, "n.run.json"), "w") as f:
+                f.write('{"spinup": false}')
+            cases = [
+                (["annual", "r"], "Error: r.dayout.csv lacks daily_nep; it has daily_gpp, "
+                 "daily_npp\nThe annual figure needs daily_gpp (code 623), daily_npp (code 620), "
+                 "daily_nep (code 621): add the missing codes to the init file, run pindor and "
+                 "export again\n"),
+                (["annual", "q"], "Error: cannot read q_ann.txt: No such file or directory\n"),
+                (["spinup", "n"], "Error: n.run.json is the record of a normal run, not a spinup\n"),
+                (["study", "r.dayout.csv"], None),
+            ]
+            for args, output in cases:
+                with self.subTest(args=args):
+                    status, out = run(*args, cwd=d)
+                    self.assertEqual(status, 1)
+                    if output is not None:
+                        self.assertEqual(out, output)
+                    else:
+                        self.assertTrue(out.startswith("Error: cannot read r.dayout.csv"), out)
+            self.assertFalse([f for f in os.listdir(d) if f.endswith(".png")])
+
+
+class StudyFigure(unittest.TestCase):
+    def test_each_parameter_against_each_response(self):
+        import numpy as np
+        import xarray as xr
+
+        with tempfile.TemporaryDirectory() as d:
+            runs, days = 6, 10
+            cn = xr.Variable("run", np.linspace(30, 50, runs),
+                             {"pindor_parameter": "epc.leaf_cn", "pindor_units": "kgC kgN-1"})
+            same = xr.Variable("run", np.full(runs, 0.03), {"pindor_parameter": "epc.flnr"})
+            gpp = xr.Variable(("time", "run"), np.ones((days, runs)) * np.arange(runs),
+                              {"pindor_code": 623, "units": "kg m-2 d-1"})
+            xr.Dataset({"daily_gpp": gpp}, coords={"epc_leaf_cn": cn, "epc_flnr": same}).to_netcdf(
+                os.path.join(d, "s.nc"))
+            self.assertEqual(run("study", "s.nc", cwd=d), (0, "Wrote s.study.png\n"))
+            self.assertTrue(is_png(os.path.join(d, "s.study.png")))
+            self.assertEqual(run("study", "s.nc", "--vars", "npp", cwd=d),
+                             (1, "Error: s.nc lacks npp; it has daily_gpp\n"))
 
 
 if __name__ == "__main__":

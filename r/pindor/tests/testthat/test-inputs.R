@@ -29,6 +29,16 @@ test_that("met days, CO2 series and settings as R values run as the files", {
                               annual_average = FALSE)$daily, from_files$daily)
 })
 
+test_that("a run read with a relative directory runs the same after setwd()", {
+  dir <- examples_dir()
+  old <- setwd(dir)
+  on.exit(setwd(old))
+  run <- pindor_read("c3grass_hamilton.ini")
+  here <- pindor_run(run, annual = "soilc")$annual
+  setwd(tempdir())
+  expect_identical(pindor_run(run, annual = "soilc")$annual, here)
+})
+
 test_that("the outputs are laid out by year, day or month and date", {
   dir <- examples_dir()
   result <- pindor_run(pindor_read(file.path(dir, "c3grass_hamilton.ini")),
