@@ -131,7 +131,7 @@ struct parameter_source {
   const char* reference;  // the full reference
 };
 
-inline constexpr std::array<parameter_source, 27> parameter_sources = {{
+inline constexpr std::array<parameter_source, 28> parameter_sources = {{
     {"Aber et al. 1990",
      "Aber, J. D., Melillo, J. M. & McClaugherty, C. A. (1990). Canadian Journal of Botany "
      "68:2201."},
@@ -158,6 +158,9 @@ inline constexpr std::array<parameter_source, 27> parameter_sources = {{
     {"Kerstiens 1996", "Kerstiens, G. (1996). Journal of Experimental Botany 47:1813."},
     {"Körner 1995",
      "Körner, Ch. (1995). In Ecophysiology of Photosynthesis (Springer), pages 463-490."},
+    {"Lindberg et al. 1986",
+     "Lindberg, S. E., Lovett, G. M., Richter, D. D. & Johnson, D. W. (1986). Science "
+     "231:141."},
     {"Litton et al. 2007", "Litton, C. M. et al. (2007). Global Change Biology 13:2089."},
     {"Melillo et al. 1982", "Melillo, J. M. et al. (1982). Ecology 63:621."},
     {"Mokany et al. 2006", "Mokany, K. et al. (2006). Global Change Biology 12:84."},
@@ -280,7 +283,10 @@ inline constexpr std::array<parameter, kParameterCount> parameters = [] {
        between(0.05, 0.35), "vegetation 0.1 to 0.25", "Oke 1987"},
       {"site.ndep", init, "SITE", 8, real, "kgN m-2 yr-1",
        "wet and dry atmospheric N deposition (every year unless the ramp is on)", "", kNone,
-       between(0, 0.005), "0 to 5 gN m-2 yr-1 observed", "Galloway et al. 2004"},
+       between(0, 0.005),
+       "0 to 5 gN m-2 yr-1 observed; about 1 gN m-2 yr-1 wet and dry at Oak Ridge (Walker "
+       "Branch)",
+       "Galloway et al. 2004; Lindberg et al. 1986"},
       {"site.nfix", init, "SITE", 9, real, "kgN m-2 yr-1", "symbiotic and asymbiotic N fixation",
        "", kNone, between(0, 0.002), "non-symbiotic, free-living fixation",
        "Cleveland et al. 1999"},
@@ -524,6 +530,132 @@ inline constexpr std::array<parameter, kParameterCount> parameters = [] {
   }};
 }();
 
+// The vegetation types whose plausible ranges differ, as the epc file's
+// flags say: woody or herbaceous, evergreen or deciduous, C3 or C4, and
+// needleleaf or broadleaf by the all-sided to projected leaf area (2 for flat
+// leaves, more for needles). Woody types are taken as forests.
+enum class vegetation_type {
+  evergreen_needleleaf,  // woody, evergreen, lai_ratio above 2
+  evergreen_broadleaf,   // woody, evergreen, lai_ratio 2 or less
+  deciduous_needleleaf,  // woody, deciduous, lai_ratio above 2
+  deciduous_broadleaf,   // woody, deciduous, lai_ratio 2 or less
+  c3_grass,              // herbaceous, C3
+  c4_grass,              // herbaceous, C4
+};
+
+constexpr const char* vegetation_type_name(vegetation_type t) {
+  switch (t) {
+    case vegetation_type::evergreen_needleleaf:
+      return "evergreen needleleaf forest";
+    case vegetation_type::evergreen_broadleaf:
+      return "evergreen broadleaf forest";
+    case vegetation_type::deciduous_needleleaf:
+      return "deciduous needleleaf forest";
+    case vegetation_type::deciduous_broadleaf:
+      return "deciduous broadleaf forest";
+    case vegetation_type::c3_grass:
+      return "C3 grass";
+    case vegetation_type::c4_grass:
+      return "C4 grass";
+  }
+  return "";
+}
+
+//   woody, evergreen, c3_psn  in: the epc flags (nonzero: yes)
+//   lai_ratio                 in: all-sided to projected leaf area
+constexpr vegetation_type vegetation_type_of(int woody, int evergreen, int c3_psn,
+                                             double lai_ratio) {
+  if (woody == 0)
+    return c3_psn != 0 ? vegetation_type::c3_grass : vegetation_type::c4_grass;
+  const bool needles = lai_ratio > 2.0;
+  if (evergreen != 0)
+    return needles ? vegetation_type::evergreen_needleleaf : vegetation_type::evergreen_broadleaf;
+  return needles ? vegetation_type::deciduous_needleleaf : vegetation_type::deciduous_broadleaf;
+}
+
+// The types a type range holds, as bits of vegetation_type.
+constexpr unsigned type_bit(vegetation_type t) {
+  return 1u << static_cast<unsigned>(t);
+}
+namespace parameter_table_detail {
+constexpr unsigned kEnf = type_bit(vegetation_type::evergreen_needleleaf);
+constexpr unsigned kEbf = type_bit(vegetation_type::evergreen_broadleaf);
+constexpr unsigned kDnf = type_bit(vegetation_type::deciduous_needleleaf);
+constexpr unsigned kDbf = type_bit(vegetation_type::deciduous_broadleaf);
+constexpr unsigned kNeedleleaf = kEnf | kDnf;
+constexpr unsigned kBroadleaf = kEbf | kDbf;
+constexpr unsigned kWoody = kNeedleleaf | kBroadleaf;
+constexpr unsigned kGrass =
+    type_bit(vegetation_type::c3_grass) | type_bit(vegetation_type::c4_grass);
+}  // namespace parameter_table_detail
+
+// A parameter's plausible range for some vegetation types, where the
+// literature gives them their own (parameter::range_note and
+// ../data/parameter-ranges.md); a type without one has the parameter's.
+struct type_range {
+  const char* name;   // the parameter's name
+  unsigned types;     // the types it holds for (type_bit)
+  const char* label;  // the types as the notes name them: "ENF", "woody", ...
+  value_bounds plausible;
+};
+
+inline constexpr std::array<type_range, 26> type_ranges = [] {
+  using namespace parameter_table_detail;
+  return std::array<type_range, 26>{{
+      // Leaf life span 2 to 7 yr (ENF), shorter for EBF: Reich et al. 1997; Wright et al. 2004.
+      {"epc.leaf_turnover", kEnf, "ENF", between(0.15, 0.5)},
+      {"epc.leaf_turnover", kEbf, "EBF", between(0.3, 1.0)},
+      // Live wood of herbaceous types is not used.
+      {"epc.livewood_turnover", kWoody, "woody", between(0.5, 0.8)},
+      // van Mantgem et al. 2009 for forests.
+      {"epc.whole_plant_mortality", kWoody, "forests", between(0.005, 0.03)},
+      {"epc.whole_plant_mortality", kGrass, "grasses", between(0.02, 0.2)},
+      {"epc.fire_mortality", kWoody, "temperate forests", between(0, 0.01)},
+      {"epc.fire_mortality", kGrass, "grasses", between(0, 0.2)},
+      // Litton et al. 2007; Mokany et al. 2006.
+      {"epc.alloc_frootc_leafc", kWoody, "forests", between(0.5, 1.5)},
+      {"epc.alloc_frootc_leafc", kGrass, "grasses", between(0.5, 2.0)},
+      {"epc.alloc_newstemc_newleafc", kWoody, "woody", between(0.8, 3.0)},
+      {"epc.alloc_newlivewoodc_newwoodc", kWoody, "woody", between(0.05, 0.2)},
+      {"epc.alloc_crootc_stemc", kWoody, "woody", between(0.15, 0.35)},
+      // Wright et al. 2004: leaf N 0.7 to 4 % of dry mass, C 48 %.
+      {"epc.leaf_cn", kNeedleleaf, "needleleaf", between(35, 60)},
+      {"epc.leaf_cn", kEbf, "EBF", between(25, 50)},
+      {"epc.leaf_cn", kDbf, "DBF", between(18, 32)},
+      {"epc.leaf_cn", kGrass, "grasses", between(15, 30)},
+      // Jarvis & Leverenz 1983.
+      {"epc.ext_coef", kNeedleleaf, "needleleaf", between(0.4, 0.55)},
+      {"epc.ext_coef", kBroadleaf, "broadleaf", between(0.5, 0.7)},
+      {"epc.ext_coef", kGrass, "grasses", between(0.4, 0.7)},
+      {"epc.lai_ratio", kNeedleleaf, "needles", between(2.3, 2.6)},
+      // Wright et al. 2004: leaf mass per area 35 to 400 g m-2, C 48 %.
+      {"epc.avg_proj_sla", kNeedleleaf, "needleleaf", between(6, 14)},
+      {"epc.avg_proj_sla", kEbf, "EBF", between(10, 25)},
+      {"epc.avg_proj_sla", kDbf, "DBF", between(20, 45)},
+      {"epc.avg_proj_sla", kGrass, "grasses", between(25, 55)},
+      // Körner 1995; Kelliher et al. 1995.
+      {"epc.gl_smax", kWoody, "trees", between(0.003, 0.006)},
+      {"epc.gl_smax", kGrass, "grasses", between(0.002, 0.012)},
+  }};
+}();
+
+// The plausible range of p for a stand of type t: the type's own where the
+// table has one, else the parameter's; label gets the types it holds for
+// ("" for the parameter's own).
+constexpr value_bounds plausible_for(const parameter& p, vegetation_type t,
+                                     const char** label = nullptr) {
+  for (const type_range& r : type_ranges) {
+    if (std::string_view(r.name) == p.name && (r.types & type_bit(t)) != 0) {
+      if (label != nullptr)
+        *label = r.label;
+      return r.plausible;
+    }
+  }
+  if (label != nullptr)
+    *label = "";
+  return p.plausible;
+}
+
 // The entry of a name, or null.
 constexpr const parameter* find_parameter(std::string_view name) {
   for (const parameter& p : parameters)
@@ -531,6 +663,14 @@ constexpr const parameter* find_parameter(std::string_view name) {
       return &p;
   return nullptr;
 }
+
+// Every type range names a parameter of the table.
+static_assert([] {
+  for (const type_range& r : type_ranges)
+    if (find_parameter(r.name) == nullptr)
+      return false;
+  return true;
+}());
 
 // The entry of a source key, or null.
 constexpr const parameter_source* find_parameter_source(std::string_view key) {

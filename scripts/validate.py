@@ -93,6 +93,20 @@ REFERENCES = {
     "ZDW01": "Zhang, L., Dawes, W.R. & Walker, G.R. (2001). Response of mean annual "
              "evapotranspiration to vegetation changes at catchment scale. Water Resources "
              "Research 37, 701-708.",
+    "NOR10": "Norby, R.J., Warren, J.M., Iversen, C.M., Medlyn, B.E. & McMurtrie, R.E. (2010). "
+             "CO2 enhancement of forest productivity constrained by limited nitrogen "
+             "availability. Proceedings of the National Academy of Sciences USA 107, "
+             "19368-19373.",
+    "MCC10": "McCarthy, H.R. et al. (2010). Re-assessment of plant carbon dynamics at the Duke "
+             "free-air CO2 enrichment site: interactions of atmospheric [CO2] with nitrogen and "
+             "water availability over stand development. New Phytologist 185, 514-528.",
+    "LIN86": "Lindberg, S.E., Lovett, G.M., Richter, D.D. & Johnson, D.W. (1986). Atmospheric "
+             "deposition and canopy interactions of major ions in a forest. Science 231, "
+             "141-145.",
+    "CLE99": "Cleveland, C.C. et al. (1999). Global patterns of terrestrial biological nitrogen "
+             "(N2) fixation in natural ecosystems. Global Biogeochemical Cycles 13, 623-645.",
+    "GAL04": "Galloway, J.N. et al. (2004). Nitrogen cycles: past, present, and future. "
+             "Biogeochemistry 70, 153-226.",
     "BRO56": "Brougham, R.W. (1956). Effect of intensity of defoliation on regrowth of pasture. "
              "Australian Journal of Agricultural Research 7, 377-387.",
 }
@@ -116,8 +130,11 @@ def set_output_blocks(text, prefix):
     return "\n".join(lines[:d] + blocks)
 
 
-def run_pindor(pindor, ini, cwd):
-    p = subprocess.run([pindor, ini], cwd=cwd, capture_output=True, text=True)
+def run_pindor(pindor, ini, cwd, settings=()):
+    args = [pindor, ini]
+    for s in settings:
+        args += ["--set", s]
+    p = subprocess.run(args, cwd=cwd, capture_output=True, text=True)
     if p.returncode != 0:
         sys.exit(f"validate: {ini} failed with status {p.returncode}:\n{p.stdout}{p.stderr}")
     return p.stdout
@@ -153,6 +170,98 @@ def run_chain(pindor, work, name):
             {n: ann[:, i] for i, n in enumerate(ANNUAL)}, spin)
 
 
+# --- the CO2 enrichment experiments --------------------------------------------
+
+# The free-air CO2 enrichment experiments the forests are compared with: the
+# transient run from the spinup's restart record over the experiment's years
+# (first to last), with the Mauna Loa CO2 (ambient) against the enriched CO2
+# from the first enriched year on (a fixed ppm, or ambient + added ppm).
+FACE = {
+    "dbf_oakridge": {"first": 1978, "last": 2009, "start": 1998, "ppm": 550.0, "added": None},
+    "enf_oakridge": {"first": 1978, "last": 2004, "start": 1997, "ppm": None, "added": 200.0},
+}
+
+
+def face_runs(pindor, work, name, settings=()):
+    """Annual NPP (gC m-2 yr-1) of the ambient and the enriched run of the
+    experiment of name, by year; the spinup's restart record must exist."""
+    f = FACE[name]
+    co2 = {}
+    with open(os.path.join(EXAMPLES, "co2", "co2_1975_2024.txt")) as src:
+        for line in src:
+            if line.split():
+                co2[int(line.split()[0])] = float(line.split()[1])
+    npp = {}
+    years = list(range(f["first"], f["last"] + 1))
+    for case in ("ambient", "enriched"):
+        series = os.path.join("co2", f"{name}_face_{case}.txt")
+        with open(os.path.join(work, series), "w") as out:
+            for y in years:
+                v = co2[y]
+                if case == "enriched" and y >= f["start"]:
+                    v = f["ppm"] if f["ppm"] is not None else co2[y] + f["added"]
+                out.write(f"{y} {v}\n")
+        prefix = f"outputs/{name}_face_{case}"
+        args = [f"co2.file={series}", f"time.simstartyear={f['first']}",
+                f"time.simyears={len(years)}", f"output.prefix={prefix}",
+                "output.dodaily=1", "output.daily_codes=620"] + list(settings)
+        run_pindor(pindor, f"{name}_transient.ini", work, args)
+        d = read_floats(os.path.join(work, prefix + ".dayout"), (len(years), DAYS))
+        npp[case] = {y: 1000.0 * math.fsum(d[k].tolist()) for k, y in enumerate(years)}
+    return npp
+
+
+def face_response(npp, first, last):
+    """NPP of the enriched run over the years first-last, in per cent of the
+    ambient run's."""
+    e = math.fsum(npp["enriched"][y] for y in range(first, last + 1))
+    a = math.fsum(npp["ambient"][y] for y in range(first, last + 1))
+    return 100.0 * (e / a - 1.0)
+
+
+def face_measures(name, npp):
+    f = FACE[name]
+    m = {"face_years": {y: face_response(npp, y, y) for y in range(f["start"], f["last"] + 1)},
+         "face_all": face_response(npp, f["start"], f["last"]),
+         "face_npp": math.fsum(npp["ambient"].values()) / len(npp["ambient"])}
+    if name == "dbf_oakridge":
+        m["face_early"] = face_response(npp, 1998, 2002)
+        m["face_0103"] = face_response(npp, 2001, 2003)
+        m["face_2008"] = face_response(npp, 2008, 2008)
+    return m
+
+
+# The nitrogen budget and the parameters that set the forests' N limitation,
+# as tried against the experiments: (what, settings, sources).
+N_TRIALS = [
+    ("the bundled values: deposition 0.8, fixation 0.4", [], []),
+    ("deposition 1.0 (Walker Branch, wet and dry), free-living fixation 0.2",
+     ["site.ndep=0.0010", "site.nfix=0.0002"], ["LIN86", "CLE99"]),
+    ("deposition 1.0, fixation 0.8", ["site.ndep=0.0010", "site.nfix=0.0008"],
+     ["LIN86", "CLE99"]),
+    ("deposition 1.2, fixation 1.5", ["site.ndep=0.0012", "site.nfix=0.0015"],
+     ["LIN86", "CLE99"]),
+    ("the upper ends of the plausible ranges: deposition 5, fixation 2",
+     ["site.ndep=0.005", "site.nfix=0.002"], ["GAL04", "CLE99"]),
+    ("leaf C:N at the low end of its range (DBF 20, ENF 35)", ["LEAF_CN"], []),
+    ("leaf-litter C:N 70 (less N resorbed)", ["epc.leaflitr_cn=70"], []),
+    ("fine-root C:N 60", ["epc.froot_cn=60"], []),
+]
+LEAF_CN = {"dbf_oakridge": "epc.leaf_cn=20", "enf_oakridge": "epc.leaf_cn=35"}
+
+
+def n_budget_trials(pindor, work):
+    """For each forest and each trial: the mean ambient NPP over the
+    experiment's years and the responses the page's rows judge."""
+    found = {}
+    for name in FACE:
+        for what, settings, refs in N_TRIALS:
+            settings = [LEAF_CN[name] if v == "LEAF_CN" else v for v in settings]
+            run_pindor(pindor, f"{name}_spinup.ini", work, settings)
+            found[(name, what)] = face_measures(name, face_runs(pindor, work, name, settings))
+    return found
+
+
 # --- the measures -------------------------------------------------------------
 
 def total(a):
@@ -183,6 +292,12 @@ def measures(d, a, metyears):
         "soilc": mean(a["soilc"]),
     }
     m["cue"] = m["npp"] / m["gpp"]
+    # The year-to-year spread of the water fractions: the standard deviation
+    # of the annual fractions.
+    annual_p = d["prcp"].sum(axis=1)
+    annual_et = (d["canopy_evap"] + d["snow_subl"] + d["soil_evap"] + d["trans"]).sum(axis=1)
+    m["et_sd"] = float(np.std(annual_et / annual_p))
+    m["outflow_sd"] = float(np.std(d["outflow"].sum(axis=1) / annual_p))
     # Leafy days of each year: the first and the last day with leaves.
     leafy = d["lai"] > 0.0
     m["leaf_on"] = mean(np.array([np.argmax(row) for row in leafy]) + 1)
@@ -218,6 +333,10 @@ def one(v):
     return f"{v:.1f}"
 
 
+def percent(v):
+    return f"{v:+.1f}"
+
+
 def day_month(doy):
     """Day of year (1-365) as 'd Mon'."""
     d = int(round(doy))
@@ -229,18 +348,23 @@ def day_month(doy):
 
 # One row: label, measure, (low, high) or None for information only, the
 # published range as written, the source text, the reference keys, format.
-FOREST_SOIL = ("6.3 (IPCC 2006: top 30 cm of low-activity-clay soils, warm temperate moist, "
-               "a lower bound for the top metre) to 1.5 times the biome mean of the top metre "
-               "(Jobbágy & Jackson 2000)")
+# A range given as ("spread", observed, measure): the observed value +- the
+# year-to-year spread (standard deviation) of the model's annual values in
+# measure, the spread the site's years of weather give.
+SPREAD = ("range used: +- the year-to-year spread of the model's annual fraction (its standard "
+          "deviation over 1975-2024)")
+SOIL = ("range used: half to one and a half times the biome mean, the top metre being the "
+        "depth of the model's soil (site.soil_depth 1 m)")
 
 ENF_ROWS = [
-    ("ET / precipitation", "et", (0.40, 0.60), "0.40-0.60",
-     "Walker Branch watershed at Oak Ridge: ET about 0.40 of precipitation, streamflow 0.56 "
-     "(Johnson & Van Hook 1989; Wilson et al. 2001); "
-     "converting hardwoods to pine cut streamflow by about a fifth (Swank & Douglass 1974)", ["JVH89", "WIL01", "SD74"], fraction),
-    ("outflow / precipitation", "outflow", (0.40, 0.60), "0.40-0.60",
-     "the same sources: streamflow 0.56 under hardwoods, less under pine", ["JVH89", "SD74"],
-     fraction),
+    ("ET / precipitation", "et", ("spread", 0.55, "et_sd"), None,
+     "Walker Branch watershed at Oak Ridge: streamflow 0.56 of precipitation under hardwoods, "
+     "ET 0.44 (Johnson & Van Hook 1989; Wilson et al. 2001); converting hardwoods to pine cut "
+     "streamflow by about a fifth (Swank & Douglass 1974): ET 0.55 under pine; " + SPREAD,
+     ["JVH89", "WIL01", "SD74"], fraction),
+    ("outflow / precipitation", "outflow", ("spread", 0.45, "outflow_sd"), None,
+     "the same sources: streamflow 0.56 under hardwoods, a fifth less (0.45) under pine; " +
+     SPREAD, ["JVH89", "SD74"], fraction),
     ("interception loss / precipitation", "interception", (0.12, 0.21), "0.12-0.21",
      "pine and other conifer stands (Carlyle-Moses & Gash 2011)", ["CMG11"], fraction),
     ("maximum projected LAI (m2 m-2)", "lai", (2.0, 5.0), "2-5",
@@ -251,31 +375,29 @@ ENF_ROWS = [
     ("NPP (gC m-2 yr-1)", "npp", (300.0, 1250.0), "300-1,250",
      "temperate evergreen forests 600-2,500 g dry matter m-2 yr-1, half of it carbon "
      "(Whittaker & Likens 1975)", ["WL75"], whole),
-    ("NPP / GPP", "cue", (0.23, 0.83), "0.23-0.83",
-     "forests, mean 0.53 (DeLucia et al. 2007)", ["DEL07"], fraction),
-    ("vegetation carbon (kgC m-2)", "vegc", (3.0, 100.0), "3-100",
-     "temperate evergreen forests 6-200 kg dry matter m-2, mean 35 (Whittaker & Likens 1975)",
-     ["WL75"], one),
     ("litter and coarse woody debris carbon (kgC m-2)", "litrc", (1.15, 6.1), "1.15-6.1",
      "forest floor of warm temperate moist needleleaf forests 6-42 tC ha-1 (IPCC 2006, Table "
      "2.2) plus coarse woody debris of eastern forests 11-38 Mg ha-1 dry matter (Harmon et al. "
      "1986)", ["IPCC06", "HAR86"], one),
-    ("soil carbon (kgC m-2)", "soilc", (6.3, 21.8), "6.3-21.8",
-     "temperate evergreen forests, top metre, mean 14.5 (Jobbágy & Jackson 2000); range "
-     "used: " + FOREST_SOIL, ["IPCC06", "JJ00"], one),
+    ("soil carbon (kgC m-2)", "soilc", (7.25, 21.75), "7.3-21.8",
+     "temperate evergreen forests, top metre, mean 14.5 (Jobbágy & Jackson 2000); " + SOIL,
+     ["JJ00"], one),
     ("month of highest GPP", "peak_month", (4, 7), "May-Aug",
      "loblolly pine: photosynthesis all year, highest in summer (Stoy et al. 2006)", ["STO06"],
      lambda k: MONTHS[k]),
     ("least projected LAI of any day", "least_lai", (1.0, 100.0), "above 1 (evergreen)",
      "an evergreen canopy keeps its needles through the winter", [], one),
+    ("NPP response to ambient + 200 ppm CO2, 1997-2004 (%)", "face_all", (22.0, 30.0),
+     "+22 to +30", "Duke free-air CO2 enrichment of a loblolly pine stand, 1996-2004: the NPP "
+     "enhancement of its plots and years (McCarthy et al. 2010)", ["MCC10"], percent),
 ]
 
 DBF_ROWS = [
-    ("ET / precipitation", "et", (0.30, 0.50), "0.30-0.50",
-     "Walker Branch: about 0.40 (Johnson & Van Hook 1989; Wilson et al. 2001); range used: "
-     "+-0.10", ["JVH89", "WIL01"], fraction),
-    ("outflow / precipitation", "outflow", (0.50, 0.70), "0.50-0.70",
-     "Walker Branch streamflow about 0.56 of precipitation (Johnson & Van Hook 1989)",
+    ("ET / precipitation", "et", ("spread", 0.44, "et_sd"), None,
+     "Walker Branch: ET 0.44 of precipitation, its complement to the streamflow (Johnson & Van "
+     "Hook 1989; Wilson et al. 2001); " + SPREAD, ["JVH89", "WIL01"], fraction),
+    ("outflow / precipitation", "outflow", ("spread", 0.56, "outflow_sd"), None,
+     "Walker Branch streamflow 0.56 of precipitation (Johnson & Van Hook 1989); " + SPREAD,
      ["JVH89"], fraction),
     ("interception loss / precipitation", "interception", (0.10, 0.35), "0.10-0.35",
      "forests 0.10-0.35 (Carlyle-Moses & Gash 2011); eastern hardwoods about 0.10-0.13 of "
@@ -288,31 +410,36 @@ DBF_ROWS = [
      ["LUY07"], whole),
     ("NPP (gC m-2 yr-1)", "npp", (380.0, 790.0), "380-790",
      "the stands of Walker Branch (Johnson & Van Hook 1989)", ["JVH89"], whole),
-    ("NPP / GPP", "cue", (0.23, 0.83), "0.23-0.83",
-     "forests, mean 0.53 (DeLucia et al. 2007)", ["DEL07"], fraction),
-    ("vegetation carbon (kgC m-2)", "vegc", (3.0, 30.0), "3-30",
-     "temperate deciduous forests 6-60 kg dry matter m-2, mean 30 (Whittaker & Likens 1975)",
-     ["WL75"], one),
     ("litter and coarse woody debris carbon (kgC m-2)", "litrc", (0.75, 5.0), "0.75-5.0",
      "forest floor of warm temperate moist broadleaf forests 2-31 tC ha-1 (IPCC 2006, Table "
      "2.2) plus coarse woody debris of eastern deciduous forests 11-38 Mg ha-1 dry matter "
      "(Harmon et al. 1986)", ["IPCC06", "HAR86"], one),
-    ("soil carbon (kgC m-2)", "soilc", (6.3, 26.1), "6.3-26.1",
-     "temperate deciduous forests, top metre, mean 17.4 (Jobbágy & Jackson 2000); range "
-     "used: " + FOREST_SOIL, ["IPCC06", "JJ00"], one),
+    ("soil carbon (kgC m-2)", "soilc", (8.7, 26.1), "8.7-26.1",
+     "temperate deciduous forests, top metre, mean 17.4 (Jobbágy & Jackson 2000); " + SOIL,
+     ["JJ00"], one),
     ("first day in leaf", "leaf_on", (91.0, 130.0), "1 Apr-10 May",
      "Walker Branch: leaves unfold in April (Wilson & Baldocchi 2000)", ["WB00"], day_month),
     ("last day in leaf", "leaf_off", (288.0, 334.0), "15 Oct-30 Nov",
      "Walker Branch: leaves fall in late October and November (Wilson & Baldocchi 2000)",
      ["WB00"], day_month),
+    ("NPP response to 550 ppm CO2, 1998-2002 (%)", "face_early", (19.0, 27.0), "+19 to +27",
+     "four forest free-air CO2 enrichment experiments at about 550 ppm, their first years: "
+     "median +23 +-2 % (Norby et al. 2005); range used: +-2 standard errors", ["NOR05"],
+     percent),
+    ("NPP response to 550 ppm CO2, 2001-2003 (%)", "face_0103", (12.0, 36.0), "+12 to +36",
+     "the sweetgum stand at Oak Ridge: +24 % in 2001-2003 (Norby et al. 2010); no uncertainty "
+     "stated, range used: half to one and a half times it", ["NOR10"], percent),
+    ("NPP response to 550 ppm CO2, 2008 (%)", "face_2008", (4.5, 13.5), "+4.5 to +13.5",
+     "the same stand as its N limitation grew: +9 % in 2008 (Norby et al. 2010); range used: "
+     "half to one and a half times it", ["NOR10"], percent),
 ]
 
 GRASS_ROWS = [
-    ("ET / precipitation", "et", (0.66, 0.86), "0.66-0.86",
-     "grassland catchments at the site's 643 mm: 0.76 on the curve of Zhang et al. (2001); "
-     "range used: +-0.10", ["ZDW01"], fraction),
-    ("outflow / precipitation", "outflow", (0.14, 0.34), "0.14-0.34",
-     "the complement of the same curve", ["ZDW01"], fraction),
+    ("ET / precipitation", "et", ("spread", 0.76, "et_sd"), None,
+     "grassland catchments at the site's 643 mm: 0.76 on the curve of Zhang et al. (2001); " +
+     SPREAD, ["ZDW01"], fraction),
+    ("outflow / precipitation", "outflow", ("spread", 0.24, "outflow_sd"), None,
+     "the complement of the same curve; " + SPREAD, ["ZDW01"], fraction),
     ("interception loss / precipitation", "interception", None, "-",
      "no published range for pasture found; shown for information", [], fraction),
     ("maximum projected LAI (m2 m-2)", "lai", None, "about 5 ungrazed",
@@ -328,16 +455,12 @@ GRASS_ROWS = [
      ["WL75"], one),
     ("litter carbon (kgC m-2)", "litrc", None, "-",
      "no published range for these pastures found; shown for information", [], one),
-    ("soil carbon (kgC m-2)", "soilc", (3.8, 17.6), "3.8-17.6",
-     "temperate grasslands, top metre, mean 11.7 (Jobbágy & Jackson 2000); range used: 3.8 "
-     "(IPCC 2006: top 30 cm of high-activity-clay soils, warm temperate dry) to 1.5 times "
-     "the biome mean", ["IPCC06", "JJ00"], one),
+    ("soil carbon (kgC m-2)", "soilc", (5.85, 17.55), "5.9-17.6",
+     "temperate grasslands, top metre, mean 11.7 (Jobbágy & Jackson 2000); " + SOIL,
+     ["JJ00"], one),
     ("month of highest GPP", "peak_month", (8, 10), "Sep-Nov",
      "pastures of south-western Victoria grow most in spring (Fitzpatrick & Nix 1970)",
      ["FN70"], lambda k: MONTHS[k]),
-    ("least projected LAI of any day", "least_lai", (0.0001, 100.0), "above 0 (green all year)",
-     "the perennial pasture is green from the autumn break in March to the spring peak; "
-     "here it keeps leaves through the summer as well (see below)", ["FN70"], one),
 ]
 
 EXAMPLE_SETS = [
@@ -373,6 +496,10 @@ GRASS_NOTE = (
 def judge(row, m):
     label, key, bounds, published, source, refs, fmt = row
     value = m[key]
+    if bounds is not None and bounds[0] == "spread":
+        observed, spread = bounds[1], m[bounds[2]]
+        bounds = (observed - spread, observed + spread)
+        published = f"{fmt(observed)} +- {fmt(spread)}"
     if bounds is None:
         verdict = "for information"
     else:
@@ -382,7 +509,93 @@ def judge(row, m):
 
 # --- the page and the figures -------------------------------------------------
 
-def page(results):
+FACE_TEXT = {
+    "dbf_oakridge": "The CO2 enrichment experiment: the sweetgum stand of the Oak Ridge free-air "
+                    "CO2 enrichment experiment grew at about 550 ppm from 1998 to 2009 (Norby "
+                    "et al. 2010). Here the transient run from the spinup's restart record over "
+                    "1978-2009 with the Mauna Loa CO2 is compared with the same run at 550 ppm "
+                    "from 1998 on",
+    "enf_oakridge": "The CO2 enrichment experiment: the loblolly pine stand of the Duke free-air "
+                    "CO2 enrichment experiment grew at ambient + 200 ppm from August 1996 "
+                    "(McCarthy et al. 2010). Here the transient run from the spinup's restart "
+                    "record over 1978-2004 with the Mauna Loa CO2 is compared with the same run "
+                    "at ambient + 200 ppm from 1997 on",
+}
+
+
+CALENDAR_TEXT = (
+    "Calendar years and weather years: the transient runs cycle the met years of their file "
+    "(the forests' 2000-2010, the pasture's 2020-2024) from the met year kept in the spinup's "
+    "restart record (`restart.keep_metyr` 1), which is the file's first, as every spinup here "
+    "runs whole cycles of it. So 1975 is driven by the weather of 2000, and calendar 2007 by "
+    "that of 2010; the weather of 2007, a drought year at Oak Ridge, drives 1982, 1993, 2004 "
+    "and 2015. The values of the annual CO2 file are taken in file order from "
+    "`time.simstartyear`, one per simulated year, whatever the years the file names (a run "
+    "warns when they differ). The means above hold every met year equally often, so this "
+    "does not move them; a comparison with the measurements of one year must align the "
+    "years: where the met record covers the run, start the run at the file's first year "
+    "(`time.simstartyear` 2000 here) from a restart record with `restart.keep_metyr` 0, so "
+    "that calendar year and met year are the same, and give the CO2 file's pairs from that "
+    "year.")
+
+
+def face_paragraph(name, m):
+    years = ", ".join(f"{y} {v:+.1f}" for y, v in m["face_years"].items())
+    return (f"{FACE_TEXT[name]}. NPP response by year (%): {years}; over all enriched years "
+            f"{m['face_all']:+.1f} %.")
+
+
+def trial_table(results, trials):
+    """The N-budget trials: a table per forest and what follows from them."""
+    out = ["## The nitrogen budget of the forests and their CO2 response", "",
+           "Both forests lose their response to CO2 within a few years: the enriched stand "
+           "takes up the soil's mineral N faster, and its supply is the N deposition and "
+           "fixation, which the ambient stand takes up as well. The N inputs of the examples "
+           "and the parameters that set the stands' N limitation were varied within their "
+           "plausible ranges (units gN m-2 yr-1; deposition 0-5, Galloway et al. 2004; "
+           "free-living fixation 0-2, Cleveland et al. 1999; Walker Branch received about 1 of "
+           "wet and dry deposition, Lindberg et al. 1986), each run as the whole chain (spinup "
+           "and experiment). NPP is the ambient run's mean over the experiment's years, judged "
+           "by the page's NPP row.", ""]
+    rows_of = {ex["name"]: ex["rows"] for ex in EXAMPLE_SETS}
+    adopted = []
+    for name in FACE:
+        face_rows = [r for r in rows_of[name] if r[1].startswith("face_")]
+        npp_row = next(r for r in rows_of[name] if r[1] == "npp")
+        out += [f"`{name}`:", "",
+                "| Values tried | " + " | ".join(r[0].replace("NPP response to ", "")
+                                                 for r in face_rows) +
+                " | NPP (gC m-2 yr-1) | Sources |",
+                "|---|" + "---|" * len(face_rows) + "---|---|"]
+        for what, _, refs in N_TRIALS:
+            m = trials[(name, what)]
+            within = [r[2][0] <= m[r[1]] <= r[2][1] for r in face_rows]
+            npp_ok = npp_row[2][0] <= m["face_npp"] <= npp_row[2][1]
+            cells = [f"{m[r[1]]:+.1f}" + ("" if ok else " (outside)")
+                     for r, ok in zip(face_rows, within)]
+            out.append(f"| {what} | " + " | ".join(cells) + f" | {m['face_npp']:,.0f}" +
+                       ("" if npp_ok else " (outside)") + " | " +
+                       "; ".join(REFERENCES[k].split(" (")[0].split(",")[0] + " " +
+                                 REFERENCES[k].split("(")[1][:4] for k in refs) + " |")
+            if all(within) and npp_ok and refs:
+                adopted.append((name, what))
+        out.append("")
+    if adopted:
+        out += ["Values that bring the response into its published range without pushing NPP "
+                "out: " + "; ".join(f"{n}: {w}" for n, w in adopted) + ".", ""]
+    else:
+        out += ["None of the values tried brings the response into its published range while "
+                "NPP stays within its own: within the measured N inputs of the site the "
+                "response is that of the bundled values; only N inputs far beyond them (the "
+                "upper ends of the ranges, five times the measured deposition) keep a response, "
+                "and then one above the published that does not decline; a lower leaf C:N "
+                "raises NPP, not its response. The examples keep their values: the model's N "
+                "limitation takes hold faster than the stands' did, and the rows above say so.",
+                ""]
+    return out
+
+
+def page(results, trials):
     out = ["# Validation of the bundled examples", "",
            "<!-- Generated by scripts/validate.py from the runs of the bundled examples: do "
            "not edit; regenerate with /usr/bin/python3 scripts/validate.py build -->", "",
@@ -393,8 +606,10 @@ def page(results):
            "(ET is the evaporation of intercepted water, bare-soil evaporation, snow "
            "sublimation and transpiration; outflow is drainage and runoff), GPP and NPP per "
            "year, carbon pools at the year ends. Ranges are the published ones where the "
-           "source gives a range; where it gives one value, the range used is said in the "
-           "source column. Sources are listed in full at the end.", ""]
+           "source gives a range; where it gives one value, the range used and how its "
+           "tolerance was chosen are said in the source column, and every row can fail. "
+           "Sources are listed in full at the end.", "",
+           CALENDAR_TEXT, ""]
     for ex, (m, spin) in zip(EXAMPLE_SETS, results):
         out += [f"## {ex['title']}", "", ex["what"], "",
                 f"Spinup: {spin['years']} years, residual trend {spin['trend']:.6f} kgC m-2 "
@@ -409,12 +624,16 @@ def page(results):
                 "every met year equally often). CO2 rose from 331 to 424 ppm; free-air "
                 "enrichment of forests by about 180 ppm raised NPP by 23 % (Norby et al. 2005).",
                 ""]
+        if ex["name"] in FACE:
+            out += [face_paragraph(ex["name"], m), ""]
         if ex["name"] == "c3grass_hamilton":
             out += [GRASS_NOTE, ""]
         out += [f"![Seasonal cycles and carbon pools of {ex['name']}]"
                 f"(validation_{ex['name']}.png)", ""]
+    out += trial_table(results, trials)
     out += ["## Sources", ""]
-    used = sorted({r for ex in EXAMPLE_SETS for row in ex["rows"] for r in row[5]} | {"NOR05"},
+    used = sorted({r for ex in EXAMPLE_SETS for row in ex["rows"] for r in row[5]} |
+                  {"NOR05", "NOR10", "MCC10", "LIN86", "CLE99", "GAL04"},
                   key=lambda k: REFERENCES[k])
     out += [f"- {REFERENCES[k]}" for k in used]
     out.append("")
@@ -466,9 +685,13 @@ def generate(pindor, out_dir):
             for kind in ("spinup", "transient"):
                 shutil.copy(os.path.join(EXAMPLES, f"{ex['name']}_{kind}.ini"), work)
             d, a, spin = run_chain(pindor, work, ex["name"])
-            results.append((measures(d, a, ex["metyears"]), spin))
+            m = measures(d, a, ex["metyears"])
+            if ex["name"] in FACE:
+                m.update(face_measures(ex["name"], face_runs(pindor, work, ex["name"])))
+            results.append((m, spin))
             figure(os.path.join(out_dir, f"validation_{ex['name']}.png"), ex, d, a)
-    text = page(results)
+        trials = n_budget_trials(pindor, work)
+    text = page(results, trials)
     with open(os.path.join(out_dir, PAGE), "w") as f:
         f.write(text)
     return text

@@ -61,6 +61,13 @@ def main(argv=None):
         print(f"{site[0]:22}{result.spinup_years:>10}{float(row['npp'].mean()):14.0f}"
               f"{float(row['et'].mean()):10.0f}{float(row['maxlai'].mean()):9.2f}"
               f"{float(row['soilc'][-1]):15.2f}")
+    # What the runs saw of their stands: a pasture that died at a site is
+    # said, not left to a row of zeros.
+    for site, result in zip(SITES, steady):
+        said = [line for line in result.warnings.splitlines()
+                if line.startswith("warning: dead stand:")]
+        if said:
+            print(f"{site[0]}: {said[0]}")
     return table
 
 

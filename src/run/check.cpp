@@ -51,6 +51,8 @@ constexpr std::size_t kListed = 10;
 // pressure of air at about 46 deg C).
 constexpr double kSecondsPerDay = 86400.0;  // s
 constexpr double kMostVpd = 10000.0;        // Pa
+// The met file's latitude and site.lat may differ by rounding, not by a site.
+constexpr double kLatitudeTolerance = 0.1;  // degrees
 
 int line_at(const std::string& text, std::size_t offset) {
   offset = std::min(offset, text.size());
@@ -339,6 +341,59 @@ class checker {
         add(false, kind, name, 0, "",
             std::to_string(n - kListed) + " more days of the same kind (" + std::to_string(n) +
                 " in all)");
+    // Whole years of days after the ones the run reads.
+    if (met_year_lines_.size() == static_cast<std::size_t>(std::max(metyears, 0)) && metyears > 0) {
+      std::size_t more = 0;
+      for (met_day_values day; scan.next(day);) ++more;
+      if (more >= 365)
+        add(false, "met_years", inputs_.init_name(), line_of("time.metyears"), "time.metyears",
+            "time.metyears is " + std::to_string(metyears) + ", but " + name + " holds " +
+                std::to_string(metyears + static_cast<int>(more / 365)) +
+                " years of days: the run reads the first " + std::to_string(metyears) +
+                " and leaves the rest unused");
+    }
+    latitude_check(text);
+  }
+
+  // The latitude the met file's header gives ("lat 41.8141", as pindor-met
+  // writes it) against site.lat.
+  void latitude_check(const std::string& text) {
+    const met_file_look look = met_file_look_of(text);
+    if (look.header_lines <= 0 || !block_ok_[5])
+      return;
+    std::size_t at = std::string::npos;
+    int header_line = 0;
+    std::size_t start = 0;
+    for (int k = 1; k < look.first_day_line && start < text.size(); ++k) {
+      const std::size_t end = std::min(text.find('\n', start), text.size());
+      const std::string line = text.substr(start, end - start);
+      for (const char* key : {"(lat ", " lat ", "latitude "}) {
+        if (const std::size_t p = line.find(key);
+            p != std::string::npos && at == std::string::npos) {
+          at = start + p + std::strlen(key);
+          header_line = k;
+        }
+      }
+      start = end + 1;
+    }
+    if (at == std::string::npos)
+      return;
+    char* end = nullptr;
+    const double lat = std::strtod(text.c_str() + at, &end);
+    if (end == text.c_str() + at || !std::isfinite(lat))
+      return;
+    const double site_lat = r_->in.sitec.lat;
+    if (std::fabs(site_lat - lat) > kLatitudeTolerance)
+      add(false, "met_latitude", inputs_.init_name(), line_of("site.lat"), "site.lat",
+          "site.lat is " + format_real(site_lat) + ", but the header of " + r_->point.metf.name +
+              " (line " + std::to_string(header_line) + ") gives the latitude " + format_real(lat) +
+              ": they differ by more than " + format_real(kLatitudeTolerance) +
+              " degrees (the latitude sets the daylength and the hemisphere of the phenology)");
+  }
+
+  int line_of(const std::string& parameter) const {
+    const auto line = review_.lines.find(parameter);
+    return line != review_.lines.end() ? line->second : 0;
   }
 
   // The met file's refusal at a line: the problem that holds the run's
@@ -556,7 +611,8 @@ class checker {
         note += (note.empty() ? "" : "; ") + std::string(f.p->sources);
       add(false, "parameter_range", f.file, f.line, f.p->name,
           std::string(f.p->name) + " is " + format_real(f.value) +
-              ", outside its plausible range " + plausible_text(*f.p) +
+              ", outside its plausible range " + plausible_text(f.range) +
+              (f.type.empty() ? "" : " for " + with_article(f.type)) +
               (note.empty() ? "" : " (" + note + ")"));
     }
     // Where a reader stopped in a file, the errors after it come from the

@@ -1,13 +1,16 @@
 // Checks of a run's inputs beyond the readers' refusals: plausible ranges,
 // and the years that the weather and the annual series are meant for.
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <map>
 #include <sstream>
+#include <string_view>
 
 #include "input_checks_internal.h"
 #include "parameter_text_internal.h"
@@ -18,7 +21,10 @@
 namespace pindor {
 
 std::string plausible_text(const parameter& p) {
-  const value_bounds& b = p.plausible;
+  return plausible_text(p.plausible);
+}
+
+std::string plausible_text(const value_bounds& b) {
   if (b.has_min() && b.has_max())
     return format_real(b.min) + " to " + format_real(b.max);
   if (b.has_min())
@@ -191,8 +197,25 @@ std::string explain_block_failure(const run_inputs& inputs, int block) {
   return "";
 }
 
+std::string with_article(const std::string& noun) {
+  return (std::string_view("aeiou").find(noun.front()) != std::string_view::npos ? "an " : "a ") +
+         noun;
+}
+
+std::optional<vegetation_type> epc_vegetation_type(const input_text* epc) {
+  if (epc == nullptr)
+    return std::nullopt;
+  double woody = 0.0, evergreen = 0.0, c3 = 0.0, lai_ratio = 0.0;
+  for (auto [name, v] : {std::pair{"epc.woody", &woody}, std::pair{"epc.evergreen", &evergreen},
+                         std::pair{"epc.c3_psn", &c3}, std::pair{"epc.lai_ratio", &lai_ratio}})
+    if (!read_number(*epc, *find_parameter(name), *v).empty())
+      return std::nullopt;
+  return vegetation_type_of(woody != 0.0, evergreen != 0.0, c3 != 0.0, lai_ratio);
+}
+
 std::vector<range_finding> values_outside_plausible(const input_text* init, const input_text* epc) {
   std::vector<range_finding> found;
+  const std::optional<vegetation_type> type = epc_vegetation_type(epc);
   // The maximum number of spinup years means nothing to a normal run.
   double spinup = 1.0;
   if (init != nullptr)
@@ -203,15 +226,18 @@ std::vector<range_finding> values_outside_plausible(const input_text* init, cons
     const parameter_file file = text == init ? parameter_file::init : parameter_file::epc;
     walk_values(*text, file, [&](const parameter& p, const value_place& at) {
       double v = 0.0;
-      if (!p.plausible.bounded() ||
+      const char* label = "";
+      const value_bounds range = type ? plausible_for(p, *type, &label) : p.plausible;
+      if (!range.bounded() ||
           !number_of(p, std::string_view(text->content).substr(at.begin, at.end - at.begin), v) ||
-          p.plausible.contains(v))
+          range.contains(v))
         return true;
       if (spinup == 0.0 && std::string_view(p.name) == "time.maxspinyears")
         return true;
       if (init != nullptr && !check_line_read(*init, p).empty())
         return true;
-      found.push_back({&p, v, text->name, at.line});
+      found.push_back(
+          {&p, v, text->name, at.line, range, *label != '\0' ? vegetation_type_name(*type) : ""});
       return true;
     });
   }
@@ -220,7 +246,8 @@ std::vector<range_finding> values_outside_plausible(const input_text* init, cons
 
 std::string range_finding_text(const range_finding& f) {
   return std::string(f.p->name) + " is " + format_real(f.value) + " (" + f.file + ", line " +
-         std::to_string(f.line) + "), outside its plausible range " + plausible_text(*f.p);
+         std::to_string(f.line) + "), outside its plausible range " + plausible_text(f.range) +
+         (f.type.empty() ? "" : " for " + with_article(f.type));
 }
 
 std::vector<met_year_mismatch> met_year_mismatches(const std::vector<int>& met_years,
@@ -324,7 +351,111 @@ std::string met_fault_text(const met_scan& scan, const met_day_values& v) {
 
 }  // namespace
 
+namespace {
+
+// The lines of the start of a text, at most n, without their line ends.
+std::vector<std::string_view> first_lines(const std::string& text, std::size_t n) {
+  std::vector<std::string_view> lines;
+  for (std::size_t at = 0; at < text.size() && lines.size() < n;) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    std::string_view line(text.data() + at, end - at);
+    if (!line.empty() && line.back() == '\r')
+      line.remove_suffix(1);
+    lines.push_back(line);
+    at = end + 1;
+  }
+  return lines;
+}
+
+// Whether a line holds the nine numbers of a day line.
+bool is_day_line(std::string_view line) {
+  std::istringstream words{std::string(line)};
+  std::string word;
+  int n = 0;
+  while (words >> word) {
+    char* end = nullptr;
+    std::strtod(word.c_str(), &end);
+    if (end == word.c_str() || *end != '\0')
+      return false;
+    ++n;
+  }
+  return n == 9;
+}
+
+}  // namespace
+
+met_file_look met_file_look_of(const std::string& text) {
+  met_file_look look;
+  int non_blank = 0;
+  const std::vector<std::string_view> lines = first_lines(text, 200);
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    const std::string_view line = lines[k];
+    if (line.starts_with("year,yday") || line.starts_with("\"year\",\"yday\""))
+      look.source = "daymet";
+    // Days as comma-separated values: a table for pindor-met csv, unless a
+    // Daymet header named them.
+    if (look.source.empty() && line.size() > 5 &&
+        std::isdigit(static_cast<unsigned char>(line[0])) &&
+        line.find(',') != std::string_view::npos && line.find(',') <= 5)
+      look.source = "csv";
+    if (line.starts_with("[weather.met.weather]") ||
+        (line.starts_with("year") && line.find(" radn ") != std::string_view::npos))
+      look.source = "silo";
+    if (line.starts_with("MADE_BY: pindor-met"))
+      look.made_by_pindor_met = true;
+    if (look.header_lines < 0 && is_day_line(line)) {
+      look.header_lines = non_blank;
+      look.first_day_line = static_cast<int>(k) + 1;
+    }
+    if (line.find_first_not_of(" \t") != std::string_view::npos)
+      ++non_blank;
+  }
+  return look;
+}
+
+std::string met_file_hint(const std::string& text, int header_lines, int refused_line) {
+  const met_file_look look = met_file_look_of(text);
+  // Too few header lines leave a header line to be read as a day: a line
+  // that does not start with a number (a broken day line does).
+  bool header_read_as_day = false;
+  if (refused_line >= 1) {
+    const std::vector<std::string_view> lines =
+        first_lines(text, static_cast<std::size_t>(refused_line));
+    if (lines.size() == static_cast<std::size_t>(refused_line)) {
+      const std::string_view line = lines.back();
+      const std::size_t first = line.find_first_not_of(" \t");
+      header_read_as_day =
+          first != std::string_view::npos &&
+          !(std::isdigit(static_cast<unsigned char>(line[first])) || line[first] == '-');
+    }
+  }
+  if (!look.source.empty())
+    return std::string("the file looks like ") +
+           (look.source == "daymet" ? "a raw Daymet download (its column line \"year,yday,...\")"
+            : look.source == "silo" ? "a raw SILO file (its \"year day radn ...\" columns)"
+                                    : "a table of comma-separated days") +
+           ", not a met file: convert it with pindor-met " + look.source +
+           (look.source == "csv" ? " FILE --columns LIST" : " FILE") +
+           " -o NEW.mtc and give NEW.mtc as met.file, with met.header_lines 4";
+  if (look.header_lines >= 0 && (look.header_lines < header_lines ||
+                                 (look.header_lines > header_lines && header_read_as_day)))
+    return "the file appears to have " + std::to_string(look.header_lines) +
+           " header lines (its first day line is line " + std::to_string(look.first_day_line) +
+           (look.made_by_pindor_met ? "; a file made by pindor-met has 4" : "") + "), not the " +
+           std::to_string(header_lines) + " of met.header_lines: set " + "met.header_lines to " +
+           std::to_string(look.header_lines);
+  return "";
+}
+
 met_refusal met_text_refusal(const std::string& text, int header_lines, int metyears) {
+  met_refusal r = met_day_refusal(text, header_lines, metyears);
+  if (r.line != 0)
+    if (const std::string hint = met_file_hint(text, header_lines, r.line); !hint.empty())
+      r.message += "; " + hint;
+  return r;
+}
+
+met_refusal met_day_refusal(const std::string& text, int header_lines, int metyears) {
   met_scan scan(text, header_lines);
   const long wanted = metyears > 0 ? static_cast<long>(metyears) * 365 : 0;
   met_day_values v;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,22 +26,34 @@ namespace pindor {
 struct range_finding {
   const parameter* p = nullptr;
   double value = 0.0;
-  std::string file;  // the file's name as the run names it
-  int line = 0;      // its value line, from 1
+  std::string file;    // the file's name as the run names it
+  int line = 0;        // its value line, from 1
+  value_bounds range;  // the range it lies outside: its type's, or the parameter's
+  std::string type;    // the vegetation type of that range, "" for the parameter's own
 };
 
 // The plausible range of p as text: "0.03 to 0.3", "at least 0", ...
 std::string plausible_text(const parameter& p);
+std::string plausible_text(const value_bounds& b);
 
-// Every numeric value of the texts outside its parameter's plausible range,
-// in file order (init, then epc). A line the run does not read (the annual
+// "a C3 grass", "an evergreen needleleaf forest"
+std::string with_article(const std::string& noun);
+
+// The vegetation type that the epc text's flags and all-sided to projected
+// leaf area say, or none when the text is missing or they cannot be read.
+std::optional<vegetation_type> epc_vegetation_type(const input_text* epc);
+
+// Every numeric value of the texts outside its parameter's plausible range
+// (for the vegetation type of the epc text, where its type has a range of
+// its own), in file order (init, then epc). A line the run does not read (the annual
 // CO2 file name while co2.varco2 is 0, ...) or whose value the run does not
 // use (time.maxspinyears of a normal run) is passed over, and so is a value
 // that is not a number (its reader refuses it).
 //   init, epc  in: the texts, either may be null
 std::vector<range_finding> values_outside_plausible(const input_text* init, const input_text* epc);
 
-// "epc.flnr is 1.5 (epc/dbf.epc, line 37), outside its plausible range 0.03 to 0.3"
+// "epc.flnr is 1.5 (epc/dbf.epc, line 37), outside its plausible range 0.03 to 0.3", and
+// " for a deciduous broadleaf forest" after a type's range
 std::string range_finding_text(const range_finding& f);
 
 // A simulated calendar year that the met file holds, driven by another of its
@@ -139,6 +152,26 @@ struct met_refusal {
   std::string message;  // "day 10: tmin is \"x\", not a number; a day line holds ..."
 };
 met_refusal met_text_refusal(const std::string& text, int header_lines, int metyears);
+// The same without the hint of met_file_hint.
+met_refusal met_day_refusal(const std::string& text, int header_lines, int metyears);
+
+// What the start of a met file's text looks like: a raw download of a source
+// that pindor-met converts, a file that pindor-met made, and the header lines
+// before its first day line (nine numbers; blank lines are not counted, as
+// the reader passes over them).
+struct met_file_look {
+  std::string source;               // "daymet", "silo" or ""
+  bool made_by_pindor_met = false;  // a MADE_BY line of pindor-met
+  int header_lines = -1;            // -1: no day line among the first 200 lines
+  int first_day_line = 0;           // from 1
+};
+met_file_look met_file_look_of(const std::string& text);
+
+// Why a met text that its reader refused was likely refused: a raw Daymet or
+// SILO file (with the pindor-met subcommand that converts it), or another
+// count of header lines than met.header_lines; "" when it looks like neither.
+//   refused_line  in: the line the reader refused, from 1
+std::string met_file_hint(const std::string& text, int header_lines, int refused_line);
 
 // The text of an input that the run opened, from memory or from its path;
 // false when it cannot be read again.

@@ -340,6 +340,12 @@ int read_restart_record(message_sink& msg, run_records& r) {
   if (ctrl.keep_metyr && (rec.metyr < 0 || rec.metyr > ctrl.metyears)) {
     msg.print("Error in restart record from %s: met year %d is outside 0 to %d\n", f.name.c_str(),
               rec.metyr, ctrl.metyears);
+    msg.warn(
+        "%s: the record goes on at met year %d (counted from 0) of the met file of the run that "
+        "wrote it, beyond the met record of this run (time.metyears %d): start from a record of "
+        "a run on this met file, or set restart.keep_metyr to 0 to start at the met file's "
+        "first year\n",
+        f.name.c_str(), rec.metyr, ctrl.metyears);
     return 1;
   }
   return 0;

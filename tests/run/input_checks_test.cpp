@@ -125,8 +125,48 @@ TEST(InputChecks, ValuesOutsideThePlausibleRangeWithTheirLines) {
                        "epc.int_coef is 0.041 (enf.epc, line 32), outside its plausible range "
                        "0.005 to 0.03",
                        "epc.ext_coef is 0 (enf.epc, line 33), outside its plausible range 0.4 "
-                       "to 0.7",
+                       "to 0.55 for an evergreen needleleaf forest",
                    }));
+}
+
+// A value inside the range of every vegetation type together may lie outside
+// the range of the stand's own type, which the epc flags and the all-sided
+// to projected leaf area (above 2 for needles) say.
+TEST(InputChecks, AValueIsJudgedByTheRangeOfTheStandsType) {
+  FixtureDir site;
+  const struct {
+    std::vector<pindor::parameter_setting> settings;
+    std::string found;  // after the fixture's interception coefficient
+  } cases[] = {
+      {{}, ""},
+      {{{"epc.livewood_turnover", "0.1"}},
+       "epc.livewood_turnover is 0.1 (enf.epc, line 11), outside its plausible range 0.5 to 0.8 "
+       "for an evergreen needleleaf forest"},
+      {{{"epc.evergreen", "0"}, {"epc.lai_ratio", "2.0"}},
+       "epc.leaf_cn is 45 (enf.epc, line 19), outside its plausible range 18 to 32 for a "
+       "deciduous broadleaf forest; epc.avg_proj_sla is 10 (enf.epc, line 35), outside its "
+       "plausible range 20 to 45 for a deciduous broadleaf forest"},
+      {{{"epc.lai_ratio", "2.0"}, {"epc.avg_proj_sla", "8"}},
+       "epc.leaf_turnover is 0.28 (enf.epc, line 10), outside its plausible range 0.3 to 1 for "
+       "an evergreen broadleaf forest; epc.avg_proj_sla is 8 (enf.epc, line 35), outside its "
+       "plausible range 10 to 25 for an evergreen broadleaf forest"},
+      {{{"epc.woody", "0"}, {"epc.whole_plant_mortality", "0.01"}},
+       "epc.whole_plant_mortality is 0.01 (enf.epc, line 12), outside its plausible range 0.02 "
+       "to 0.2 for a C3 grass; epc.leaf_cn is 45 (enf.epc, line 19), outside its plausible "
+       "range 15 to 30 for a C3 grass; epc.avg_proj_sla is 10 (enf.epc, line 35), outside its "
+       "plausible range 25 to 55 for a C3 grass"},
+  };
+  for (const auto& c : cases) {
+    const pindor::run_inputs in = site.inputs(c.settings);
+    std::string found;
+    for (const pindor::range_finding& f : pindor::values_outside_plausible(
+             pindor::run_access::init(in), pindor::run_access::epc(in))) {
+      if (std::string(f.p->name) == "epc.int_coef")
+        continue;
+      found += (found.empty() ? "" : "; ") + pindor::range_finding_text(f);
+    }
+    EXPECT_EQ(found, c.found);
+  }
 }
 
 TEST(InputChecks, EachKindOfWarningIsGivenOnceAndNoneWhenTheyAreOff) {

@@ -37,9 +37,9 @@ TEST(InputsDoc, EveryParameterHasItsRowUnderItsBlockAndEverySourceItsReference) 
   };
   const Case cases[] = {
       {"| 18 | `epc.leaf_cn` | double | kgC kgN-1 | C:N of live leaves | must be greater than 0; "
-       "leaf litter C:N must not be below it | 15 to 60; ENF 35 to 60; EBF 25 to 50; DBF 18 to 32; "
-       "grasses 15 to 30 (leaf "
-       "N 0.7 to 4 % of dry mass, C 48 %) | Wright et al. 2004 |\n"},
+       "leaf litter C:N must not be below it | 15 to 60 (judged by type: needleleaf 35 to 60, EBF "
+       "25 to 50, DBF 18 to 32, grasses 15 to 30); ENF 35 to 60; EBF 25 to 50; DBF 18 to 32; "
+       "grasses 15 to 30 (leaf N 0.7 to 4 % of dry mass, C 48 %) | Wright et al. 2004 |\n"},
       {"| 1 | `site.soil_depth` | double | m | effective soil depth (corrected for rock "
        "fraction) | must be greater than 0 | 0.2 to 5; rooting depths | Canadell et al. 1996 |\n"},
       {"| 38 | `epc.gl_c` | double | m s-1 | cuticular conductance, projected leaf area basis |  | "

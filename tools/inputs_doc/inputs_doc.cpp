@@ -59,7 +59,10 @@ constexpr const char* kIntroduction =
     "standard error, `pindor-check` lists every such value with its line). Where the literature\n"
     "gives a range per vegetation type (ENF evergreen needleleaf forest, EBF evergreen\n"
     "broadleaf forest, DBF deciduous broadleaf forest, shrubs, grasses), the numeric range\n"
-    "covers all of them and the types' own ranges follow it.\n";
+    "covers all of them and the types' own ranges follow it. Where the types' ranges are\n"
+    "listed as \"judged by type\", a run's warnings and pindor-check judge the value by the\n"
+    "range of the stand's type, as the epc file's flags say (woody or herbaceous, evergreen\n"
+    "or deciduous, C3 or C4) and its all-sided to projected leaf area (above 2: needles).\n";
 
 std::string number(double v) {
   char buf[64];
@@ -79,6 +82,15 @@ std::string bounds_text(const value_bounds& b) {
 
 std::string plausible_text(const parameter& p) {
   std::string text = bounds_text(p.plausible);
+  // The ranges of the types that have their own, by which runs and
+  // pindor-check judge a stand of that type.
+  std::string by_type;
+  for (const type_range& r : type_ranges)
+    if (std::string_view(r.name) == p.name)
+      by_type +=
+          (by_type.empty() ? "" : ", ") + std::string(r.label) + " " + bounds_text(r.plausible);
+  if (!by_type.empty())
+    text += " (judged by type: " + by_type + ")";
   if (*p.range_note != '\0')
     text += (text.empty() ? "" : "; ") + std::string(p.range_note);
   return text;

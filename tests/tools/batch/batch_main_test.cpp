@@ -101,7 +101,7 @@ TEST(PindorBatch, OutputsEqualSingleRunsOfPindor) {
                                             "output.daily_codes"};
   const std::vector<Row> rows = {
       {"as_is", {}},
-      {"leaf_cn.30", {{"epc.leaf_cn", "30"}}},
+      {"leaf_cn.40", {{"epc.leaf_cn", "40"}}},
       {"south", {{"site.lat", "-36.0133"}, {"output.daily_codes", "20,509,623"}}},
       {"met3", {{"met.file", "met_3yr.mtc"}, {"time.metyears", "3"}, {"epc.leaf_cn", "45"}}},
   };
@@ -129,7 +129,7 @@ TEST(PindorBatch, OutputsEqualSingleRunsOfPindor) {
 
   // The annual table: every year line of every run, in the order of the ids.
   std::string expected = "id,year,prcp,tavg,maxlai,et,outflow,npp,nbp\n";
-  for (const char* id : {"as_is", "leaf_cn.30", "met3", "south"}) {
+  for (const char* id : {"as_is", "leaf_cn.40", "met3", "south"}) {
     const std::vector<std::string> lines =
         lines_of(w.read(std::string("out/") + id + "/run_ann.txt"));
     ASSERT_EQ(lines.size(), 12U);
@@ -141,6 +141,23 @@ TEST(PindorBatch, OutputsEqualSingleRunsOfPindor) {
     }
   }
   EXPECT_EQ(w.read("out/annual.csv"), expected);
+}
+
+// A run whose stand died says so in its status line, ahead of the warnings
+// of its inputs and of the mineral N it left in the soil.
+TEST(PindorBatch, AStandThatDiedIsTheMessageOfItsRun) {
+  Workplace w;
+  w.write("m.csv",
+          manifest({"epc.whole_plant_mortality", "time.simyears"},
+                   {{"dies", {{"epc.whole_plant_mortality", "3"}, {"time.simyears", "10"}}}}));
+  const pindor_test::RunResult r = w.batch("m.csv --jobs 1 --out out");
+  EXPECT_EQ(r.status, 0) << w.err;
+  const auto status = status_by_id(w.read("out/status.csv"));
+  ASSERT_EQ(status.at("dies").size(), 1U);
+  EXPECT_EQ(status.at("dies").front()[3],
+            "warning: dead stand: the leaf and fine-root carbon stayed 0 from 1929 to the end of "
+            "the run (6 years of 10); see whether the weather suits the stand and which values "
+            "lie outside the plausible range of its type (pindor-check)");
 }
 
 // --export writes each run's export as pindor-export writes it from the run's

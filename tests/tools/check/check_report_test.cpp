@@ -24,6 +24,17 @@ using pindor_test::Site;
 
 namespace {
 
+// The hint after a met day line refused for a wrong count of header lines,
+// up to the count given.
+const std::string kFourHeaderLines =
+    "; the file appears to have 4 header lines (its first day line is line 5; a file made by "
+    "pindor-met has 4), not ";
+
+// A raw download of a source that pindor-met converts, from its tests.
+std::string raw_source(const std::string& name) {
+  return pindor_test::read_file(std::string(PINDOR_TEST_DATA) + "/tools/met/data/" + name);
+}
+
 RunResult run_check(const Site& site, const std::string& args) {
   RunResult r = pindor_test::run_program(PINDOR_CHECK_BINARY, args, site.path(""));
   // The directory of the site shows as $D.
@@ -135,8 +146,9 @@ TEST(PindorCheck, ReportsEveryProblemWithItsFileAndLine) {
       {"a woody flag of 3 and a light extinction of 0", [](Site&) {},
        "--set epc.woody=3 --set epc.ext_coef=0", 2,
        "enf.epc:2: warning: epc.woody is 3, outside its plausible range 0 to 1\n" + kIntCoef +
-           "enf.epc:33: warning: epc.ext_coef is 0, outside its plausible range 0.4 to 0.7 "
-           "(needleleaf 0.4 to 0.55; broadleaf 0.5 to 0.7; grasses 0.4 to 0.7; Jarvis & "
+           "enf.epc:33: warning: epc.ext_coef is 0, outside its plausible range 0.4 to 0.55 "
+           "for an evergreen needleleaf forest (needleleaf 0.4 to 0.55; broadleaf 0.5 to 0.7; "
+           "grasses 0.4 to 0.7; Jarvis & "
            "Leverenz 1983)\n"},
       {"a leaf C:N of 0, an SLA of -30 and a met file short of a year: all at once", [](Site&) {},
        "--set epc.leaf_cn=0 --set epc.avg_proj_sla=-30 --set time.metyears=2", 1,
@@ -156,17 +168,63 @@ TEST(PindorCheck, ReportsEveryProblemWithItsFileAndLine) {
        "(spinups of 1,000 to 3,000 years are typical for soil carbon)\n" +
            kIntCoef},
       {"one header line too few", [](Site&) {}, "--set met.header_lines=3", 1,
-       kIntCoef + "met_1yr.mtc:4: error: day 1: year is \"UNITS:\", not a whole number; a day line "
-                  "holds nine numbers: year yday tmax tmin tday prcp vpd swavgfd dayl\n"
-                  "    Error reading year field: metarr_init()\n"
-                  "    Error in call to metarr_init() from pointpindor... Exiting\n"},
+       kIntCoef +
+           "met_1yr.mtc:4: error: day 1: year is \"UNITS:\", not a whole number; a day line "
+           "holds nine numbers: year yday tmax tmin tday prcp vpd swavgfd dayl" +
+           kFourHeaderLines + "the 3 of met.header_lines: set met.header_lines to 4\n" +
+           "    Error reading year field: metarr_init()\n"
+           "    Error in call to metarr_init() from pointpindor... Exiting\n"},
       {"one header line too many", [](Site&) {}, "--set met.header_lines=5", 1,
        kIntCoef +
            "met_1yr.mtc:6: error: day 1: year 2006 yearday 2 is not the next day, yearday 1, the "
-           "first day of met year 1 (a day repeated or left out, or the days out of order?)\n"
+           "first day of met year 1 (a day repeated or left out, or the days out of order?)" +
+           kFourHeaderLines + "the 5 of met.header_lines: set met.header_lines to 4\n" +
            "    Error: met file met_1yr.mtc, line 6: year 2006 yearday 2 is not the next day "
            "(yearday 1, the first day of met year 1): metarr_init()\n"
            "    Error in call to metarr_init() from pointpindor... Exiting\n"},
+      {"a latitude that is not the met file's", [](Site&) {}, "--set site.lat=-36.0133", 2,
+       "run.ini:38: warning: site.lat is -36.0133, but the header of met_1yr.mtc (line 1) gives "
+       "the latitude 36.0133: they differ by more than 0.1 degrees (the latitude sets the "
+       "daylength and the hemisphere of the phenology)\n" +
+           kIntCoef},
+      {"a met file of more years than the run reads", [](Site&) {}, "--set met.file=met_3yr.mtc", 2,
+       "run.ini:14: warning: time.metyears is 1, but met_3yr.mtc holds 3 years of days: the run "
+       "reads the first 1 and leaves the rest unused\n" +
+           kIntCoef},
+      {"a raw Daymet download as the met file",
+       [](Site& s) { s.write("daymet.csv", raw_source("lisle_il_daymet_2018_2019.csv")); },
+       "--set met.file=daymet.csv", 1,
+       kIntCoef +
+           "daymet.csv:5: error: day 1: year is "
+           "\"2018,4,32486.400390625,0,208,0,-10,-19,120,41.81405,-88.05032\", not a whole number; "
+           "a day line holds nine numbers: year yday tmax tmin tday prcp vpd swavgfd dayl; the "
+           "file looks like a raw Daymet download (its column line \"year,yday,...\"), not a met "
+           "file: convert it with pindor-met daymet FILE -o NEW.mtc and give NEW.mtc as "
+           "met.file, with met.header_lines 4\n"
+           "    Error reading year field: metarr_init()\n"
+           "    Error in call to metarr_init() from pointpindor... Exiting\n"},
+      {"a raw SILO file as the met file",
+       [](Site& s) { s.write("roma.met", raw_source("roma_qld_silo_2020_2025.met")); },
+       "--set met.file=roma.met", 1,
+       kIntCoef +
+           "roma.met:5: error: day 1: year is \"longitude\", not a whole number; a day line holds "
+           "nine numbers: year yday tmax tmin tday prcp vpd swavgfd dayl; the file looks like a "
+           "raw SILO file (its \"year day radn ...\" columns), not a met file: convert it with "
+           "pindor-met silo FILE -o NEW.mtc and give NEW.mtc as met.file, with met.header_lines "
+           "4\n"
+           "    Error reading year field: metarr_init()\n"
+           "    Error in call to metarr_init() from pointpindor... Exiting\n"},
+      {"a kept restart met year beyond the met record",
+       [](Site& s) { s.write("out/in.rst", restart_record(2)); },
+       "--set restart.read_restart=1 --set restart.input_file=out/in.rst "
+       "--set restart.keep_metyr=1",
+       1,
+       kIntCoef +
+           "out/in.rst: error: the record goes on at met year 2 (counted from 0) of the met file "
+           "of the run that wrote it, beyond the met record of this run (time.metyears 1): start "
+           "from a record of a run on this met file, or set restart.keep_metyr to 0 to start at "
+           "the met file's first year\n"
+           "    Error in restart record from out/in.rst: met year 2 is outside 0 to 1\n"},
       {"a met field that is not a number",
        [](Site& s) { set_met_field(s, "met_1yr.mtc", 14, 3, "x"); }, "", 1,
        kIntCoef +
