@@ -112,6 +112,11 @@ class ExportedExample(InTemporaryDirectory):
         info = self.tool("cdo", "-s", "sinfon", self.daily)
         self.assertIn("lonlat                   : points=1 (1x1)", info)
         self.assertIn("Calendar = 365_day", info)
+        # year and yday are auxiliary coordinates, not fields of their own.
+        fields = [line.rsplit(":", 1)[1].strip() for line in info.splitlines()
+                  if line.strip()[:1].isdigit() and ("F32" in line or "I32" in line)]
+        self.assertIn("daily_gpp", fields)
+        self.assertFalse({"year", "yday"} & set(fields), fields)
 
         sums = os.path.join(self.tmp.name, "yearsum.nc")
         self.tool("cdo", "-s", "-O", "-b", "F64", "yearsum",
