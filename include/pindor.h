@@ -321,6 +321,17 @@ struct named_file {
   std::string name;  // its name as given; a relative one is taken from base_dir
 };
 
+// The runs a host starts at once when it is not told: the CPUs of the
+// process's affinity mask (what taskset and cpusets give), no more than its
+// cgroup's CPU quota allows (cpu.max, rounded up) and, inside a Slurm job,
+// than SLURM_CPUS_PER_TASK; at least 1.
+PINDOR_API unsigned default_workers();
+// The same from the three as given (0, nullptr: not known).
+PINDOR_API unsigned workers_of(unsigned affinity, unsigned quota, const char* slurm_cpus);
+// The CPUs of a cgroup v2 cpu.max line ("QUOTA PERIOD", rounded up); 0 for
+// "max" or a line that is none.
+PINDOR_API unsigned cpus_of_quota(std::string_view cpu_max);
+
 // The rule of every program that writes: no output is one of its inputs or
 // another of its outputs. The first output that breaks it, as a sentence
 // naming both files ("the daily output P.dayout is the met file m.mtc; name

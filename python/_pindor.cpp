@@ -467,6 +467,9 @@ PYBIND11_MODULE(_pindor, m) {
       },
       py::arg("init_name"), py::arg("settings"), py::arg("base_dir"));
   m.def("inputs_from_state", &inputs_from_state, py::arg("state"), py::arg("met"));
+  m.def("default_workers", &pindor::default_workers,
+        "The runs started at once when not told: the CPUs of the affinity mask, within the "
+        "cgroup's CPU quota and SLURM_CPUS_PER_TASK.");
   m.def(
       "read_met_days",
       [](const std::string& path, int header_lines, int metyears) {

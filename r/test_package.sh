@@ -3,13 +3,16 @@
 #   test_package.sh install TOP BUILD   R CMD INSTALL of a copy of r/pindor into BUILD/lib, on
 #                                       the Pindor that pkg-config finds
 #   test_package.sh test TOP BUILD      its testthat tests, against $PINDOR
+#   test_package.sh prefix TOP BUILD    cmake --install of the build into BUILD/prefix, the
+#                                       package installed on it by PKG_CONFIG_PATH alone
+#                                       (BUILD/prefix-lib), and its testthat tests run on it
 #   test_package.sh check TOP BUILD     R CMD check --no-manual of the source tarball (the
 #                                       bundled sources), its tests against $PINDOR; no
 #                                       ERROR, WARNING or NOTE but the installed size
 #   test_package.sh examples TOP BUILD  the examples of examples/r, small, in a copy of
 #                                       examples/ (the NetCDF file made by $PINDOR_EXPORT)
 set -euo pipefail
-step=$1 top=$2 build=$3
+step=$1 top=$2 build=$3 top_build=$(dirname "$3")
 case $step in
   install)
     rm -rf "$build/stage" "$build/lib"
@@ -22,6 +25,20 @@ case $step in
   test)
     cd "$top/r/pindor/tests"
     R_LIBS="$build/lib" Rscript -e 'library(pindor)' \
+      -e 'testthat::test_dir("testthat", load_package = "none", stop_on_failure = TRUE, reporter = "summary")'
+    ;;
+  prefix)
+    rm -rf "$build/prefix" "$build/prefix-lib" "$build/prefix-stage"
+    mkdir -p "$build/prefix-lib"
+    cmake --install "$top_build" --prefix "$build/prefix" > /dev/null
+    cp -R "$top/r/pindor" "$build/prefix-stage"
+    PKG_CONFIG_PATH=$build/prefix/lib/pkgconfig \
+      R CMD INSTALL --library="$build/prefix-lib" "$build/prefix-stage" > "$build/prefix.log" 2>&1 ||
+      { tail -40 "$build/prefix.log"; exit 1; }
+    grep -q "found by pkg-config" "$build/prefix.log"
+    ldd "$build/prefix-lib/pindor/libs/pindor.so" | grep -q "$build/prefix/.*libpindor"
+    cd "$top/r/pindor/tests"
+    R_LIBS="$build/prefix-lib" Rscript -e 'library(pindor)' \
       -e 'testthat::test_dir("testthat", load_package = "none", stop_on_failure = TRUE, reporter = "summary")'
     ;;
   check)

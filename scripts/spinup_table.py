@@ -258,7 +258,11 @@ def random_cases(n, seed):
         settings = {"met.file": met, "time.metyears": years, "site.lat": lat}
         bundled = bundled_values(VEGETATION[veg] + "_spinup.ini")
         for name in VARIED:
-            settings[name] = repr(float(bundled[name]) * rng.uniform(0.8, 1.2))
+            value, low, high = bundled[name]
+            drawn = float(value) * rng.uniform(0.8, 1.2)
+            # Within the plausible range of the parameter table.
+            drawn = min(max(drawn, float(low) if low else -math.inf), float(high) if high else math.inf)
+            settings[name] = repr(drawn)
         ex = VEGETATION[veg]
         cases.append((f"r{i:02d} {veg} {site} {years}y", f"{ex}_spinup.ini",
                       f"{ex}_transient.ini", settings))
@@ -273,7 +277,7 @@ def bundled_values(init):
         p = subprocess.run([PINDOR, "--list-parameters", init], cwd=EXAMPLES,
                            capture_output=True, text=True, check=True)
         rows = [line.split("\t") for line in p.stdout.splitlines()[1:]]
-        _bundled[init] = {r[0]: r[6] for r in rows if len(r) > 6}
+        _bundled[init] = {r[0]: (r[6], r[3], r[4]) for r in rows if len(r) > 6}
     return _bundled[init]
 
 
@@ -300,12 +304,20 @@ def generate(out_dir, jobs):
     return text
 
 
-def summary(results):
+def dead(r):
+    """A stand without NPP after both spinups: its pools only decay."""
+    return not any(r["specified transient"][0]) and not any(r["semi-analytic transient"][0])
+
+
+def summary(all_results):
+    results = [r for r in all_results if not dead(r)]
     ratio = [r["specified years"] / r["semi-analytic years"] for r in results]
     s = sum(r["specified years"] for r in results)
     a = sum(r["semi-analytic years"] for r in results)
     worst = max(max(abs(v) for v in r["pools"].values()) for r in results)
-    return (f"{len(results)} spinups: {s:,} years specified, {a:,} semi-analytic ({s / a:.1f}x "
+    return (f"{len(all_results) - len(results)} dead stands left out "
+            f"({', '.join(r['name'].split()[0] for r in all_results if dead(r))}); "
+            f"{len(results)} living stands: {s:,} years specified, {a:,} semi-analytic ({s / a:.1f}x "
             f"together); fewer years per case {min(ratio):.1f}x to {max(ratio):.1f}x, "
             f"{sum(x >= 2.5 for x in ratio)} of {len(ratio)} at 2.5x or more; end state within "
             f"1 %: {sum(max(abs(v) for v in r['pools'].values()) <= 0.01 for r in results)}, "

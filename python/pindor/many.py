@@ -1,7 +1,6 @@
 """Many runs at once: on local threads (a run releases the GIL while it runs)
 or on a Dask cluster, where each run travels as its inputs."""
 
-import os
 from concurrent.futures import ThreadPoolExecutor
 
 import numpy as np
@@ -147,7 +146,9 @@ def run_many(runs, client=None, jobs=None, *, base=None, reduce=None, errors="ra
         base=run).
     client: a distributed.Client; the runs travel to its workers as their
         inputs (texts, settings, series, met days) and run there. Without
-        one they run on jobs local threads (default: os.cpu_count()).
+        one they run on jobs local threads (default: the CPUs this process
+        may use, as its affinity mask, its cgroup's CPU quota and
+        SLURM_CPUS_PER_TASK say).
     reduce: None gives each run's Result. A list of names of annual
         variables (columns of the annual text by their names in annual.csv,
         such as "npp" or "et", or by their headers, "ann NPP"; variables of
@@ -189,14 +190,14 @@ def run_many(runs, client=None, jobs=None, *, base=None, reduce=None, errors="ra
         futures = client.map(_run_one, runs, options=options, reduce=reduce, keep_errors=keep,
                              pure=False)
         pieces = client.gather(futures)
-    elif (jobs or os.cpu_count() or 1) == 1 or len(runs) <= 1:
+    elif (jobs or _pindor.default_workers()) == 1 or len(runs) <= 1:
         pieces = [_run_one(r, options, reduce, keep) for r in runs]
     else:
         # Ctrl-C (or any failure that ends the batch) cancels the running
         # runs, which stop at their next simulated year, and starts no other.
         cancel = options.get("cancel") or _pindor.Cancel()
         options = dict(options, cancel=cancel)
-        pool = ThreadPoolExecutor(max_workers=jobs or os.cpu_count())
+        pool = ThreadPoolExecutor(max_workers=jobs or _pindor.default_workers())
         try:
             pieces = list(pool.map(lambda r: _run_one(r, options, reduce, keep), runs))
         except BaseException:

@@ -106,5 +106,26 @@ class Batches(unittest.TestCase):
             self.assertEqual(str(failed.exception), str(here.exception))
 
 
+class DefaultWorkers(unittest.TestCase):
+    """Without jobs=, run_many starts as many threads as the process may use."""
+
+    def test_workers_follow_the_affinity_mask_and_slurm(self):
+        import os
+        import subprocess
+        import sys
+
+        code = "import pindor._pindor as p; print(p.default_workers())"
+        env = {k: v for k, v in os.environ.items() if k != "SLURM_CPUS_PER_TASK"}
+        first = str(min(os.sched_getaffinity(0)))
+        one = subprocess.run(["taskset", "-c", first, sys.executable, "-c", code], env=env,
+                             capture_output=True, text=True, check=True)
+        self.assertEqual(one.stdout, "1\n")
+        if len(os.sched_getaffinity(0)) >= 2:
+            two = subprocess.run([sys.executable, "-c", code],
+                                 env=dict(env, SLURM_CPUS_PER_TASK="2"),
+                                 capture_output=True, text=True, check=True)
+            self.assertEqual(two.stdout, "2\n")
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -294,6 +294,23 @@ TEST(RunWarnings, TheStandsFaultsAreNamedWithTheirYearsAndLikelyCause) {
   }
 }
 
+// A spinup whose last test passed but was not yet confirmed when it reached
+// its maximum years has not converged either, and says which it was.
+TEST(RunWarnings, ASpinupStoppedBeforeItsConfirmingTestSaysSo) {
+  FixtureDir site;
+  const pindor::run_result r = run_quietly(site.inputs(
+      {{"time.spinup", "1"}, {"time.maxspinyears", "600"}, {"epc.whole_plant_mortality", "3"}}));
+  ASSERT_EQ(r.status, 0) << r.messages;
+  EXPECT_NE(r.warnings.find("warning: the spinup stopped after 600 years, at its maximum of 600 "
+                            "(time.maxspinyears), before the test that confirms its steady state: "
+                            "the soil carbon trend of its last test is "),
+            std::string::npos)
+      << r.warnings;
+  EXPECT_FALSE(r.spinup_converged);
+  EXPECT_LT(std::fabs(r.spinup_soilc_trend), r.spinup_tolerance);
+  EXPECT_EQ(r.diagnostics, (std::vector<std::string>{"dead_stand", "spinup_not_converged"}));
+}
+
 // A spinup that reaches the steady state of a dead stand says so; its
 // verdict is in the result and in the run record, beside its warnings.
 TEST(RunWarnings, ASpinupConvergedOnADeadStandSaysSo) {

@@ -28,6 +28,10 @@ struct batch_options {
   int shard = 0;                  // the rows shard, shard + shards, ... (from 0)
   int shards = 1;
   bool resume = false;  // skip the runs already complete, run the rest
+  // The initialization files every row runs in turn, each from the restart
+  // record of the one before (--chain); empty: the manifest's init or chain
+  // column.
+  std::vector<std::filesystem::path> chain;
   keep_files keep = keep_files::all;
   std::filesystem::path dataset;  // "": none; else written at the end, before files are removed
   output_file_kind dataset_kind = output_file_kind::annual_average;
@@ -55,7 +59,8 @@ struct planned_run;
 // Plans the runs of the manifest with their outputs under out (absolute);
 // false after printing every refusal.
 bool plan_batch(const std::filesystem::path& manifest, const std::filesystem::path& out,
-                std::vector<planned_run>& runs);
+                std::vector<planned_run>& runs,
+                const std::vector<std::filesystem::path>& chain = {});
 
 // Runs a manifest (or its shard); the exit status: 0 when every run is
 // complete, 1 otherwise. Progress, failures and the summary go to standard

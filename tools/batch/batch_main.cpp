@@ -24,14 +24,14 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
-    "usage: pindor-batch MANIFEST [--jobs N] [--shard I/N] [--resume] [--out DIR]\n"
-    "                    [--keep all|restart|none] [--dataset FILE [OUTPUT]]\n"
+    "usage: pindor-batch MANIFEST [--chain A.ini,B.ini...] [--jobs N] [--shard I/N] [--resume]\n"
+    "                    [--out DIR] [--keep all|restart|none] [--dataset FILE [OUTPUT]]\n"
     "                    [--export csv|netcdf]\n"
     "       pindor-batch merge DIR...\n"
     "       pindor-batch dataset DIR -o FILE [OUTPUT] [--manifest MANIFEST]\n"
     "       pindor-batch slurm MANIFEST --tasks N [--cpus-per-task C] [--partition P]\n"
-    "                          [--out DIR] [--keep K] [--export F] [--submit]\n"
-    "                          [-- SBATCH_OPTION...]\n"
+    "                          [--chain A.ini,B.ini...] [--out DIR] [--keep K] [--export F]\n"
+    "                          [--submit] [-- SBATCH_OPTION...]\n"
     "       pindor-batch --help | --version\n";
 
 constexpr const char* kHelp =
@@ -44,7 +44,14 @@ constexpr const char* kHelp =
     "`pindor INIT --set NAME=VALUE ...` would, and writes its outputs into DIR/<id>/\n"
     "under the base name of its output prefix.\n"
     "\n"
-    "  --jobs N       runs at once (default: one per core)\n"
+    "  --chain A.ini,B.ini,...\n"
+    "                 each row runs A.ini, then B.ini from A's restart record, ... with\n"
+    "                 the row's settings, all in DIR/<id>/ (the manifest then has no\n"
+    "                 init column; a chain column names a row's own chain, relative to\n"
+    "                 the manifest). A failed run fails the row; the rest are not run.\n"
+    "                 --resume runs a chain not recorded complete again from its start.\n"
+    "  --jobs N       runs at once (default: the CPUs this process may use, as its\n"
+    "                 affinity mask, its cgroup's CPU quota and SLURM_CPUS_PER_TASK say)\n"
     "  --shard I/N    only the rows I, I+N, I+2N, ... (from 0), for N jobs\n"
     "  --resume       skip the runs that are complete, run the others again\n"
     "  --out DIR      the output directory (default: the manifest's name with _runs)\n"
@@ -120,6 +127,26 @@ bool parse_count(const char* option, const std::string& text, int& value) {
   return false;
 }
 
+// --chain A.ini,B.ini,...: the initialization files, absolute.
+bool parse_chain(const std::string& text, std::vector<fs::path>& chain) {
+  if (!chain.empty()) {
+    usage_error("--chain is given twice");
+    return false;
+  }
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t end = std::min(text.find(',', start), text.size());
+    const std::string name = text.substr(start, end - start);
+    if (name.empty()) {
+      usage_error("--chain takes initialization files separated by commas, not \"" + text + "\"");
+      return false;
+    }
+    chain.push_back(fs::absolute(name).lexically_normal());
+    start = end + 1;
+  }
+  return true;
+}
+
 int batch_command(int argc, char** argv) {
   batch_options o;
   bool kind_given = false;
@@ -132,10 +159,13 @@ int batch_command(int argc, char** argv) {
     } else if (parse_output_kind(arg, o.dataset_kind)) {
       kind_given = true;
     } else if (arg == "--jobs" || arg == "--shard" || arg == "--out" || arg == "--keep" ||
-               arg == "--dataset" || arg == "--export") {
+               arg == "--dataset" || arg == "--export" || arg == "--chain") {
       if (!option_value(argc, argv, i, value))
         return 1;
-      if (arg == "--out") {
+      if (arg == "--chain") {
+        if (!parse_chain(value, o.chain))
+          return 1;
+      } else if (arg == "--out") {
         o.out_dir = value;
       } else if (arg == "--dataset") {
         o.dataset = value;
@@ -254,6 +284,7 @@ fs::path this_program(const char* argv0) {
 int slurm_command(int argc, char** argv) {
   slurm_job job;
   std::string out, manifest;
+  std::vector<fs::path> chain;
   bool submit = false;
   job.tasks = 0;
   for (int i = 2; i < argc; ++i) {
@@ -279,7 +310,7 @@ int slurm_command(int argc, char** argv) {
       }
       job.task_options.insert(job.task_options.end(), {arg, value});
     } else if (arg == "--tasks" || arg == "--cpus-per-task" || arg == "--partition" ||
-               arg == "--out") {
+               arg == "--out" || arg == "--chain") {
       if (!option_value(argc, argv, i, value))
         return 1;
       if (arg == "--tasks" && !parse_count("--tasks", value, job.tasks))
@@ -290,6 +321,8 @@ int slurm_command(int argc, char** argv) {
         job.partition = value;
       if (arg == "--out")
         out = value;
+      if (arg == "--chain" && !parse_chain(value, chain))
+        return 1;
     } else if (arg.size() > 1 && arg[0] == '-') {
       usage_error("unknown option " + arg + " (sbatch's options go after --)");
       return 1;
@@ -318,8 +351,9 @@ int slurm_command(int argc, char** argv) {
 
   // The manifest is checked here, before anything is queued.
   std::vector<planned_run> runs;
-  if (!plan_batch(manifest, job.out_dir, runs))
+  if (!plan_batch(manifest, job.out_dir, runs, chain))
     return 1;
+  for (const fs::path& init : chain) job.chain += (job.chain.empty() ? "" : ",") + init.string();
   std::string script;
   if (const std::string why = sbatch_script(job, script); !why.empty()) {
     std::fprintf(stderr, "Error: %s\n", why.c_str());
@@ -333,7 +367,7 @@ int slurm_command(int argc, char** argv) {
                  ec.message().c_str());
     return 1;
   }
-  if (const std::string why = write_batch_record(job.out_dir, job.manifest); !why.empty()) {
+  if (const std::string why = write_batch_record(job.out_dir, job.manifest, chain); !why.empty()) {
     std::fprintf(stderr, "Error: %s\n", why.c_str());
     return 1;
   }
@@ -369,6 +403,7 @@ int batch_main(int argc, char** argv) {
                                                                    {"--cpus-per-task", true},
                                                                    {"--partition", true},
                                                                    {"--out", true},
+                                                                   {"--chain", true},
                                                                    {"--keep", true},
                                                                    {"--export", true},
                                                                    {"--submit"}},
@@ -378,6 +413,7 @@ int batch_main(int argc, char** argv) {
                                                                    {"--shard", true},
                                                                    {"--out", true},
                                                                    {"--resume"},
+                                                                   {"--chain", true},
                                                                    {"--keep", true},
                                                                    {"--dataset", true},
                                                                    {"--export", true},

@@ -233,17 +233,70 @@ class signal_watch {
   std::thread watcher_;
 };
 
+// The run of a row after run (in its chain), or nullptr after the last.
+const planned_run* next_run(const planned_run& row, const planned_run& run) {
+  if (&run == &row)
+    return row.next.empty() ? nullptr : &row.next.front();
+  const std::size_t k = static_cast<std::size_t>(&run - row.next.data()) + 1;
+  return k < row.next.size() ? &row.next[k] : nullptr;
+}
+
+// The annual text file of a row: that of its last run.
+fs::path annual_text(const planned_run& row) {
+  const planned_run& last = last_run(row);
+  return last.run_dir / (last.prefix_base + "_ann.txt");
+}
+
+// Runs a row: its one run, or the runs of its chain in turn until one
+// fails (the rest are not run). The status of a chain is that of its
+// failed run, or of the last; the spinup's figures are those of its spinup;
+// a message is led by the name of its run's initialization file.
+run_status run_row(const planned_run& row, pindor::met_cache& cache, const batch_options& o,
+                   const std::atomic<bool>& cancel) {
+  if (row.next.empty())
+    return run_one(row, cache, o, cancel);
+  // What an earlier attempt of the later runs left is removed first, so that
+  // a chain that stops early leaves none of it.
+  for (const planned_run& later : row.next) {
+    pindor::run_inputs inputs;
+    if (pindor::read_inputs(later.init_name, later.settings, later.init_dir, inputs).empty())
+      remove_outputs(later, inputs);
+  }
+  run_status row_status;
+  double wall = 0.0;
+  for (const planned_run* p = &row; p != nullptr; p = next_run(row, *p)) {
+    run_status s = run_one(*p, cache, o, cancel);
+    wall += s.wall_seconds;
+    if (s.spinup) {
+      row_status.spinup = true;
+      row_status.spinup_years = s.spinup_years;
+      row_status.spinup_trend = s.spinup_trend;
+    }
+    row_status.id = s.id;
+    row_status.ok = s.ok;
+    row_status.exit_status = s.exit_status;
+    if (!s.message.empty())
+      row_status.message = p->init_name + ": " + s.message;
+    if (!s.ok)
+      break;
+  }
+  row_status.wall_seconds = wall;
+  return row_status;
+}
+
 // Removes the files of the runs that --keep does not keep, and a run's
 // directory when nothing is left in it.
 void remove_unkept(const std::vector<const planned_run*>& runs, keep_files keep) {
-  for (const planned_run* p : runs) {
-    pindor::run_inputs inputs;
-    if (!pindor::read_inputs(p->init_name, p->settings, p->init_dir, inputs).empty())
-      continue;  // nothing is removed where the inputs are not known
-    remove_outputs(*p, inputs, keep == keep_files::restart);
+  for (const planned_run* row : runs) {
+    for (const planned_run* p = row; p != nullptr; p = next_run(*row, *p)) {
+      pindor::run_inputs inputs;
+      if (!pindor::read_inputs(p->init_name, p->settings, p->init_dir, inputs).empty())
+        continue;  // nothing is removed where the inputs are not known
+      remove_outputs(*p, inputs, keep == keep_files::restart);
+    }
     std::error_code ec;
-    if (fs::is_empty(p->run_dir, ec) && !ec)
-      fs::remove(p->run_dir, ec);
+    if (fs::is_empty(row->run_dir, ec) && !ec)
+      fs::remove(row->run_dir, ec);
   }
 }
 
@@ -324,7 +377,8 @@ void print_all(const std::vector<std::string>& lines, const char* lead) {
     std::fprintf(stderr, "%s... and %zu more\n", lead, lines.size() - kMostShown);
 }
 
-bool plan_batch(const fs::path& manifest, const fs::path& out, std::vector<planned_run>& runs) {
+bool plan_batch(const fs::path& manifest, const fs::path& out, std::vector<planned_run>& runs,
+                const std::vector<fs::path>& chain) {
   std::vector<std::string> refusals;
   for (unsigned char c : out.string()) {
     if (std::isspace(c)) {
@@ -334,7 +388,7 @@ bool plan_batch(const fs::path& manifest, const fs::path& out, std::vector<plann
     }
   }
   if (refusals.empty())
-    refusals = plan_runs(manifest, out, runs);
+    refusals = plan_runs(manifest, out, runs, chain);
   print_all(refusals, "Error: ");
   return refusals.empty();
 }
@@ -342,7 +396,7 @@ bool plan_batch(const fs::path& manifest, const fs::path& out, std::vector<plann
 int run_batch(const batch_options& o) {
   const fs::path out = absolute_dir(o.out_dir.empty() ? default_out_dir(o.manifest) : o.out_dir);
   std::vector<planned_run> runs;
-  if (!plan_batch(o.manifest, out, runs)) {
+  if (!plan_batch(o.manifest, out, runs, o.chain)) {
     std::fprintf(stderr, "pindor-batch: nothing was run\n");
     return 1;
   }
@@ -355,9 +409,11 @@ int run_batch(const batch_options& o) {
   const fs::path status_path = out / ("status" + suffix + ".csv");
   const fs::path annual_path = out / ("annual" + suffix + ".csv");
   std::vector<pindor::named_file> reads;
-  for (const planned_run* p : mine) {
-    reads.insert(reads.end(), p->reads.begin(), p->reads.end());
-    reads.push_back({"annual text file", (p->run_dir / (p->prefix_base + "_ann.txt")).string()});
+  for (const planned_run* row : mine) {
+    for (const planned_run* p = row; p != nullptr; p = next_run(*row, *p)) {
+      reads.insert(reads.end(), p->reads.begin(), p->reads.end());
+      reads.push_back({"annual text file", (p->run_dir / (p->prefix_base + "_ann.txt")).string()});
+    }
   }
   if (const std::string clash =
           pindor::file_clash(reads, {{"status table", status_path.string()},
@@ -374,7 +430,7 @@ int run_batch(const batch_options& o) {
                  ec.message().c_str());
     return 1;
   }
-  if (const std::string why = write_batch_record(out, o.manifest); !why.empty()) {
+  if (const std::string why = write_batch_record(out, o.manifest, o.chain); !why.empty()) {
     std::fprintf(stderr, "Error: %s\n", why.c_str());
     return 1;
   }
@@ -394,11 +450,13 @@ int run_batch(const batch_options& o) {
   std::map<std::string, fs::path> annual_files;
   for (const planned_run* p : mine) {
     const auto line = earlier.last.find(p->id);
-    if (line != earlier.last.end() && line->second.ok &&
-        pindor::run_record_complete((p->run_dir / p->prefix_base).string(), p->init_dir,
-                                    {&p->settings, true})
-            .empty())
-      annual_files[p->id] = p->run_dir / (p->prefix_base + "_ann.txt");
+    bool complete = line != earlier.last.end() && line->second.ok;
+    for (const planned_run* r = p; complete && r != nullptr; r = next_run(*p, *r))
+      complete = pindor::run_record_complete((r->run_dir / r->prefix_base).string(), r->init_dir,
+                                             {&r->settings, true})
+                     .empty();
+    if (complete)
+      annual_files[p->id] = annual_text(*p);
     else
       todo.push_back(p);
   }
@@ -419,7 +477,7 @@ int run_batch(const batch_options& o) {
     for (std::size_t i; !stop && !signals.cancel && (i = next++) < todo.size();) {
       run_status s;
       try {
-        s = run_one(*todo[i], cache, o, signals.cancel);
+        s = run_row(*todo[i], cache, o, signals.cancel);
       } catch (const std::exception& e) {  // out of memory, most likely
         s.id = todo[i]->id;
         s.message = std::string("Error: ") + e.what();
@@ -429,14 +487,14 @@ int run_batch(const batch_options& o) {
       const std::lock_guard<std::mutex> lock(results_mutex);
       (s.ok ? ok : failed) += 1;
       if (s.ok)
-        annual_files[s.id] = todo[i]->run_dir / (todo[i]->prefix_base + "_ann.txt");
+        annual_files[s.id] = annual_text(*todo[i]);
       if (!why.empty() && status_error.empty()) {
         status_error = why;
         stop = true;  // runs whose end cannot be recorded would only be run again
       }
     }
   };
-  unsigned threads = o.jobs != 0 ? o.jobs : std::max(1U, std::thread::hardware_concurrency());
+  unsigned threads = o.jobs != 0 ? o.jobs : pindor::default_workers();
   threads = static_cast<unsigned>(std::min<std::size_t>(threads, todo.size()));
   std::vector<std::thread> pool;
   for (unsigned t = 0; t < threads; ++t) {
@@ -479,6 +537,7 @@ int run_batch(const batch_options& o) {
     d.dir = out;
     d.file = o.dataset;
     d.manifest = o.manifest;
+    d.chain = o.chain;
     d.kind = o.dataset_kind;
     d.history = o.history;
     dataset_ok = write_dataset(d) == 0;

@@ -105,7 +105,7 @@ std::vector<std::string> parameter_columns(const fs::path& manifest) {
   std::vector<std::string> columns, values;
   split_csv_line(line, values);
   for (const std::string& c : values)
-    if (c != "id" && c != "init")
+    if (c != "id" && c != "init" && c != "chain")
       columns.push_back(c);
   return columns;
 }
@@ -229,13 +229,18 @@ void put_strings(nc_writer& nc, int var, const std::vector<std::string>& texts) 
 
 }  // namespace
 
-std::string write_batch_record(const fs::path& out, const fs::path& manifest) {
+std::string write_batch_record(const fs::path& out, const fs::path& manifest,
+                               const std::vector<fs::path>& chain) {
   std::string sha;
   if (!pindor::sha256_file(manifest.string(), sha))
     return "cannot read the manifest " + manifest.string();
   nlohmann::ordered_json j;
   j["manifest"] = fs::absolute(manifest).lexically_normal().string();
   j["manifest_sha256"] = sha;
+  if (!chain.empty()) {
+    j["chain"] = nlohmann::ordered_json::array();
+    for (const fs::path& init : chain) j["chain"].push_back(init.string());
+  }
   return pindor::write_whole_file((out / kBatchRecordName).string(), j.dump(2) + "\n");
 }
 
@@ -249,6 +254,7 @@ int write_dataset(const dataset_options& o) {
   if (!fs::is_directory(dir, ec))
     return fail("the batch directory " + o.dir.string() + " does not exist");
   fs::path manifest = o.manifest;
+  std::vector<fs::path> chain = o.chain;
   std::string recorded_sha;
   if (manifest.empty()) {
     const fs::path record = dir / kBatchRecordName;
@@ -257,6 +263,8 @@ int write_dataset(const dataset_options& o) {
       const nlohmann::json j = nlohmann::json::parse(in);
       manifest = j.at("manifest").get<std::string>();
       recorded_sha = j.at("manifest_sha256").get<std::string>();
+      if (j.contains("chain"))
+        for (const auto& init : j.at("chain")) chain.emplace_back(init.get<std::string>());
     } catch (const nlohmann::json::exception&) {
       return fail(record.string() +
                   " does not name the batch's manifest (a batch of an earlier version): name it "
@@ -272,8 +280,15 @@ int write_dataset(const dataset_options& o) {
                 " has changed since the batch ran: its runs are not those of the directory");
 
   std::vector<planned_run> runs;
-  if (!plan_batch(manifest, dir, runs))
+  if (!plan_batch(manifest, dir, runs, chain))
     return 1;
+  // A chain's row holds the outputs of its last run.
+  for (planned_run& p : runs) {
+    if (!p.next.empty()) {
+      planned_run last = std::move(p.next.back());
+      p = std::move(last);
+    }
+  }
   // The dataset must be none of the batch's files: not the manifest, not in
   // a run's directory, not one of the tables.
   const fs::path file = fs::absolute(o.file).lexically_normal();

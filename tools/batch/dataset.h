@@ -15,15 +15,18 @@ namespace pindor_batch {
 // The file in a batch's output directory that names its manifest.
 inline constexpr const char* kBatchRecordName = "batch.json";
 
-// Writes OUT/batch.json: the manifest's absolute path and SHA-256, so that
-// the dataset of OUT finds the manifest it was run from. "" or why not.
+// Writes OUT/batch.json: the manifest's absolute path and SHA-256 (and the
+// chain of --chain), so that the dataset of OUT finds the manifest it was
+// run from. "" or why not.
 std::string write_batch_record(const std::filesystem::path& out,
-                               const std::filesystem::path& manifest);
+                               const std::filesystem::path& manifest,
+                               const std::vector<std::filesystem::path>& chain = {});
 
 struct dataset_options {
-  std::filesystem::path dir;       // the batch's output directory
-  std::filesystem::path file;      // the dataset to write
-  std::filesystem::path manifest;  // "": the one DIR/batch.json names
+  std::filesystem::path dir;                 // the batch's output directory
+  std::filesystem::path file;                // the dataset to write
+  std::filesystem::path manifest;            // "": the one DIR/batch.json names
+  std::vector<std::filesystem::path> chain;  // with manifest: its --chain
   output_file_kind kind = output_file_kind::annual_average;
   std::string history;  // the history attribute's line
 };

@@ -30,7 +30,15 @@ struct planned_run {
   std::string prefix_base;   // base name of the output prefix, P of run_dir/P.dayout
   std::string restart_base;  // base name of the output restart file, "" if none is written
   std::vector<pindor::named_file> reads;  // the files the run reads, by absolute names
+  // The later runs of the row's chain, each from the restart record of the
+  // one before, in the same directory; empty for a row of one run.
+  std::vector<planned_run> next;
 };
+
+// The last run of a row: itself, or the last of its chain.
+inline const planned_run& last_run(const planned_run& run) {
+  return run.next.empty() ? run : run.next.back();
+}
 
 // The files that a planned run writes: those of the run itself, then its
 // messages and warnings (P.stdout, P.stderr), by absolute names.
@@ -41,9 +49,17 @@ std::vector<pindor::named_file> files_written(const planned_run& run,
 // absolute path). Returns the refusals, each a sentence that names the line
 // and column; none when every row can run. A row whose outputs (see
 // files_written) are files it reads, or one another, is refused.
+//
+// A row runs a chain when chain names initialization files (absolute; the
+// manifest then has no init column) or when the manifest has a chain column
+// (names separated by commas, relative to the manifest): each run of the
+// chain gets the row's settings, every run but the last must write a restart
+// record and every run but the first read one, which is set to the record
+// of the run before it.
 std::vector<std::string> plan_runs(const std::filesystem::path& manifest,
                                    const std::filesystem::path& out_dir,
-                                   std::vector<planned_run>& runs);
+                                   std::vector<planned_run>& runs,
+                                   const std::vector<std::filesystem::path>& chain = {});
 
 // "" when id can name a directory: letters, digits, '.', '_' and '-', not
 // starting with '.'; otherwise why not.

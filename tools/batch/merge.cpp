@@ -22,21 +22,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The annual text file of the run in run_dir, found by its run record
-// (P.run.json beside P_ann.txt); "" when there is not exactly one record.
+// The annual text file of the row in run_dir, found by its run record
+// (P.run.json beside P_ann.txt): of a chain's records, the one written last
+// (its last run's); "" when there is none.
 fs::path annual_text_of(const fs::path& run_dir) {
   fs::path found;
-  int records = 0;
+  fs::file_time_type newest = fs::file_time_type::min();
   std::error_code ec;
   const std::string suffix = ".run.json";
   for (const fs::directory_entry& e : fs::directory_iterator(run_dir, ec)) {
     const std::string name = e.path().filename().string();
-    if (name.size() > suffix.size() && name.ends_with(suffix)) {
+    const fs::file_time_type written = e.last_write_time(ec);
+    if (name.size() > suffix.size() && name.ends_with(suffix) && !ec && written >= newest) {
       found = run_dir / (name.substr(0, name.size() - suffix.size()) + "_ann.txt");
-      ++records;
+      newest = written;
     }
   }
-  return records == 1 ? found : fs::path();
+  return found;
 }
 
 // Holds the lock of a status table that a batch may be appending to, so that

@@ -67,7 +67,8 @@ std::string sbatch_script(const slurm_job& job, std::string& script) {
         {"the manifest", job.manifest.string()},
         {"the output directory", out},
         {"the job name", job.job_name},
-        {"the partition", job.partition}}) {
+        {"the partition", job.partition},
+        {"the chain", job.chain}}) {
     if (std::string why = check_line_text(what, text); !why.empty())
       return why;
   }
@@ -102,7 +103,9 @@ std::string sbatch_script(const slurm_job& job, std::string& script) {
     script += "\n";
   }
   script += "exec " + shell_quoted(job.program.string()) + " " +
-            shell_quoted(job.manifest.string()) + " --shard \"$SLURM_ARRAY_TASK_ID/" + n +
+            shell_quoted(job.manifest.string()) +
+            (job.chain.empty() ? "" : " --chain " + shell_quoted(job.chain)) +
+            " --shard \"$SLURM_ARRAY_TASK_ID/" + n +
             "\" --jobs \"${SLURM_CPUS_PER_TASK:-1}\" --resume --out " + shell_quoted(out);
   for (const std::string& word : job.task_options) script += " " + shell_quoted(word);
   script += "\n";

@@ -19,6 +19,7 @@ struct slurm_job {
   std::string job_name;
   std::string partition;                    // "" for the cluster's default
   std::vector<std::string> sbatch_options;  // more options, each a word of sbatch's command line
+  std::string chain;                        // --chain of every task, "" for none
   std::vector<std::string> task_options;    // more words of each task's pindor-batch (--keep none)
 };
 

@@ -1,10 +1,8 @@
 // pindor-batch end to end: the real program on manifests over the driver
 // site, its outputs against single runs of pindor, its tables, a batch killed
 // midway and resumed, shards and their merge, and the Slurm script's tasks.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -18,13 +16,12 @@
 #include "batch_support.h"
 #include "csv.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
 using batch_test::first_difference;
 using batch_test::lines_of;
+using batch_test::start_batch;
 using batch_test::Workplace;
 
 const char* const kStatusHeader =
@@ -220,14 +217,14 @@ TEST(PindorBatch, RefusesABadManifestBeforeAnyRunStarts) {
 
 TEST(PindorBatch, RefusesBadArguments) {
   const char* const usage =
-      "usage: pindor-batch MANIFEST [--jobs N] [--shard I/N] [--resume] [--out DIR]\n"
-      "                    [--keep all|restart|none] [--dataset FILE [OUTPUT]]\n"
+      "usage: pindor-batch MANIFEST [--chain A.ini,B.ini...] [--jobs N] [--shard I/N] [--resume]\n"
+      "                    [--out DIR] [--keep all|restart|none] [--dataset FILE [OUTPUT]]\n"
       "                    [--export csv|netcdf]\n"
       "       pindor-batch merge DIR...\n"
       "       pindor-batch dataset DIR -o FILE [OUTPUT] [--manifest MANIFEST]\n"
       "       pindor-batch slurm MANIFEST --tasks N [--cpus-per-task C] [--partition P]\n"
-      "                          [--out DIR] [--keep K] [--export F] [--submit]\n"
-      "                          [-- SBATCH_OPTION...]\n"
+      "                          [--chain A.ini,B.ini...] [--out DIR] [--keep K] [--export F]\n"
+      "                          [--submit] [-- SBATCH_OPTION...]\n"
       "       pindor-batch --help | --version\n";
   const struct {
     const char* args;
@@ -264,23 +261,6 @@ TEST(PindorBatch, RefusesBadArguments) {
   }
 }
 
-// Starts pindor-batch with the arguments, its output streams closed off.
-pid_t start_batch(const std::vector<std::string>& args) {
-  std::vector<std::string> words = {PINDOR_BATCH_BINARY};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
 TEST(PindorBatch, ResumeAfterAKillCompletesTheRestAndRecordsEveryRunOnce) {
   Workplace w;
   std::vector<Row> rows;
@@ -293,15 +273,9 @@ TEST(PindorBatch, ResumeAfterAKillCompletesTheRestAndRecordsEveryRunOnce) {
   w.write("m.csv", manifest({"epc.leaf_cn", "met.file", "time.metyears", "time.simyears"}, rows));
 
   // Killed once the first runs have their lines.
-  const pid_t pid = start_batch({w.path("m.csv"), "--jobs", "1", "--out", w.path("out")});
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (lines_of(w.read("out/status.csv")).size() < 1 + 3 &&
-         std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  ASSERT_EQ(kill(pid, SIGKILL), 0);
-  int st = 0;
-  ASSERT_EQ(waitpid(pid, &st, 0), pid);
-  ASSERT_TRUE(WIFSIGNALED(st)) << "the batch ended before it was killed";
+  ASSERT_TRUE(batch_test::kill_batch_after({w.path("m.csv"), "--jobs", "1", "--out", w.path("out")},
+                                           w.path("out/status.csv"), 3))
+      << "the batch ended before it was killed";
   const std::size_t recorded = lines_of(w.read("out/status.csv")).size() - 1;
   ASSERT_LT(recorded, rows.size()) << "every run ended before the kill";
 

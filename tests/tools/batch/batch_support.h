@@ -3,13 +3,21 @@
 // and pindor run there.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "test_support.h"
+
+extern char** environ;
 
 namespace batch_test {
 
@@ -81,6 +89,39 @@ inline std::string first_difference(const fs::path& a, const fs::path& b) {
     }
   }
   return "";
+}
+
+// Starts pindor-batch with the arguments, its output streams closed off.
+inline pid_t start_batch(const std::vector<std::string>& args) {
+  std::vector<std::string> words = {PINDOR_BATCH_BINARY};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+// Runs pindor-batch with the arguments and kills it (SIGKILL) once its
+// status table at status holds lines runs' lines; true when it was killed
+// before it ended.
+inline bool kill_batch_after(const std::vector<std::string>& args, const std::string& status,
+                             std::size_t lines) {
+  const pid_t pid = start_batch(args);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (lines_of(pindor_test::read_file(status)).size() < 1 + lines &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(kill(pid, SIGKILL), 0);
+  int st = 0;
+  EXPECT_EQ(waitpid(pid, &st, 0), pid);
+  return WIFSIGNALED(st);
 }
 
 }  // namespace batch_test
