@@ -138,7 +138,7 @@ def _table(pieces, names, coords):
 
 
 def run_many(runs, client=None, jobs=None, *, base=None, reduce=None, errors="raise",
-             **options):
+             progress=False, **options):
     """Runs many runs and returns what each gives, in their order.
 
     runs: Run objects, or dicts of parameter values applied to a copy of
@@ -163,6 +163,8 @@ def run_many(runs, client=None, jobs=None, *, base=None, reduce=None, errors="ra
     errors: "raise" raises the first failure (RunError); "keep" gives the
         RunError in the place of a failed run's result (in a reduced Dataset:
         NaN rows, status "failed" and the message in its variable message).
+    progress: True shows a progress bar of the runs on standard error (tqdm;
+        on a Dask client, Dask's own progress display).
     options: passed to Run.run (daily=, monthly=, annual_average=, annual=,
         restart=, files=, and on local threads cancel=); echo is not taken.
     On local threads, Ctrl-C (or the failure that raises) stops the running
@@ -189,9 +191,17 @@ def run_many(runs, client=None, jobs=None, *, base=None, reduce=None, errors="ra
     if client is not None:
         futures = client.map(_run_one, runs, options=options, reduce=reduce, keep_errors=keep,
                              pure=False)
+        if progress:
+            from distributed import progress as dask_progress
+
+            dask_progress(futures)
         pieces = client.gather(futures)
     elif (jobs or _pindor.default_workers()) == 1 or len(runs) <= 1:
-        pieces = [_run_one(r, options, reduce, keep) for r in runs]
+        with _bar(progress, len(runs)) as bar:
+            pieces = []
+            for r in runs:
+                pieces.append(_run_one(r, options, reduce, keep))
+                bar.update(1)
     else:
         # Ctrl-C (or any failure that ends the batch) cancels the running
         # runs, which stop at their next simulated year, and starts no other.
@@ -199,7 +209,11 @@ def run_many(runs, client=None, jobs=None, *, base=None, reduce=None, errors="ra
         options = dict(options, cancel=cancel)
         pool = ThreadPoolExecutor(max_workers=jobs or _pindor.default_workers())
         try:
-            pieces = list(pool.map(lambda r: _run_one(r, options, reduce, keep), runs))
+            with _bar(progress, len(runs)) as bar:
+                futures = [pool.submit(_run_one, r, options, reduce, keep) for r in runs]
+                for f in futures:
+                    f.add_done_callback(lambda _: bar.update(1))
+                pieces = [f.result() for f in futures]  # the first failure in order raises
         except BaseException:
             cancel.set()
             pool.shutdown(wait=True, cancel_futures=True)
@@ -208,6 +222,13 @@ def run_many(runs, client=None, jobs=None, *, base=None, reduce=None, errors="ra
     if names is None:
         return pieces
     return _table(pieces, names, _parameter_coordinates(runs, given))
+
+
+def _bar(shown, total):
+    """A progress bar of total runs on standard error, or one that shows nothing."""
+    from tqdm import tqdm
+
+    return tqdm(total=total, disable=not shown, unit="run", desc="pindor runs")
 
 
 def _on_base(base, values):

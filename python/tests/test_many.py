@@ -127,5 +127,25 @@ class DefaultWorkers(unittest.TestCase):
             self.assertEqual(two.stdout, "2\n")
 
 
+class Progress(unittest.TestCase):
+    """progress=True shows a bar on standard error and gives the same results."""
+
+    def test_a_bar_counts_the_runs(self):
+        import contextlib
+        import io
+
+        with ExamplesDir():
+            base = pindor.read("enf_oakridge.ini", set={"time.simyears": 2})
+            base.met = base.met
+        runs = [base.copy(set=v) for v in VALUES[:5]]
+        quiet = pindor.run_many(runs, jobs=3)
+        for jobs in (1, 3):
+            shown = io.StringIO()
+            with contextlib.redirect_stderr(shown):
+                results = pindor.run_many(runs, jobs=jobs, progress=True)
+            self.assertIn("5/5", shown.getvalue())
+            self.assertEqual([outputs(r) for r in results], [outputs(r) for r in quiet])
+
+
 if __name__ == "__main__":
     unittest.main()

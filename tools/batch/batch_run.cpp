@@ -317,21 +317,26 @@ class reporter {
  public:
   explicit reporter(std::size_t total) : total_(total), terminal_(isatty(STDERR_FILENO) == 1) {}
 
+  // A run has ended: its failure is told, then the progress: on a terminal
+  // a line rewritten in place, otherwise (a log) a line every kLogSeconds.
   void finished(const run_status& s) {
     const std::lock_guard<std::mutex> lock(mutex_);
     ++done_;
     if (!s.ok) {
+      ++failed_;
       clear_line();
       std::fprintf(stderr, "pindor-batch: run %s failed: %s\n", s.id.c_str(), s.message.c_str());
     }
-    if (terminal_) {
-      const double elapsed = seconds_since(start_);
-      const double rate = elapsed > 0 ? static_cast<double>(done_) / elapsed : 0.0;
-      std::fprintf(
-          stderr, "\r%zu/%zu runs done, %.1f runs/s, about %s left\x1b[K", done_, total_, rate,
-          duration_text(rate > 0 ? static_cast<double>(total_ - done_) / rate : 0.0).c_str());
-      std::fflush(stderr);
-    }
+    const double elapsed = seconds_since(start_);
+    if (!terminal_ && (elapsed < logged_ + kLogSeconds || done_ == total_))
+      return;
+    logged_ = elapsed;
+    const double rate = elapsed > 0 ? static_cast<double>(done_) / elapsed : 0.0;
+    std::fprintf(stderr, "%s%zu/%zu runs done, %zu failed, %.1f runs/s, about %s left%s",
+                 terminal_ ? "\r" : "pindor-batch: ", done_, total_, failed_, rate,
+                 duration_text(rate > 0 ? static_cast<double>(total_ - done_) / rate : 0.0).c_str(),
+                 terminal_ ? "\x1b[K" : "\n");
+    std::fflush(stderr);
   }
 
   void clear_line() {
@@ -344,7 +349,10 @@ class reporter {
  private:
   std::mutex mutex_;
   std::size_t total_;
+  static constexpr double kLogSeconds = 5.0;
   std::size_t done_ = 0;
+  std::size_t failed_ = 0;
+  double logged_ = 0.0;  // s, when the last line went to the log
   bool terminal_;
   clock_type::time_point start_ = clock_type::now();
 };
