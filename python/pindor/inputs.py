@@ -88,27 +88,43 @@ def _settings(values):
     return [(name, _setting_text(name, value)) for name, value in dict(values).items()]
 
 
-def read(path, set=None):
+def read(path, set=None, base_dir=None):
     """The inputs of a run from its initialization file (and the epc file it
     names), with the values of set applied in order, as the command line's
     --set applies them: a dict of parameter names and values, e.g.
     {"epc.leaf_cn": 35, "site.lat": -36.0, "output.daily_codes": ["leafc", 620]}.
-    Relative file names, the init file's own and those inside it, are taken
-    from the current directory, as the command line takes them.
-    Raises RunError when the file cannot be read or a value is refused."""
-    path = os.fspath(path)
-    base = os.getcwd()
-    error, inputs = _pindor.read_inputs(path, _settings(set or {}), base)
+    path is taken from the current directory; the relative file names inside
+    the init file from base_dir, by default the init file's own directory
+    (as pindor-batch takes them; the command line takes them from the
+    current directory).
+    Raises RunError at once when the init file cannot be read, a value is
+    refused, or a file the run needs (the epc and met files, the CO2 and
+    N-deposition files that its switches read) cannot be read or its met
+    days do not fit the header lines and years the init file gives, naming
+    the path it looked for. The input restart file is looked for when the
+    run starts: a record may be given in memory before then (run.restart =
+    spinup.restart)."""
+    given = os.fspath(path)
+    path = os.path.abspath(given)
+    base = os.path.dirname(path) if base_dir is None else os.path.abspath(os.fspath(base_dir))
+    init = os.path.relpath(path, base)
+    error, inputs = _pindor.read_inputs(init, _settings(set or {}), base)
     if error:
         raise refused(error)
     if not inputs.state()["init_present"]:
-        try:
-            with open(os.path.join(base, path), "rb"):
-                reason = "it is not a regular file"
-        except OSError as e:
-            reason = e.strerror
-        raise refused(f"the initialization file {path} cannot be read: {reason}")
-    return Run(inputs)
+        raise refused(f"the initialization file {given} cannot be read: {_unreadable(path)}")
+    run = Run(inputs)
+    run._check_files()
+    return run
+
+
+def _unreadable(path):
+    """Why the file at path cannot be read, for a message."""
+    try:
+        with open(path, "rb"):
+            return "it is not a regular file"
+    except OSError as e:
+        return e.strerror
 
 
 class Params(collections.abc.MutableMapping):
@@ -315,6 +331,38 @@ class Run:
 
     def _path(self, name):
         return os.path.join(self.base_dir, name)
+
+    def _check_files(self):
+        """Raises RunError when a file the run reads cannot be read: the epc
+        file, the met file (its days parsed, as the run parses them), and the
+        annual files that the switches read."""
+        p = self.params
+        state = self._inputs.state()
+
+        def cannot(what, name, why):
+            raise refused(f"the {what} {name} cannot be read: {why}; relative names are taken "
+                          f"from {self.base_dir}, so the file looked for is {self._path(name)}")
+
+        if not state["epc_present"]:
+            cannot("epc file", p["epc.file"], _unreadable(self._path(p["epc.file"])))
+        if self._inputs.met() is None:
+            try:
+                self._met_days()
+            except RunError as e:
+                why = str(e).removeprefix("Error: ")
+                cannot("met file", p["met.file"],
+                       f"as {p['met.header_lines']} header lines and {p['time.metyears']} years "
+                       f"of days: {why}")
+        served = {name for name, _ in state["served"]}
+        for what, file, flag, reads in (
+                ("CO2 file", "co2.file", "co2.varco2", lambda v: v != 0),
+                ("N-deposition file", "ndep.file", "ndep.doramp", lambda v: v == 1)):
+            try:
+                name, on = p[file], p[flag]
+            except RunError:
+                continue
+            if reads(on) and name not in served and not os.path.isfile(self._path(name)):
+                cannot(what, name, _unreadable(self._path(name)))
 
     def _met_days(self):
         days = self._inputs.met()

@@ -93,6 +93,43 @@ class Messages(unittest.TestCase):
                     self.assertTrue(failed.exception.messages.endswith(text + "\n"), text)
 
 
+class Reading(unittest.TestCase):
+    # Found: pindor.read("/path/to/examples/dbf_oakridge.ini") from another
+    # directory returned a Run holding 57 of the 100 parameters (the epc file
+    # was not found, and nothing said so) and failed only at run(); a wrong
+    # met header-line count passed read(), and repr(run.met) then raised.
+    # Now the names inside are taken from the init file's directory (or
+    # base_dir), and read() fails at once, naming the path it looked for.
+    def test_read_takes_names_from_the_init_files_directory_and_fails_at_once(self):
+        with ExamplesDir() as d:
+            os.chdir("outputs")  # anywhere but the examples
+            run = pindor.read(os.path.join(d.path, "dbf_oakridge.ini"))
+            self.assertEqual(run.base_dir, d.path)
+            self.assertEqual(len(run.params), len(pindor.read("../dbf_oakridge.ini").params))
+            run.run()
+            self.assertEqual(pindor.read("../dbf_oakridge.ini", base_dir=d.path).params["epc.file"],
+                             run.params["epc.file"])
+            elsewhere = os.path.join(d.path, "outputs")
+            cases = {
+                "epc file from base_dir": (dict(base_dir=elsewhere),
+                                           "Error: the epc file epc/dbf.epc cannot be read: "
+                                           "No such file or directory; relative names are taken "
+                                           f"from {elsewhere}, so the file looked for is "
+                                           f"{elsewhere}/epc/dbf.epc"),
+                "met header lines": (dict(set={"met.header_lines": 2}),
+                                     "Error: the met file met/oakridge_2000_2010.mtc cannot be "
+                                     "read: as 2 header lines and 11 years of days: "),
+                "CO2 file": (dict(set={"co2.varco2": 1, "co2.file": "co2/none.txt"}),
+                             "Error: the CO2 file co2/none.txt cannot be read: No such file"),
+            }
+            for what, (args, message) in cases.items():
+                with self.subTest(what):
+                    with self.assertRaises(pindor.RunError) as failed:
+                        pindor.read("../dbf_oakridge.ini", **args)
+                    self.assertTrue(str(failed.exception).startswith(message),
+                                    str(failed.exception))
+
+
 class Refusals(unittest.TestCase):
     # Found: run(daily=5) was taken as the code 5, and restart=bytes(584), a
     # record no run writes, was run from.

@@ -136,6 +136,15 @@ void explain_open_failure(run_context& ctx, const std::string& name, int error, 
 
 }  // namespace
 
+void skip_byte_order_mark(std::FILE* fp) {
+  const long start = std::ftell(fp);
+  unsigned char mark[3] = {};
+  if (start == 0 && std::fread(mark, 1, 3, fp) == 3 && mark[0] == 0xEF && mark[1] == 0xBB &&
+      mark[2] == 0xBF)
+    return;
+  std::fseek(fp, start < 0 ? 0 : start, SEEK_SET);
+}
+
 whole_file_target whole_file_target_of(const std::string& path) {
   struct stat st {};
   if (stat(path.c_str(), &st) != 0)
@@ -196,5 +205,7 @@ int file_open(run_context& ctx, file& target, char mode) {
       explain_open_failure(ctx, target.name, error, input);
     return 1;
   }
+  if (mode == 'i')
+    skip_byte_order_mark(target.ptr);
   return 0;
 }

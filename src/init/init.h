@@ -22,7 +22,18 @@
 // failure messages are those of 'w').
 //   target  in-out: name in, ptr out (null for 'c')
 //   mode    one of r, i, w, o, c; any other opens nothing
+//
+// One rule for the byte-order mark of every text input: a UTF-8 mark
+// (EF BB BF, which spreadsheets and some editors write) at the start of a
+// text file is skipped, as if the file began after it. file_open skips it
+// for mode 'i', scan_open_file for the files an init file names (their
+// text is read in mode 'r' too); the binary restart record is read as it
+// is.
 int file_open(run_context& ctx, file& target, char mode);
+
+// Skips a UTF-8 byte-order mark at the start of the open stream fp; any
+// other start is left in place.
+void skip_byte_order_mark(std::FILE* fp);
 
 // Where a file written whole at the run's end goes: through a link to the
 // file it names (so that the link stays), written beside that file and

@@ -441,7 +441,10 @@ int scan_open_file(run_context& ctx, const file& init, file& target, char mode) 
     msg.print("Error reading filename from %s... Exiting\n", init.name.c_str());
     return 1;
   }
-  return file_open(ctx, target, mode);
+  if (file_open(ctx, target, mode))
+    return 1;
+  skip_byte_order_mark(target.ptr);
+  return 0;
 }
 
 int scan_keyword(message_sink& msg, const file& f, const char* keyword, const char* read_error,

@@ -20,6 +20,17 @@ int time_init(message_sink& msg, const file& init, control& ctrl) {
           {{&ctrl.spinup, 'i', "Error reading spinup flag: time_init(), time_init\n"},
            {&ctrl.maxspinyears, 'i', "Error reading max spinup years: time_init(), time_init\n"}}))
     return 1;
+  // A normal run has a number of years, none or more: a negative one would
+  // run no year and pass for a complete run.
+  if (ctrl.spinup == 0 && ctrl.simyears < 0) {
+    const long at = std::ftell(init.ptr);
+    const int line = line_of_offset(init.ptr, start_year_line_end);
+    std::fseek(init.ptr, at, SEEK_SET);
+    const std::string where = line > 1 ? ", line " + std::to_string(line - 1) : "";
+    msg.print("Error: %s%s: %d simulation years; a run has 0 or more: time_init()\n",
+              init.name.c_str(), where.c_str(), ctrl.simyears);
+    return 1;
+  }
   // The calendar years of a normal run are ints.
   if (ctrl.spinup == 0 && ctrl.simyears > 0 && ctrl.simstartyear > INT_MAX - (ctrl.simyears - 1)) {
     const long at = std::ftell(init.ptr);

@@ -353,6 +353,11 @@ std::string check_value(const parameter& p, std::string_view value) {
       const double d = std::strtod(v.c_str(), &rest);
       if (v.empty() || has_white(v) || *rest != '\0' || !std::isfinite(d))
         return name + " takes a finite number (" + p.unit + "), not " + in_quotes(value);
+      // A hexadecimal number (0x1p3, which strtod takes) is refused: a value
+      // set by name is a decimal number, as a person writes it.
+      if (v.find_first_of("xX") != std::string::npos)
+        return name + " takes a decimal number (" + p.unit + "), not the hexadecimal " +
+               in_quotes(value);
       return "";
     }
     case parameter_type::word:

@@ -244,3 +244,60 @@ TEST(ToolCampaign, ARestartRecordHoldsOnlyStatesThatARunWrites) {
     EXPECT_NE(check.output.find(c.refusal), std::string::npos) << c.what << "\n" << check.output;
   }
 }
+
+// Found: time.simyears=-1 ran to exit 0 (an empty run recorded complete),
+// and epc.leaf_cn=0x1p3 was read as 8. Now a negative number of years is
+// refused with its line, and a hexadecimal value set by name is refused (in
+// the files, the readers take what the C library's %lf takes, hexadecimal
+// included, as specified).
+TEST(ToolCampaign, NegativeYearsAndHexadecimalSettingsAreRefused) {
+  const struct Case {
+    const char* set;
+    std::string said;  // on standard output or error
+  } cases[] = {
+      {"time.simyears=-1",
+       "Error: run.ini, line 15: -1 simulation years; a run has 0 or more: time_init()\n"},
+      {"epc.leaf_cn=0x1p3",
+       "Error: epc.leaf_cn takes a decimal number (kgC kgN-1), not the hexadecimal \"0x1p3\"\n"},
+  };
+  for (const Case& c : cases) {
+    Site site;
+    const pindor_test::RunResult r = site.run(std::string("--set ") + c.set + " 2>&1");
+    EXPECT_EQ(r.status, 1) << c.set;
+    EXPECT_NE(r.output.find(c.said), std::string::npos) << c.set << "\n" << r.output;
+    EXPECT_FALSE(site.exists("out/run.run.json")) << c.set;
+  }
+}
+
+// Found: a UTF-8 byte-order mark was taken by the init and met readers and
+// refused by the epc and CO2 readers, whose message showed the mark
+// invisibly (line 1 holds "\xEF\xBB\xBFECOPHYS"). Now every text reader skips
+// it: a run of files that start with one equals the run of the same files
+// without it, byte for byte.
+TEST(ToolCampaign, EveryTextReaderSkipsAByteOrderMark) {
+  const std::string mark = "\xEF\xBB\xBF";
+  auto files_of = [](Site& site) {
+    site.set("(flag) 0=constant 1=vary with file", "1");
+    site.set("(flag) do a ramped N-deposition run?", "1");
+    site.replace("ndep/none.txt", "ndep.txt");
+    site.write("co2.txt", "1925 380.0\n1926 382.0\n");
+    site.write("ndep.txt", "1925 0.0008\n1926 0.0009\n");
+  };
+  Site plain;
+  files_of(plain);
+  const pindor_test::RunResult expected = plain.run("2>/dev/null");
+  ASSERT_EQ(expected.status, 0) << expected.output;
+  for (const char* name : {"run.ini", "enf.epc", "met_1yr.mtc", "co2.txt", "ndep.txt"}) {
+    Site marked;
+    files_of(marked);
+    if (std::string(name) == "run.ini")
+      marked.ini() = mark + marked.ini();
+    else
+      marked.write(name, mark + marked.contents(name));
+    const pindor_test::RunResult r = marked.run("2>/dev/null");
+    EXPECT_EQ(r.status, 0) << name << "\n" << r.output;
+    EXPECT_EQ(r.output, expected.output) << name;
+    for (const char* out : {"out/run.dayout", "out/run.annout", "out/run_ann.txt"})
+      EXPECT_EQ(marked.contents(out), plain.contents(out)) << name << ": " << out;
+  }
+}
