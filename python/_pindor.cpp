@@ -400,6 +400,10 @@ PYBIND11_MODULE(_pindor, m) {
       .def(py::init(&met_from_columns), py::arg("columns"))
       .def("columns", &met_columns)
       .def("__len__", [](const met_handle& h) { return h.days->size(); })
+      // The same number for every handle of the same days (while they live).
+      .def_property_readonly(
+          "identity",
+          [](const met_handle& h) { return reinterpret_cast<std::uintptr_t>(h.days.get()); })
       .def(py::pickle([](py::object self) { return met_columns(std::move(self)); },
                       [](const py::dict& columns) { return met_from_columns(columns); }));
 

@@ -526,17 +526,23 @@ class Run:
         return state, met
 
     def __reduce__(self):
-        state, met = self._travelling_state()
-        line = self._site_line
-        if line is None:
-            try:
-                line = _first_line(self._path(self.params["met.file"]))
-            except RunError:
-                pass
-        return (_run_from_state, (state, met, line, self._series))
+        return (_run_from_state, _travelling(self))
 
     def __repr__(self):
         return f"Run({self.init_name!r})"
+
+
+def _travelling(run):
+    """What a run sends to another process: the state of its inputs, its met
+    days, the met file's first line and its series (_run_from_state takes them)."""
+    state, met = run._travelling_state()
+    line = run._site_line
+    if line is None:
+        try:
+            line = _first_line(run._path(run.params["met.file"]))
+        except RunError:
+            pass
+    return state, met, line, run._series
 
 
 def _run_from_state(state, met, site_line, series):

@@ -138,7 +138,7 @@ def _table(pieces, names, coords):
 
 
 def run_many(runs, client=None, jobs=None, *, base=None, reduce=None, errors="raise",
-             progress=False, **options):
+             progress=False, chunk=None, **options):
     """Runs many runs and returns what each gives, in their order.
 
     runs: Run objects, or dicts of parameter values applied to a copy of
@@ -149,6 +149,10 @@ def run_many(runs, client=None, jobs=None, *, base=None, reduce=None, errors="ra
         one they run on jobs local threads (default: the CPUs this process
         may use, as its affinity mask, its cgroup's CPU quota and
         SLURM_CPUS_PER_TASK say).
+    chunk: on a Dask client, the runs one task runs (default: the runs
+        spread over about four tasks per worker thread, at most 200 a task).
+        The met days that runs share travel once to each worker that needs
+        them, not with every run.
     reduce: None gives each run's Result. A list of names of annual
         variables (columns of the annual text by their names in annual.csv,
         such as "npp" or "et", or by their headers, "ann NPP"; variables of
@@ -189,13 +193,7 @@ def run_many(runs, client=None, jobs=None, *, base=None, reduce=None, errors="ra
         reduce = names
     keep = errors == "keep"
     if client is not None:
-        futures = client.map(_run_one, runs, options=options, reduce=reduce, keep_errors=keep,
-                             pure=False)
-        if progress:
-            from distributed import progress as dask_progress
-
-            dask_progress(futures)
-        pieces = client.gather(futures)
+        pieces = _on_dask(client, runs, chunk, options, reduce, keep, progress)
     elif (jobs or _pindor.default_workers()) == 1 or len(runs) <= 1:
         with _bar(progress, len(runs)) as bar:
             pieces = []
@@ -222,6 +220,63 @@ def run_many(runs, client=None, jobs=None, *, base=None, reduce=None, errors="ra
     if names is None:
         return pieces
     return _table(pieces, names, _parameter_coordinates(runs, given))
+
+
+def _chunk_size(client, runs, chunk):
+    if chunk is not None:
+        if isinstance(chunk, bool) or not isinstance(chunk, int) or chunk < 1:
+            raise ValueError(f"chunk is a number of runs, at least 1, not {chunk!r}")
+        return chunk
+    threads = sum(w.get("nthreads", 1) for w in client.scheduler_info()["workers"].values())
+    return max(1, min(200, -(-len(runs) // (4 * max(1, threads)))))
+
+
+def _on_dask(client, runs, chunk, options, reduce, keep, progress):
+    """The runs on a Dask client in tasks of chunk runs each, runs that share
+    met days next to each other; each distinct met days scattered once (a
+    worker fetches it once and keeps it while the batch runs), each run sent
+    as its inputs without them. What each run gives, in the runs' order."""
+    from .inputs import _travelling
+
+    items, mets = [], {}
+    for run in runs:
+        state, met, line, series = _travelling(run)
+        key = None if met is None else met.identity
+        if key is not None:
+            mets.setdefault(key, met)
+        items.append((state, key, line, series))
+    order = {key: i for i, key in enumerate(mets)}
+    # Runs of the same met days together, in their order otherwise.
+    by_met = sorted(range(len(runs)), key=lambda i: -1 if items[i][1] is None
+                    else order[items[i][1]])
+    size = _chunk_size(client, runs, chunk)
+    scattered = dict(zip(mets, client.scatter(list(mets.values()), hash=False)))
+    places = [by_met[start:start + size] for start in range(0, len(by_met), size)]
+    # The runs' inputs too travel as data, not inside the task graph.
+    chunks = client.scatter([[items[i] for i in part] for part in places], hash=False)
+    futures = [client.submit(_run_chunk, chunk,
+                             {k: scattered[k] for k in {items[i][1] for i in part} - {None}},
+                             options, reduce, keep, pure=False)
+               for part, chunk in zip(places, chunks)]
+    if progress:
+        from distributed import progress as dask_progress
+
+        dask_progress(futures)
+    pieces = [None] * len(runs)
+    for part, got in zip(places, client.gather(futures)):
+        for i, piece in zip(part, got):
+            pieces[i] = piece
+    return pieces
+
+
+def _run_chunk(items, mets, options, reduce, keep_errors):
+    """The runs of one Dask task, where it runs: items as _travelling gives
+    them with the met days by their key in mets."""
+    from .inputs import _run_from_state
+
+    return [_run_one(_run_from_state(state, None if key is None else mets[key], line, series),
+                     options, reduce, keep_errors)
+            for state, key, line, series in items]
 
 
 def _bar(shown, total):

@@ -40,7 +40,9 @@ class Batches(unittest.TestCase):
         self.assertEqual(len(results), len(expected))
         for i, (a, b) in enumerate(zip(results, expected)):
             self.assertEqual(a.messages, b.messages, f"run {i}")
-            self.assertEqual(outputs(a), outputs(b), f"run {i}")
+            # Not assertEqual: its diff of megabytes of outputs takes minutes.
+            for kind, x, y in zip(KINDS, outputs(a), outputs(b)):
+                self.assertTrue(x == y, f"run {i}: the {kind} outputs differ")
             self.assertEqual(a.restart, b.restart, f"run {i}")
 
     def test_eight_threads_give_the_results_of_one(self):
@@ -99,6 +101,18 @@ class Batches(unittest.TestCase):
             xr.testing.assert_identical(
                 pindor.run_many(self.runs[:4], client=client, reduce=names),
                 pindor.run_many(self.runs[:4], jobs=2, reduce=names))
+            # Tasks of several runs, the met days of each kind shared, give
+            # what the runs give one by one, in their order, whatever the
+            # tasks' sizes; a failure is kept in its place within its task.
+            mixed = [self.runs[0], self.spinup, self.base.copy(set=FAILING)] + self.runs[1:6]
+            expected = [self.alone[0], self.alone[-1], None] + self.alone[1:6]
+            for chunk in (1, 3, 100):
+                got = pindor.run_many(mixed, client=client, chunk=chunk, errors="keep")
+                self.assertIsInstance(got[2], pindor.RunError, f"chunk {chunk}")
+                del got[2]
+                self.assertSameResults(got, expected[:2] + expected[3:])
+            with self.assertRaises(ValueError):
+                pindor.run_many(self.runs[:1], client=client, chunk=0)
             with self.assertRaises(pindor.RunError) as failed:
                 pindor.run_many([self.base.copy(set=FAILING)], client=client)
             with self.assertRaises(pindor.RunError) as here:
