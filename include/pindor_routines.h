@@ -2,9 +2,10 @@
 // offer one another: the public header of each subsystem, from the bottom
 // layer up. A subsystem calls only the layers below its own.
 //
-// Every routine returns an int status (0 success, non-zero failure) and
-// prints its own message on standard output; its caller adds a line naming
-// the failed call. Only the driver ends the process.
+// Every routine returns an int status (0 success, non-zero failure). A routine
+// that prints takes the run's message sink (pindor_messages.h) and prints its
+// own message there, never on a stream; its caller adds a line naming the
+// failed call. No routine ends the process: only a program's main does.
 #pragma once
 
 #include "pindor_records.h"

@@ -132,8 +132,15 @@ int daily_allocation_spinup(cflux& cf, const cstate& cs, nflux& nf, nstate& ns, 
 //   epv  in-out: annmax_* in (kgC m-2, reset), day_*_increment out, kgC m-2 d-1
 int annual_rates(const epconst& epc, epvar& epv);
 
-// Growth respiration of the day's new tissue: 0.3 of every carbon allocation
-// flux, displayed and storage, respired from cpool; nothing from
+// The growth respiration of new tissue: kgC respired per kgC of new tissue
+// (dimensionless). It is respired as the tissue grows from the day's
+// allocation (daily_growth_resp), set aside with the transfer pools at the
+// start of a run, and the allocation counts it in the carbon cost of a unit of
+// new leaf.
+inline constexpr double kGrowthRespShare = 0.3;
+
+// Growth respiration of the day's new tissue: kGrowthRespShare of every carbon
+// allocation flux, displayed and storage, respired from cpool; nothing from
 // gresp_transfer.
 //   epc  in: woody flag
 //   cf   in-out: cpool_to_* in, cpool_*_gr and transfer_*_gr out, kgC m-2 d-1

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr double kGrowthRespFactor = 1.3;  // new tissue C plus its growth respiration
+constexpr double kGrowthRespFactor = 1.0 + kGrowthRespShare;  // new tissue C and its respiration
 
 // Outcome of the competition: whether mineral N is short (nlimit 1) and then
 // the fraction fpi of the potential immobilization that the microbes get,

@@ -3,8 +3,6 @@
 
 namespace {
 
-constexpr double kGrowthRespFraction = 0.3;  // kgC respired per kgC allocated
-
 // An allocation flux and the growth respiration it costs.
 struct growth_cost {
   double cflux::*allocation;
@@ -43,10 +41,10 @@ constexpr double cflux::*kWoodTransfer[] = {
 int daily_growth_resp(const epconst& epc, cflux& cf) {
   cf.transfer_leaf_gr = 0.0;
   cf.transfer_froot_gr = 0.0;
-  for (const auto& g : kLeafAndRoot) cf.*g.respiration = cf.*g.allocation * kGrowthRespFraction;
+  for (const auto& g : kLeafAndRoot) cf.*g.respiration = cf.*g.allocation * kGrowthRespShare;
   if (epc.woody) {
     for (auto t : kWoodTransfer) cf.*t = 0.0;
-    for (const auto& g : kWood) cf.*g.respiration = cf.*g.allocation * kGrowthRespFraction;
+    for (const auto& g : kWood) cf.*g.respiration = cf.*g.allocation * kGrowthRespShare;
   }
   return 0;
 }

@@ -3,8 +3,6 @@
 
 namespace {
 
-constexpr double kGrespTransferFraction = 0.3;  // growth respiration share of the transfer pools
-
 // Moves the share f of a transfer pool into its displayed pool.
 void display_share(double f, double& displayed, double& transfer) {
   const double amount = f * transfer;
@@ -102,11 +100,11 @@ int firstday(const epconst& epc, const cinit& cinit, epvar& epv, const phenarray
     }
   }
 
-  double gresp_transfer = (cs.leafc_transfer + cs.frootc_transfer) * kGrespTransferFraction;
+  double gresp_transfer = (cs.leafc_transfer + cs.frootc_transfer) * kGrowthRespShare;
   if (epc.woody) {
     gresp_transfer += (cs.deadcrootc_transfer + cs.livecrootc_transfer + cs.deadstemc_transfer +
                        cs.livestemc_transfer) *
-                      kGrespTransferFraction;
+                      kGrowthRespShare;
   }
   cs.gresp_transfer = gresp_transfer;
 

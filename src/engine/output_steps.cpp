@@ -7,8 +7,18 @@
 namespace {
 
 constexpr std::array<int, 12> kDaysInMonth = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-constexpr std::array<int, 12> kMonthEndYday = {30,  58,  89,  119, 150, 180,
-                                               211, 242, 272, 303, 333, 364};
+
+// The yearday (0-based) of the last day of each month, from the month lengths.
+constexpr std::array<int, 12> kMonthEndYday = [] {
+  std::array<int, 12> end{};
+  int yday = -1;
+  for (std::size_t m = 0; m < end.size(); m++) {
+    yday += kDaysInMonth[m];
+    end[m] = yday;
+  }
+  return end;
+}();
+static_assert(kMonthEndYday.back() == 364, "the months make a year of 365 days");
 
 }  // namespace
 

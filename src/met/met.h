@@ -154,8 +154,14 @@ double met_mean_tavg(const metarr& metarr, int metyears);
 //   weighted  flag       nonzero: triangular weights
 int boxcar_smooth(message_sink& msg, const double* in, double* out, int n, int w, int weighted);
 
+// The share of the day's rise from the mean to the maximum temperature by
+// which the daylight temperature lies above the mean (dimensionless): tday =
+// tavg + kTdayWeight (tmax - tavg). pindor-met writes the tday column of a met
+// file with it.
+inline constexpr double kTdayWeight = 0.212;
+
 // Daily met record from the met arrays: precipitation cm -> kg m-2 (x 10),
-// daylight temperature tday = tavg + 0.212 (tmax - tavg), night temperature
+// daylight temperature tday = tavg + kTdayWeight (tmax - tavg), night temperature
 // tnight = (tday + tmin) / 2, soil temperature from the 11-day running mean.
 // The radiation fields, pa and co2 are left as they are.
 //   metarr  in: per-day met arrays of the whole met record

@@ -2,8 +2,7 @@
 #include "met.h"
 
 namespace {
-constexpr double kMmPerCm = 10.0;            // kg m-2 of water per cm of precipitation
-constexpr double kDaylightTempCoef = 0.212;  // share of tmax - tavg added for daylight
+constexpr double kMmPerCm = 10.0;  // kg m-2 of water per cm of precipitation
 }  // namespace
 
 int wxfill(const metarr& metarr, metvar& metv, int metday) {
@@ -12,7 +11,7 @@ int wxfill(const metarr& metarr, metvar& metv, int metday) {
   metv.tmax = metarr.tmax[d];
   metv.tmin = metarr.tmin[d];
   metv.tavg = metarr.tavg[d];
-  metv.tday = metv.tavg + kDaylightTempCoef * (metv.tmax - metv.tavg);
+  metv.tday = metv.tavg + kTdayWeight * (metv.tmax - metv.tavg);
   metv.tnight = (metv.tday + metv.tmin) * 0.5;
   metv.tsoil = metarr.tavg_ra[d];
   metv.vpd = metarr.vpd[d];

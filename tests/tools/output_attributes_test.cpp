@@ -1,41 +1,15 @@
 #include <gtest/gtest.h>
-#include <udunits2.h>
 
 #include <map>
-#include <memory>
 #include <set>
 #include <string>
 
 #include "pindor_output_attributes.h"
+#include "tools/udunits_support.h"
+
+using pindor_test::Udunits;
 
 namespace {
-
-// The UDUNITS-2 unit system of the installed database.
-class Udunits {
- public:
-  Udunits() {
-    ut_set_error_message_handler(ut_ignore);
-    system_ = ut_read_xml(nullptr);
-  }
-  ~Udunits() { ut_free_system(system_); }
-  Udunits(const Udunits&) = delete;
-  Udunits& operator=(const Udunits&) = delete;
-
-  bool loaded() const { return system_ != nullptr; }
-
-  using unit = std::unique_ptr<ut_unit, decltype(&ut_free)>;
-  // The unit that text names; null when UDUNITS does not parse all of it.
-  unit parse(const std::string& text) const {
-    return unit(ut_parse(system_, text.c_str(), UT_ASCII), &ut_free);
-  }
-  bool convertible(const std::string& from, const std::string& to) const {
-    const unit a = parse(from), b = parse(to);
-    return a && b && ut_are_convertible(a.get(), b.get()) != 0;
-  }
-
- private:
-  ut_system* system_ = nullptr;
-};
 
 // The standard names that the output table may use, each with its canonical
 // units in the CF standard-name table. A name goes here only after it has been

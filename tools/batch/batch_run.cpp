@@ -532,6 +532,8 @@ int run_batch(const batch_options& o) {
     worker();
   for (std::thread& t : pool) t.join();
   report.clear_line();
+  if (const std::string why = status.finish(); !why.empty() && status_error.empty())
+    status_error = why;
 
   warnings.clear();
   const std::string annual_error =

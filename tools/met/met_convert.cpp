@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "met.h"
 #include "met_rows.h"
 
 namespace pindor_met {
@@ -13,8 +14,7 @@ namespace pindor_met {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-constexpr double kTdayWeight = 0.212;  // weight of tmax - tavg in the daylight temperature
-constexpr int kWarningsShown = 10;     // tmin-above-tmax days named one by one
+constexpr int kWarningsShown = 10;  // tmin-above-tmax days named one by one
 
 std::string four_decimals(double v) {
   char s[32];

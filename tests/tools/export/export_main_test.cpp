@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "pindor_output_attributes.h"
 #include "pindor_output_table.h"
 #include "run_outputs.h"
+#include "tools/udunits_support.h"
 
 using export_test::kBinaryOutputs;
 using export_test::listing;
@@ -103,6 +105,16 @@ std::string text_attribute(int nc, const char* var, const char* name) {
   return text;
 }
 
+// The catalogue's spelling of a unit as UDUNITS reads it, written apart from
+// the export's own rewrite so that each checks the other: a mass of carbon or
+// nitrogen (kgC, kgN) is a mass, and "deg C" is degC.
+std::string udunits_spelling(std::string units) {
+  for (const char* element : {"kgC", "kgN"})
+    for (std::size_t at = units.find(element); at != std::string::npos; at = units.find(element))
+      units.erase(at + 2, 1);
+  return units == "deg C" ? "degC" : units;
+}
+
 // The driver site after a complete two-year run.
 struct FinishedRun {
   Site site;
@@ -175,6 +187,66 @@ TEST(ExportMain, RoundTripGivesBackTheBinaryValues) {
   // The run's own files are as the run left them.
   for (const std::string& name : kBinaryOutputs)
     EXPECT_TRUE(run.site.exists("out/" + name)) << name;
+}
+
+// Every variable of every exported NetCDF file, with every code of the output
+// table switched on: its units are the table's with a factor of exactly 1
+// (UDUNITS converts 1 to 1 and 0 to 0, not merely convertible units) and its
+// values are the binary floats, bit for bit.
+TEST(ExportMain, EveryNetcdfVariableHoldsTheBinaryValuesInTheTableUnits) {
+  const pindor_test::Udunits udunits;
+  ASSERT_TRUE(udunits.loaded()) << "the UDUNITS-2 database could not be read";
+  std::vector<int> codes;
+  for (const output_var& v : output_vars) codes.push_back(v.code);
+  Site site;
+  site.set_codes(codes, codes);
+  const RunResult run = site.run();
+  ASSERT_EQ(run.status, 0) << run.output;
+  const RunResult r = run_export("run.ini --format netcdf", site.path(""));
+  ASSERT_EQ(r.status, 0) << r.output;
+
+  for (const Output& o : kOutputs) {
+    const std::vector<float> floats = site.floats(std::string("out/") + o.name);
+    const std::size_t nrec = floats.size() / codes.size();
+    ASSERT_EQ(nrec, static_cast<std::size_t>(2 * o.per_year)) << o.name;
+    int nc = -1;
+    ASSERT_EQ(nc_open(site.path(std::string("out/") + o.name + ".nc").c_str(), NC_NOWRITE, &nc),
+              NC_NOERR);
+    int nvars = 0;
+    ASSERT_EQ(nc_inq_nvars(nc, &nvars), NC_NOERR);
+    std::set<int> seen;
+    for (int var = 0; var < nvars; var++) {
+      int code = -1;
+      if (nc_get_att_int(nc, var, "pindor_code", &code) != NC_NOERR)
+        continue;  // a coordinate
+      char name[NC_MAX_NAME + 1] = {};
+      ASSERT_EQ(nc_inq_varname(nc, var, name), NC_NOERR);
+      const auto column =
+          static_cast<std::size_t>(std::find(codes.begin(), codes.end(), code) - codes.begin());
+      ASSERT_LT(column, codes.size()) << o.name << " " << name << ": code " << code;
+      EXPECT_TRUE(seen.insert(code).second) << o.name << " " << name << ": code " << code;
+
+      const std::string table = find_output_var(code)->units;
+      const std::string file = text_attribute(nc, name, "units");
+      const std::string what =
+          std::string(o.name) + ".nc " + name + ": table \"" + table + "\", file \"" + file + "\"";
+      EXPECT_EQ(udunits.convert(udunits_spelling(table), file, 1.0), 1.0) << what;
+      EXPECT_EQ(udunits.convert(udunits_spelling(table), file, 0.0), 0.0) << what;
+
+      std::vector<float> got(nrec);
+      ASSERT_EQ(nc_get_var_float(nc, var, got.data()), NC_NOERR);
+      for (std::size_t rec = 0; rec < nrec; rec++) {
+        const float want = floats[rec * codes.size() + column];
+        if (std::memcmp(&got[rec], &want, sizeof want) != 0) {
+          ADD_FAILURE() << what << ": record " << rec << " is " << got[rec] << ", the binary "
+                        << want;
+          break;
+        }
+      }
+    }
+    EXPECT_EQ(seen.size(), codes.size()) << o.name;
+    nc_close(nc);
+  }
 }
 
 // The NetCDF variables of the export of a binary output, read back, are
