@@ -62,8 +62,10 @@ std::string read_status(const std::filesystem::path& path, status_lines& table,
 }
 
 status_writer::~status_writer() {
-  if (fd_ >= 0)
+  if (fd_ >= 0) {
+    finish();
     close(fd_);  // releases the lock
+  }
 }
 
 std::string status_writer::open(const std::filesystem::path& path, bool resume, status_lines& table,
@@ -101,15 +103,32 @@ std::string status_writer::append(const std::string& line) {
       return why;
     mine = ++written_;
   }
-  // One flush covers every line written before it, so a line that another
-  // thread's flush has covered does not wait for one of its own.
+  return sync(mine, false);
+}
+
+std::string status_writer::finish() {
+  return sync(written_, true);
+}
+
+// One flush covers every line written before it, so a line that another
+// thread's flush has covered does not wait for one of its own; between
+// flushes at least kSyncInterval passes (but for the last). The lines not
+// yet flushed are in the page cache: a killed batch loses none of them, a
+// machine that stops loses at most the last interval's, whose runs then
+// have no line and run again on --resume (a run is skipped only on an ok
+// line and a complete run record), so no run passes for done that is not.
+std::string status_writer::sync(std::uint64_t line, bool last) {
   const std::lock_guard<std::mutex> lock(sync_mutex_);
-  if (synced_ >= mine)
+  if (synced_ >= line)
+    return "";
+  const auto now = std::chrono::steady_clock::now();
+  if (!last && synced_ > 0 && now - synced_at_ < kSyncInterval)
     return "";
   const std::uint64_t covered = written_;
   if (fdatasync(fd_) != 0)
     return "cannot write " + path_ + ": " + std::strerror(errno);
   synced_ = covered;
+  synced_at_ = now;
   return "";
 }
 

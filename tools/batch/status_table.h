@@ -1,7 +1,9 @@
 // The status table of a batch (status.csv): a header, then one line per
-// finished run, appended and flushed to disk as each run ends, so that a
-// batch killed at any moment leaves whole lines (at most the very last one
-// torn, which readers pass over with a warning).
+// finished run, appended in one write as each run ends, so that a batch
+// killed at any moment leaves whole lines (at most the very last one torn,
+// which readers pass over with a warning). The table is flushed to disk at
+// most once a second and at the batch's end: a machine that stops may lose
+// the last second's lines, and --resume runs those runs again.
 //
 //   id,status,exit_status,message,wall_seconds,spinup_years,spinup_trend
 //   r001,ok,0,"",0.071,,
@@ -13,6 +15,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -73,19 +76,25 @@ class status_writer {
   // torn last line. "" or why not.
   std::string open(const std::filesystem::path& path, bool resume, status_lines& table,
                    std::vector<std::string>& warnings);
-  // Appends a line and flushes it to disk; safe from any thread. "" or why
-  // it could not be written.
+  // Appends a line (one write) and flushes the table to disk when a second
+  // has passed since the last flush; safe from any thread. "" or why it
+  // could not be written.
   std::string append(const std::string& line);
+  // Flushes the lines not yet flushed, at the batch's end. "" or why not.
+  std::string finish();
 
  private:
+  static constexpr std::chrono::milliseconds kSyncInterval{1000};
   std::string write_line(const std::string& line);
+  std::string sync(std::uint64_t line, bool last);
 
   int fd_ = -1;
   std::string path_;
-  std::mutex write_mutex_;                 // one line written at a time
-  std::atomic<std::uint64_t> written_{0};  // lines written
-  std::mutex sync_mutex_;                  // one flush at a time
-  std::uint64_t synced_ = 0;               // lines flushed to disk
+  std::mutex write_mutex_;                           // one line written at a time
+  std::atomic<std::uint64_t> written_{0};            // lines written
+  std::mutex sync_mutex_;                            // one flush at a time
+  std::uint64_t synced_ = 0;                         // lines flushed to disk
+  std::chrono::steady_clock::time_point synced_at_;  // the last flush
 };
 
 }  // namespace pindor_batch

@@ -416,3 +416,35 @@ TEST(PindorBatch, TheSlurmScriptsTasksRunTheShards) {
 }
 
 }  // namespace
+
+// The table is flushed to disk once a second: a machine that stops keeps a
+// prefix of what was appended. Whatever prefix it keeps, --resume reruns the
+// runs without a line and ends with the outputs and tables of an unbroken
+// batch, every run recorded once.
+TEST(PindorBatch, ResumeAfterLosingTheTablesLastLinesLosesNoRun) {
+  Workplace w;
+  std::vector<Row> rows;
+  for (int i = 0; i < 8; ++i)
+    rows.push_back({"t" + std::to_string(i), {{"epc.leaf_cn", std::to_string(30 + i)}}});
+  w.write("m.csv", manifest({"epc.leaf_cn"}, rows));
+  ASSERT_EQ(w.batch("m.csv --jobs 2 --out whole").status, 0) << w.err;
+  const std::string table = w.read("whole/status.csv");
+  for (const std::size_t kept : {table.find('\n') + 1, table.size() / 2, table.size() - 3}) {
+    SCOPED_TRACE(kept);
+    fs::remove_all(w.dir() / "out");
+    ASSERT_EQ(w.batch("m.csv --jobs 2 --out out").status, 0) << w.err;
+    fs::resize_file(w.dir() / "out/status.csv", kept);
+    ASSERT_EQ(w.batch("m.csv --jobs 2 --resume --out out").status, 0) << w.err;
+    const auto status = status_by_id(w.read("out/status.csv"));
+    ASSERT_EQ(status.size(), rows.size());
+    for (const auto& [id, lines] : status) {
+      EXPECT_EQ(lines.size(), 1U) << id;
+      EXPECT_EQ(lines.at(0)[1], "ok") << id;
+    }
+    for (const Row& row : rows)
+      for (const char* file : {"run.dayout", "run.annout", "run_ann.txt"})
+        EXPECT_EQ(w.read("out/" + row.id + "/" + file), w.read("whole/" + row.id + "/" + file))
+            << row.id << "/" << file;
+    EXPECT_EQ(w.read("out/annual.csv"), w.read("whole/annual.csv"));
+  }
+}
