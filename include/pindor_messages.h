@@ -78,3 +78,31 @@ class stdio_sink final : public message_sink {
     std::fwrite(text.data(), 1, text.size(), stderr);
   }
 };
+
+// A value as the explanations on standard error quote it: in double quotes,
+// a control character (a NUL, a line break) shown as \xNN, and a value longer
+// than 80 characters cut there with "…", so that no refusal repeats a huge
+// value or is cut short by a NUL.
+inline std::string shown_value(std::string_view v) {
+  constexpr std::size_t kMostShown = 80;
+  std::string shown = "\"";
+  std::size_t count = 0;
+  for (const char c : v) {
+    const auto u = static_cast<unsigned char>(c);
+    // Cut between characters, never inside one of UTF-8's.
+    if (count >= kMostShown && (u & 0xC0) != 0x80) {
+      shown += "…";
+      break;
+    }
+    if (u < 0x20 || u == 0x7f) {
+      constexpr char kHex[] = "0123456789abcdef";
+      shown += "\\x";
+      shown += kHex[u >> 4];
+      shown += kHex[u & 0xf];
+    } else {
+      shown += c;
+    }
+    count += (u & 0xC0) != 0x80 ? 1 : 0;  // characters, not bytes
+  }
+  return shown + "\"";
+}

@@ -18,16 +18,18 @@ cd "$(dirname "$0")/.."
 seconds=${1:-600}
 at_once=${2:-2}
 processes=${3:-1}
-targets=(init epc met annual restart)
+targets=(init epc met annual restart set met_source manifest)
 build=${PINDOR_FUZZ_BUILD:-build-fuzz}  # the build directory
 
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DPINDOR_FUZZ=ON -DPINDOR_WERROR=ON -DBUILD_TESTING=OFF -DPINDOR_TOOLS=OFF >/dev/null
+  -DPINDOR_FUZZ=ON -DPINDOR_WERROR=ON -DBUILD_TESTING=OFF -DPINDOR_PYTHON=OFF >/dev/null
 cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target \
   "${targets[@]/#/pindor_fuzz_}" >/dev/null
 
-rm -rf "$build/findings" "$build/logs"
-mkdir -p "$build/logs"
+rm -rf "$build/findings" "$build/logs" "$build/work"
+mkdir -p "$build/logs" "$build/work"
+PINDOR_FUZZ_WORK="$(cd "$build/work" && pwd)"  # the manifest target's directories
+export PINDOR_FUZZ_WORK
 
 # fuzz TARGET: runs one target, its processes each logging to logs/TARGET-N.log.
 fuzz() {

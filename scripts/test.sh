@@ -3,7 +3,7 @@
 # clang AddressSanitizer + UndefinedBehaviorSanitizer build, both with warnings
 # as errors, with every test run in each (and the test binary of the gcc build
 # once more in shuffled order, twice over), clang-tidy over the model core,
-# and a minute of fuzzing for each reader's libFuzzer target.
+# and 45 s of fuzzing for each libFuzzer target, two at a time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -49,4 +49,4 @@ if ! run-clang-tidy -p build-clang -j "$jobs" -quiet "$PWD/src/" >"$log" 2>&1; t
 fi
 
 echo "== fuzzing"
-bash scripts/fuzz.sh 60 2
+bash scripts/fuzz.sh 45 2

@@ -92,7 +92,7 @@ bool has_white(std::string_view v) {
 }
 
 std::string in_quotes(std::string_view v) {
-  return "\"" + std::string(v) + "\"";
+  return shown_value(v);
 }
 
 // Damerau-free edit distance (insertions, deletions, substitutions).

@@ -301,3 +301,39 @@ TEST(ToolCampaign, EveryTextReaderSkipsAByteOrderMark) {
       EXPECT_EQ(marked.contents(out), plain.contents(out)) << name << ": " << out;
   }
 }
+
+// Found: when P.stdout could not be written, the status said "cannot write
+// the run's messages beside ..." without the cause, and the model's own
+// error was lost. Now the status names the file, the system's reason and
+// the run's error.
+TEST(ToolCampaign, TheStatusKeepsTheModelsErrorAndWhyItsMessagesWereNotWritten) {
+  batch_test::Workplace w;
+  w.write("study.csv", "id,init,epc.sla_ratio\nr1,site/run.ini,0\n");
+  fs::create_directories(w.path("OUT/r1/run.stdout"));  // in the way of the file
+  EXPECT_EQ(w.batch("study.csv --out OUT").status, 1);
+  const std::string status = w.read("OUT/status.csv");
+  EXPECT_NE(
+      status.find("\"Error: cannot write " + w.path("OUT/r1/run.stdout") +
+                  ": Is a directory (the run: Error in check_carbon_balance() from pindor())\""),
+      std::string::npos)
+      << status;
+}
+
+// Found: refusals repeated a 10 MB value in full, and a NUL in a manifest
+// id cut the message short. Now a value quoted in an explanation is cut at
+// 80 characters with "…", its control characters shown as \xNN.
+TEST(ToolCampaign, QuotedValuesAreCutAndTheirControlCharactersShown) {
+  Site site;
+  const pindor_test::RunResult huge =
+      site.run("--set epc.leaf_cn=" + std::string(100'000, '7') + "x 2>&1");
+  EXPECT_EQ(huge.status, 1);
+  EXPECT_EQ(huge.output, "Error: epc.leaf_cn takes a finite number (kgC kgN-1), not \"" +
+                             std::string(80, '7') + "…\"\n");
+
+  batch_test::Workplace w;
+  w.write("study.csv", std::string("id,init\nr\0x,site/run.ini\n", 23));
+  EXPECT_EQ(w.batch("study.csv --out OUT").status, 1);
+  EXPECT_NE(w.err.find("column id: \"r\\x00x\" cannot name a directory: an id holds letters"),
+            std::string::npos)
+      << w.err;
+}

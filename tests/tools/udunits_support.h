@@ -50,4 +50,14 @@ class Udunits {
   ut_system* system_ = nullptr;
 };
 
+// The output table's spelling of a unit as UDUNITS reads it, written apart
+// from the export's own rewrite so that each checks the other: a mass of
+// carbon or nitrogen (kgC, kgN) is a mass, and "deg C" is degC.
+inline std::string udunits_spelling(std::string units) {
+  for (const char* element : {"kgC", "kgN"})
+    for (std::size_t at = units.find(element); at != std::string::npos; at = units.find(element))
+      units.erase(at + 2, 1);
+  return units == "deg C" ? "degC" : units;
+}
+
 }  // namespace pindor_test

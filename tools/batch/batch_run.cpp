@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <exception>
 #include <fstream>
@@ -17,6 +19,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "batch.h"
@@ -86,11 +89,16 @@ std::string telling_line(const pindor::run_result& r) {
   return !error.empty() ? error : !last_message.empty() ? last_message : last_warning;
 }
 
-bool write_text(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  return static_cast<bool>(out);
+// Writes text to path; "" on success, otherwise the system's reason.
+std::string write_text(const fs::path& path, const std::string& text) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr)
+    return std::strerror(errno);
+  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  const int error = errno;
+  if (std::fclose(f) != 0 || !written)
+    return std::strerror(written ? errno : error);
+  return "";
 }
 
 // Removes the files a run writes in its directory (but its restart file
@@ -160,12 +168,20 @@ run_status run_one(const planned_run& p, pindor::met_cache& cache, const batch_o
   s.spinup_trend = r.spinup_trend;
   // A run that ended well says all it needs in its status line (and its
   // warnings, when it has some); a failed one keeps its messages beside it.
-  const fs::path log = p.run_dir / (p.prefix_base + ".stdout");
-  if ((!s.ok && !write_text(log, r.messages)) ||
-      (!r.warnings.empty() && !write_text(p.run_dir / (p.prefix_base + ".stderr"), r.warnings))) {
-    s.ok = false;
-    s.exit_status = 1;
-    return failed("cannot write the run's messages beside " + log.string());
+  // A file that cannot be written fails the run, keeping the model's own
+  // error (when it failed) beside the reason.
+  for (const auto& [file, text, wanted] :
+       {std::tuple<fs::path, const std::string&, bool>{p.run_dir / (p.prefix_base + ".stdout"),
+                                                       r.messages, !s.ok},
+        {p.run_dir / (p.prefix_base + ".stderr"), r.warnings, !r.warnings.empty()}}) {
+    if (!wanted)
+      continue;
+    if (const std::string why = write_text(file, text); !why.empty()) {
+      const std::string model = s.ok ? "" : " (the run: " + s.message + ")";
+      s.ok = false;
+      s.exit_status = 1;
+      return failed("cannot write " + file.string() + ": " + why + model);
+    }
   }
   // The run's export, as pindor-export writes it beside the outputs.
   if (s.ok && (o.export_csv || o.export_netcdf)) {

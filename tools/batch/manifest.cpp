@@ -382,7 +382,7 @@ std::string check_id(const std::string& id) {
                     c == '.' || c == '_' || c == '-');
   if (safe)
     return "";
-  return csv_quoted(id) +
+  return shown_value(id) +
          " cannot name a directory: an id holds letters, digits, '.', '_' and '-' and does not "
          "start with '.'";
 }

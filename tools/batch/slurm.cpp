@@ -75,10 +75,17 @@ std::string sbatch_script(const slurm_job& job, std::string& script) {
   for (const std::string& option : job.sbatch_options)
     if (std::string why = check_line_text("the sbatch option", option); !why.empty())
       return why;
-  // sbatch reads % in --output as the start of a pattern (%A, %a, %j).
+  // sbatch reads % in --output as the start of a pattern (%A, %a, %j), and
+  // a backslash anywhere in it as "take the name as written": the tasks'
+  // output files would then all be named slurm-%A_%a.out, which Slurm
+  // cannot open (every task fails to launch).
   if (out.find('%') != std::string::npos)
     return "the output directory " + out +
            " holds '%', which sbatch would read as a pattern of the tasks' output files";
+  if (out.find('\\') != std::string::npos)
+    return "the output directory " + out +
+           " holds '\\', which makes sbatch leave the patterns of the tasks' output files "
+           "unexpanded";
 
   const std::string n = std::to_string(job.tasks);
   script = "#!/bin/bash\n";

@@ -13,6 +13,7 @@
 #include "batch_support.h"
 #include "pindor.h"
 #include "pindor_output_table.h"
+#include "tools/udunits_support.h"
 
 namespace {
 
@@ -93,13 +94,22 @@ std::string label(int code) {
 }
 
 // Every run's values of every variable are its binary file's, at the years
-// it ran, and missing elsewhere.
+// it ran, and missing elsewhere; the variable's units are the output table's
+// (a factor of exactly 1).
 void expect_values_of_runs(const Workplace& w, const Nc& nc, const char* suffix,
                            const std::vector<int>& codes, int per_year) {
   const std::vector<std::string> ids = nc.strings("run_id");
   const std::size_t nrun = ids.size(), ntime = nc.dim("time");
   ASSERT_EQ(ntime, static_cast<std::size_t>(3 * per_year)) << suffix;
+  const pindor_test::Udunits udunits;
+  ASSERT_TRUE(udunits.loaded());
   for (int code : codes) {
+    const std::string table = pindor_test::udunits_spelling(find_output_var(code)->units);
+    const std::string file = nc.text(label(code), "units");
+    EXPECT_EQ(udunits.convert(table, file, 1.0), 1.0)
+        << suffix << " " << label(code) << ": " << file;
+    EXPECT_EQ(udunits.convert(table, file, 0.0), 0.0)
+        << suffix << " " << label(code) << ": " << file;
     const std::vector<float> all = nc.values<float>(label(code), ntime * nrun);
     for (std::size_t r = 0; r < nrun; ++r) {
       const fs::path binary = w.dir() / "out" / ids[r] / (std::string("run") + suffix);

@@ -81,6 +81,12 @@ TEST(SbatchScript, RefusesWhatAScriptCannotCarry) {
       {[](slurm_job& j) { j.out_dir = "/runs/100%j"; },
        "the output directory /runs/100%j holds '%', which sbatch would read as a pattern of the "
        "tasks' output files"},
+      // Found: --out '/tmp/x\y' --submit exited 0, and every task ended
+      // FAILED (JobLaunchFailure): sbatch dropped the backslash and left
+      // %A_%a unexpanded in the output path.
+      {[](slurm_job& j) { j.out_dir = "/tmp/x\\y"; },
+       "the output directory /tmp/x\\y holds '\\', which makes sbatch leave the patterns of "
+       "the tasks' output files unexpanded"},
   };
   for (const auto& c : cases) {
     slurm_job job;

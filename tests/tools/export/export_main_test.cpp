@@ -105,16 +105,6 @@ std::string text_attribute(int nc, const char* var, const char* name) {
   return text;
 }
 
-// The catalogue's spelling of a unit as UDUNITS reads it, written apart from
-// the export's own rewrite so that each checks the other: a mass of carbon or
-// nitrogen (kgC, kgN) is a mass, and "deg C" is degC.
-std::string udunits_spelling(std::string units) {
-  for (const char* element : {"kgC", "kgN"})
-    for (std::size_t at = units.find(element); at != std::string::npos; at = units.find(element))
-      units.erase(at + 2, 1);
-  return units == "deg C" ? "degC" : units;
-}
-
 // The driver site after a complete two-year run.
 struct FinishedRun {
   Site site;
@@ -230,8 +220,8 @@ TEST(ExportMain, EveryNetcdfVariableHoldsTheBinaryValuesInTheTableUnits) {
       const std::string file = text_attribute(nc, name, "units");
       const std::string what =
           std::string(o.name) + ".nc " + name + ": table \"" + table + "\", file \"" + file + "\"";
-      EXPECT_EQ(udunits.convert(udunits_spelling(table), file, 1.0), 1.0) << what;
-      EXPECT_EQ(udunits.convert(udunits_spelling(table), file, 0.0), 0.0) << what;
+      EXPECT_EQ(udunits.convert(pindor_test::udunits_spelling(table), file, 1.0), 1.0) << what;
+      EXPECT_EQ(udunits.convert(pindor_test::udunits_spelling(table), file, 0.0), 0.0) << what;
 
       std::vector<float> got(nrec);
       ASSERT_EQ(nc_get_var_float(nc, var, got.data()), NC_NOERR);
