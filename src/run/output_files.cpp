@@ -19,15 +19,21 @@ namespace {
 using run_file = named_file;
 
 // What makes two names one file: the file itself when it exists, otherwise
-// the path it would be created at.
+// the directory it would be created in and its name there (or, where that
+// directory is missing or the name is a link, the path it would be created
+// at, its links resolved).
 struct file_identity {
   bool exists = false;
+  bool in_directory = false;
   dev_t device = 0;
   ino_t inode = 0;
   std::string path;
 
   bool operator==(const file_identity& o) const {
-    return exists == o.exists && (exists ? device == o.device && inode == o.inode : path == o.path);
+    if (exists != o.exists || in_directory != o.in_directory)
+      return false;
+    const bool same_inode = device == o.device && inode == o.inode;
+    return exists ? same_inode : in_directory ? same_inode && path == o.path : path == o.path;
   }
 };
 
@@ -46,6 +52,16 @@ file_identity identity_of(const std::filesystem::path& base_dir, const std::stri
   }
   std::error_code ec;
   const fs::path absolute = fs::absolute(path, ec).lexically_normal();
+  // One stat of the directory in place of resolving every component of the
+  // path (a run names several outputs that do not exist yet).
+  if (!ec && absolute.has_filename() && lstat(path.c_str(), &st) != 0 &&
+      stat(absolute.parent_path().c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    id.in_directory = true;
+    id.device = st.st_dev;
+    id.inode = st.st_ino;
+    id.path = absolute.filename().string();
+    return id;
+  }
   const fs::path canonical = fs::weakly_canonical(absolute, ec);
   id.path = (ec ? absolute : canonical).lexically_normal().string();
   return id;

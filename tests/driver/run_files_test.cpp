@@ -123,6 +123,14 @@ TEST(RunFiles, AnOutputNamingAnInputOrAnotherOutputIsRefusedBeforeAnythingIsWrit
          s.replace("out/run_out.rst", "out/link.epc");
        },
        "the output restart file out/link.epc is the epc file enf.epc; name another output file"},
+      {"two outputs yet to be written, one through a link to the other's directory",
+       [](Site& s) {
+         fs::create_directory_symlink("out", s.path("alias"));
+         s.set("(flag) 1 = write restart file", "1");
+         s.replace("out/run_out.rst", "alias/run.annout");
+       },
+       "the output restart file alias/run.annout is the annual output out/run.annout; name "
+       "another output file"},
       {"annual text over the CO2 file",
        [](Site& s) {
          fs::rename(s.path("co2.txt"), s.path("out/run_ann.txt"));
