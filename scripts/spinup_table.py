@@ -31,6 +31,8 @@ import subprocess
 import sys
 import tempfile
 
+from page_check import page_is_current
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 EXAMPLES = os.path.join(ROOT, "examples")
 PAGE = "spinup.md"
@@ -353,22 +355,7 @@ def main():
         return 0
     with tempfile.TemporaryDirectory() as tmp:
         fresh = generate(tmp, args.jobs).split("\n")
-    stored_path = os.path.join(ROOT, "docs", PAGE)
-    if not os.path.isfile(stored_path):
-        print(f"docs/{PAGE} is missing\nwrite it with scripts/spinup_table.py BUILD_DIR")
-        return 1
-    with open(stored_path) as f:
-        stored = f.read().split("\n")
-    for i, (s, n) in enumerate(zip(stored, fresh)):
-        if s != n:
-            print(f"docs/{PAGE} is not current: line {i + 1} differs\n  stored:    {s}\n"
-                  f"  generated: {n}\nregenerate with scripts/spinup_table.py BUILD_DIR")
-            return 1
-    if len(stored) != len(fresh):
-        print(f"docs/{PAGE} is not current: {len(stored)} lines stored, {len(fresh)} generated")
-        return 1
-    print(f"docs/{PAGE} is current")
-    return 0
+    return page_is_current(ROOT, PAGE, fresh, "spinup_table.py")
 
 
 if __name__ == "__main__":
