@@ -1,4 +1,4 @@
-// The checks of a run's inputs beyond the readers' refusals, and the run's
+// The review of a run's inputs beyond the readers' refusals, and the run's
 // warnings from them: values outside their plausible range, simulated years
 // driven by the weather, CO2 or N deposition of another year, and a spinup
 // that stopped at its maximum short of the steady state. One line a kind,
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "pindor.h"
-#include "src/run/input_checks_internal.h"
+#include "src/run/input_review_internal.h"
 #include "src/run/run_internal.h"
 #include "test_support.h"
 
@@ -61,7 +61,7 @@ std::string years_of(const std::vector<met_year_mismatch>& found) {
 
 }  // namespace
 
-TEST(InputChecks, MetYearsCountOnlyWhereTheRunMeansTheFilesCalendarYears) {
+TEST(InputReview, MetYearsCountOnlyWhereTheRunMeansTheFilesCalendarYears) {
   const std::vector<int> y2000_2002 = {2000, 2001, 2002};
   const std::vector<int> y2000_2004 = {2000, 2001, 2002, 2003, 2004};
   const std::vector<int> y2000_2010 = {2000, 2001, 2002, 2003, 2004, 2005,
@@ -97,7 +97,7 @@ TEST(InputChecks, MetYearsCountOnlyWhereTheRunMeansTheFilesCalendarYears) {
   EXPECT_TRUE(pindor::met_year_mismatches({}, 2000, 3, 0).empty());
 }
 
-TEST(InputChecks, AnnualPairsAreComparedWithTheYearsTheyAreUsedFor) {
+TEST(InputReview, AnnualPairsAreComparedWithTheYearsTheyAreUsedFor) {
   const std::vector<double> from_1975 = {1975, 1976, 1977};
   EXPECT_TRUE(pindor::annual_year_mismatches(from_1975, 1975).empty());
   const auto early = pindor::annual_year_mismatches(from_1975, 1850);
@@ -110,7 +110,7 @@ TEST(InputChecks, AnnualPairsAreComparedWithTheYearsTheyAreUsedFor) {
   EXPECT_EQ(gap[1].year, 1978.5);
 }
 
-TEST(InputChecks, ValuesOutsideThePlausibleRangeWithTheirLines) {
+TEST(InputReview, ValuesOutsideThePlausibleRangeWithTheirLines) {
   FixtureDir site;
   // A flag of 3, a light extinction of 0, and a maximum of spinup years
   // that a normal run does not use.
@@ -132,7 +132,7 @@ TEST(InputChecks, ValuesOutsideThePlausibleRangeWithTheirLines) {
 // A value inside the range of every vegetation type together may lie outside
 // the range of the stand's own type, which the epc flags and the all-sided
 // to projected leaf area (above 2 for needles) say.
-TEST(InputChecks, AValueIsJudgedByTheRangeOfTheStandsType) {
+TEST(InputReview, AValueIsJudgedByTheRangeOfTheStandsType) {
   FixtureDir site;
   const struct {
     std::vector<pindor::parameter_setting> settings;
@@ -169,7 +169,7 @@ TEST(InputChecks, AValueIsJudgedByTheRangeOfTheStandsType) {
   }
 }
 
-TEST(InputChecks, EachKindOfWarningIsGivenOnceAndNoneWhenTheyAreOff) {
+TEST(InputReview, EachKindOfWarningIsGivenOnceAndNoneWhenTheyAreOff) {
   capture_sink sink;
   pindor::run_warnings on(sink, true);
   on.warn(pindor::warning_kind::met_year, "one");

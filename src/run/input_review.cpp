@@ -1,4 +1,4 @@
-// Checks of a run's inputs beyond the readers' refusals: plausible ranges,
+// The review of a run's inputs beyond the readers' refusals: plausible ranges,
 // and the years that the weather and the annual series are meant for.
 #include <algorithm>
 #include <cctype>
@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string_view>
 
-#include "input_checks_internal.h"
+#include "input_review_internal.h"
 #include "parameter_text_internal.h"
 #include "pindor_files.h"
 #include "run_internal.h"
@@ -44,8 +44,9 @@ std::string bounds_text(const value_bounds& b) {
   return (b.max_open ? "less than " : "at most ") + format_real(b.max);
 }
 
-void value_check(text_review& r, const input_text* init, const input_text& text, const parameter& p,
-                 const value_place& at, std::map<std::string, double>& numbers) {
+void value_review(text_review& r, const input_text* init, const input_text& text,
+                  const parameter& p, const value_place& at,
+                  std::map<std::string, double>& numbers) {
   r.lines[p.name] = at.line;
   const std::string word = text.content.substr(at.begin, at.end - at.begin);
   r.words[p.name] = word;
@@ -71,7 +72,7 @@ void value_check(text_review& r, const input_text* init, const input_text& text,
 
 // The values the readers check against each other, reported at the line
 // of the first of them.
-void relation_checks(text_review& r, const input_text* init_text, const input_text* epc_text,
+void relation_review(text_review& r, const input_text* init_text, const input_text* epc_text,
                      const std::map<std::string, double>& numbers) {
   auto has = [&](std::initializer_list<const char*> names) {
     for (const char* n : names)
@@ -161,7 +162,7 @@ text_review review_texts(const input_text* init, const input_text* epc) {
     const std::string stop = walk_values(
         *text, file,
         [&](const parameter& p, const value_place& at) {
-          value_check(r, init, *text, p, at, numbers);
+          value_review(r, init, *text, p, at, numbers);
           return true;
         },
         &marks);
@@ -175,7 +176,7 @@ text_review review_texts(const input_text* init, const input_text* epc) {
       r.stops.emplace_back(text->name, marks.stopped_line);
     }
   }
-  relation_checks(r, init, epc, numbers);
+  relation_review(r, init, epc, numbers);
   return r;
 }
 
