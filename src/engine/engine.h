@@ -43,13 +43,13 @@ int spinup_pindor(message_sink& msg, const simin& simin, simout& simout);
 //   simout  out: as above, and spinup_passes, spinup_pass_years, spinup_fallback
 int spinup_pindor(message_sink& msg, const simin& simin, simout& simout, spinup_method method);
 
-// The setup of a daily loop alone, for a check of the inputs that runs no
+// The setup of a daily loop alone, tried for a check of the inputs that runs no
 // day: what the loop needs (the met record, the annual series, the output
 // codes), the air pressure, the phenological calendar and the first day's
 // state or the restart record, with the loop's messages when they fail
 // (ending with its "ERROR at year" lines).
 //   simin  in: the run's inputs
-int check_loop_setup(message_sink& msg, const simin& simin);
+int try_loop_setup(message_sink& msg, const simin& simin);
 
 // Years per spinup block: (100 / metyears) x metyears below 50 met years,
 // else metyears. metyears must be at least 1.

@@ -51,7 +51,8 @@ int loop_setup(message_sink& msg, const simin& simin, loop_records& r) {
   if (r.ok && output_map_init(r.map, r.metv, r.ws, r.wf, r.cs, r.cf, r.ns, r.nf, r.phen, r.epv,
                               r.psn_sun, r.psn_shade, r.summary))
     fail_step(msg, r.ok, "Error in call to output_map_init() from pindor()\n");
-  if (r.ok && check_run_inputs(msg, ctrl, simin.co2, simin.ndepctrl, simin.metarr, r.map))
+  // The message keeps the routine's earlier name, which hosts may match on.
+  if (r.ok && validate_loop_inputs(msg, ctrl, simin.co2, simin.ndepctrl, simin.metarr, r.map))
     fail_step(msg, r.ok, "Error in call to check_run_inputs() from pindor()\n");
   if (r.ok && make_zero_flux_struct(r.zero_wflux, r.zero_cflux, r.zero_nflux))
     fail_step(msg, r.ok, "Error in call to make_zero_flux_struct() from pindor()\n");
@@ -119,7 +120,7 @@ int loop_finish(message_sink& msg, const control& ctrl, loop_records& r, simout&
   return 1;
 }
 
-int check_loop_setup(message_sink& msg, const simin& simin) {
+int try_loop_setup(message_sink& msg, const simin& simin) {
   loop_records r;
   if (loop_setup(msg, simin, r))
     return 0;

@@ -1,5 +1,4 @@
 // Ecophysiological constants of the vegetation type ("EPC_FILE").
-#include <cmath>
 #include <cstdio>
 #include <initializer_list>
 
@@ -7,8 +6,6 @@
 #include "init_internal.h"
 
 namespace {
-
-constexpr double kLeafLitterSumTolerance = 1e-10;
 
 int reject_cn(message_sink& msg, const char* what) {
   msg.print("%s", what);
@@ -86,7 +83,7 @@ int epc_read(message_sink& msg, const file& f, epconst& epc) {
     return 1;
   // Fixed growing-season days must not run backwards: the calendar has no
   // growth period for them.
-  if (epc.phenology_flag == 0 && epc.offday < epc.onday) {
+  if (!phenology_days_hold(epc.phenology_flag, epc.onday, epc.offday)) {
     msg.print("Error: with phenology flag 0, offday (%d) must not be earlier than onday (%d)\n",
               epc.offday, epc.onday);
     msg.print("change the values in ECOPHYS block of initialization file\n");
@@ -122,7 +119,7 @@ int epc_read(message_sink& msg, const file& f, epconst& epc) {
            {&epc.leaf_cn, 'd', "Error reading average leaf C:N, epc_init()\n"},
            {&epc.leaflitr_cn, 'd', "Error reading leaf litter C:N, epc_init()\n"}}))
     return 1;
-  if (epc.leaflitr_cn < epc.leaf_cn)
+  if (!leaf_litter_cn_holds(epc.leaf_cn, epc.leaflitr_cn))
     return reject_cn(msg, "Error: leaf litter C:N must be >= leaf C:N\n");
   if (check_physical(msg, {{&epc.alloc_newlivewoodc_newwoodc, "new livewood C:new wood C", true},
                            {&epc.alloc_prop_curgrowth, "new growth:storage growth", true},
@@ -133,7 +130,7 @@ int epc_read(message_sink& msg, const file& f, epconst& epc) {
                   {&epc.livewood_cn, 'd', "Error reading initial livewood C:N, epc_init()\n"},
                   {&epc.deadwood_cn, 'd', "Error reading initial deadwood C:N, epc_init()\n"}}))
     return 1;
-  if (epc.deadwood_cn < epc.livewood_cn)
+  if (!deadwood_cn_holds(epc.livewood_cn, epc.deadwood_cn))
     return reject_cn(msg, "Error: deadwood C:N must be >= livewood C:N\n");
   if (check_physical(msg, {{&epc.froot_cn, "fine root C:N", false},
                            {&epc.livewood_cn, "livewood C:N", false}}))
@@ -147,7 +144,7 @@ int epc_read(message_sink& msg, const file& f, epconst& epc) {
                   {&cellulose, 'd', "Error reading leaf litter cellulose proportion, epc_init()\n"},
                   {&lignin, 'd', "Error reading leaf litter lignin proportion, epc_init()\n"}}))
     return 1;
-  if (std::fabs((lignin + cellulose) + labile - 1.0) > kLeafLitterSumTolerance) {
+  if (!leaf_litter_fractions_hold(labile, cellulose, lignin)) {
     msg.print("Error:\n");
     msg.print("leaf litter proportions of labile, cellulose, and lignin\n");
     msg.print("must sum to 1.0. Check initialization file and try again.\n");
@@ -163,9 +160,9 @@ int epc_read(message_sink& msg, const file& f, epconst& epc) {
            {&cellulose, 'd', "Error reading froot litter cellulose proportion, epc_init()\n"},
            {&lignin, 'd', "Error reading froot litter lignin proportion, epc_init()\n"}}))
     return 1;
-  const double froot_sum = (lignin + cellulose) + labile;
+  const double froot_sum = litter_fraction_sum(labile, cellulose, lignin);
   msg.print("sum %.10f\n", froot_sum);
-  if (froot_sum != 1.0) {
+  if (!froot_litter_fractions_hold(labile, cellulose, lignin)) {
     msg.print("Error in fractions: %.2f %.2f %.2f %.3f\n", labile, cellulose, lignin, froot_sum);
     msg.print("froot litter proportions of labile, cellulose, and lignin\n");
     msg.print("must sum to 1.0. Check initialization file and try again.\n");
@@ -180,7 +177,7 @@ int epc_read(message_sink& msg, const file& f, epconst& epc) {
                  {{&cellulose, 'd', "Error reading dead wood % cellulose, epc_init()\n"},
                   {&lignin, 'd', "Error reading dead wood % lignin, epc_init()\n"}}))
     return 1;
-  if (lignin + cellulose != 1.0) {
+  if (!deadwood_fractions_hold(cellulose, lignin)) {
     msg.print("Error:\n");
     msg.print("deadwood proportions of cellulose and lignin must sum\n");
     msg.print("to 1.0. Check initialization file and try again.\n");

@@ -35,7 +35,7 @@ int sitec_init(message_sink& msg, const file& init, siteconst& sitec) {
                   {&sitec.nfix, 'd', "Error reading N fixation, sitec_init()\n"}}))
     return 1;
 
-  if ((clay + silt) + sand != 100.0) {
+  if (!texture_is_whole(sand, silt, clay)) {
     msg.print("Error: %%sand + %%silt + %%clay  MUST EQUAL 100%%\n");
     msg.print("Check values in initialization file.\n");
     return 1;

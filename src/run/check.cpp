@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "init.h"
-#include "input_checks_internal.h"
+#include "input_review_internal.h"
 #include "loops_internal.h"
 #include "output_files_internal.h"
 #include "parameter_text_internal.h"
@@ -99,7 +99,7 @@ class checker {
     complete_control(*r_);
     const bool restart_read = read_restart();
     if (all_blocks_read() && met_read && restart_read)
-      run_stage(pindor_loops::setup_check(sink_, r_->in) == 0, "Error in call to pindor()\n",
+      run_stage(pindor_loops::setup_only(sink_, r_->in) == 0, "Error in call to pindor()\n",
                 "the setup of the daily loop", {});
     else
       report_.stops.push_back(

@@ -13,8 +13,8 @@ int spinup_run(message_sink& msg, const simin& simin, simout& simout, spinup_met
   return spinup_pindor(msg, simin, simout, method);
 }
 
-int setup_check(message_sink& msg, const simin& simin) {
-  return check_loop_setup(msg, simin);
+int setup_only(message_sink& msg, const simin& simin) {
+  return try_loop_setup(msg, simin);
 }
 
 int spinup_block_years(int metyears) {

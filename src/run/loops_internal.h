@@ -11,8 +11,8 @@ namespace pindor_loops {
 int normal_run(message_sink& msg, const simin& simin, simout& simout);
 // The spinup run (spinup_pindor).
 int spinup_run(message_sink& msg, const simin& simin, simout& simout, spinup_method method);
-// The setup of a loop alone (check_loop_setup).
-int setup_check(message_sink& msg, const simin& simin);
+// The setup of a loop alone (try_loop_setup).
+int setup_only(message_sink& msg, const simin& simin);
 // Years per spinup block (spinup_nblock).
 int spinup_block_years(int metyears);
 

@@ -20,7 +20,7 @@
 
 #include "digest_internal.h"
 #include "init.h"
-#include "input_checks_internal.h"
+#include "input_review_internal.h"
 #include "loops_internal.h"
 #include "met.h"
 #include "output_files_internal.h"

@@ -1,4 +1,4 @@
-// Checks of a run's inputs beyond the readers' refusals: plausible ranges,
+// The review of a run's inputs beyond the readers' refusals: plausible ranges,
 // and the years that the weather and the annual series are meant for.
 #include <algorithm>
 #include <cctype>
@@ -12,7 +12,8 @@
 #include <sstream>
 #include <string_view>
 
-#include "input_checks_internal.h"
+#include "init.h"
+#include "input_review_internal.h"
 #include "parameter_text_internal.h"
 #include "pindor_files.h"
 #include "run_internal.h"
@@ -44,8 +45,9 @@ std::string bounds_text(const value_bounds& b) {
   return (b.max_open ? "less than " : "at most ") + format_real(b.max);
 }
 
-void value_check(text_review& r, const input_text* init, const input_text& text, const parameter& p,
-                 const value_place& at, std::map<std::string, double>& numbers) {
+void value_review(text_review& r, const input_text* init, const input_text& text,
+                  const parameter& p, const value_place& at,
+                  std::map<std::string, double>& numbers) {
   r.lines[p.name] = at.line;
   const std::string word = text.content.substr(at.begin, at.end - at.begin);
   r.words[p.name] = word;
@@ -71,7 +73,7 @@ void value_check(text_review& r, const input_text* init, const input_text& text,
 
 // The values the readers check against each other, reported at the line
 // of the first of them.
-void relation_checks(text_review& r, const input_text* init_text, const input_text* epc_text,
+void relation_review(text_review& r, const input_text* init_text, const input_text* epc_text,
                      const std::map<std::string, double>& numbers) {
   auto has = [&](std::initializer_list<const char*> names) {
     for (const char* n : names)
@@ -84,30 +86,32 @@ void relation_checks(text_review& r, const input_text* init_text, const input_te
     return " (lines " + std::to_string(r.lines.at(a)) + " to " + std::to_string(r.lines.at(b)) +
            ")";
   };
+  auto i = [&](const char* n) { return static_cast<int>(numbers.at(n)); };  // an int's value
   const std::string init = init_text != nullptr ? init_text->name : "";
   const std::string epc = epc_text != nullptr ? epc_text->name : "";
-  if (has({"site.sand", "site.silt", "site.clay"})) {
-    const double sum = (v("site.clay") + v("site.silt")) + v("site.sand");
-    if (sum != 100.0)
-      r.problems.push_back({"value", init, r.lines.at("site.sand"), "site.sand",
-                            "site.sand + site.silt + site.clay is " + format_real(sum) +
-                                lines("site.sand", "site.clay") + "; it must be exactly 100"});
-  }
-  if (has({"time.simstartyear", "time.simyears", "time.spinup"}) && v("time.spinup") == 0 &&
-      v("time.simyears") > 0 &&
-      v("time.simstartyear") + (v("time.simyears") - 1) > static_cast<double>(INT_MAX))
+  if (has({"site.sand", "site.silt", "site.clay"}) &&
+      !texture_is_whole(v("site.sand"), v("site.silt"), v("site.clay")))
     r.problems.push_back(
-        {"value", init, r.lines.at("time.simstartyear"), "time.simstartyear",
-         "time.simstartyear " + format_real(v("time.simstartyear")) + " with time.simyears " +
-             format_real(v("time.simyears")) + " runs past the year " + std::to_string(INT_MAX) +
-             "; the first year must be at most " +
-             format_real(static_cast<double>(INT_MAX) - (v("time.simyears") - 1))});
+        {"value", init, r.lines.at("site.sand"), "site.sand",
+         "site.sand + site.silt + site.clay is " +
+             format_real(texture_sum(v("site.sand"), v("site.silt"), v("site.clay"))) +
+             lines("site.sand", "site.clay") + "; it must be exactly 100"});
+  if (has({"time.simstartyear", "time.simyears", "time.spinup"}) &&
+      !calendar_years_hold(i("time.spinup"), i("time.simstartyear"), i("time.simyears")))
+    r.problems.push_back({"value", init, r.lines.at("time.simstartyear"), "time.simstartyear",
+                          "time.simstartyear " + format_real(v("time.simstartyear")) +
+                              " with time.simyears " + format_real(v("time.simyears")) +
+                              " runs past the year " + std::to_string(INT_MAX) +
+                              "; the first year must be at most " +
+                              format_real(latest_first_year(i("time.simyears")))});
   const struct {
     const char* lower;
     const char* higher;
-  } ratios[] = {{"epc.leaf_cn", "epc.leaflitr_cn"}, {"epc.livewood_cn", "epc.deadwood_cn"}};
+    bool (*holds)(double lower, double higher);
+  } ratios[] = {{"epc.leaf_cn", "epc.leaflitr_cn", leaf_litter_cn_holds},
+                {"epc.livewood_cn", "epc.deadwood_cn", deadwood_cn_holds}};
   for (const auto& c : ratios) {
-    if (has({c.lower, c.higher}) && v(c.higher) < v(c.lower))
+    if (has({c.lower, c.higher}) && !c.holds(v(c.lower), v(c.higher)))
       r.problems.push_back({"value", epc, r.lines.at(c.higher), c.higher,
                             std::string(c.higher) + " is " + format_real(v(c.higher)) + ", below " +
                                 c.lower + " " + format_real(v(c.lower)) + " (line " +
@@ -115,33 +119,37 @@ void relation_checks(text_review& r, const input_text* init_text, const input_te
                                 "); it must not be below it"});
   }
   const struct {
-    const char* labile;  // null: dead wood, cellulose and lignin only
+    const char* labile;
     const char* cellulose;
     const char* lignin;
-    double tolerance;
+    bool (*holds)(double labile, double cellulose, double lignin);
     const char* what;
-  } sums[] = {
-      {"epc.leaflitr_flab", "epc.leaflitr_fcel", "epc.leaflitr_flig", 1e-10,
-       "the leaf litter fractions"},
-      {"epc.frootlitr_flab", "epc.frootlitr_fcel", "epc.frootlitr_flig", 0.0,
-       "the fine-root litter fractions"},
-      {nullptr, "epc.deadwood_fcel", "epc.deadwood_flig", 0.0, "the dead wood fractions"},
+    const char* sum_to;
+  } litter[] = {
+      {"epc.leaflitr_flab", "epc.leaflitr_fcel", "epc.leaflitr_flig", leaf_litter_fractions_hold,
+       "the leaf litter fractions", "1 (within 1e-10)"},
+      {"epc.frootlitr_flab", "epc.frootlitr_fcel", "epc.frootlitr_flig",
+       froot_litter_fractions_hold, "the fine-root litter fractions", "exactly 1"},
   };
-  for (const auto& c : sums) {
-    const char* first = c.labile != nullptr ? c.labile : c.cellulose;
-    if (!has({first, c.cellulose, c.lignin}))
-      continue;
-    const double sum = c.labile != nullptr ? (v(c.lignin) + v(c.cellulose)) + v(c.labile)
-                                           : v(c.lignin) + v(c.cellulose);
-    const bool off = c.tolerance > 0.0 ? std::fabs(sum - 1.0) > c.tolerance : sum != 1.0;
-    if (off)
-      r.problems.push_back({"value", epc, r.lines.at(first), first,
-                            std::string(c.what) + " sum to " + format_real(sum) +
-                                lines(first, c.lignin) + "; they must sum to " +
-                                (c.tolerance > 0.0 ? "1 (within 1e-10)" : "exactly 1")});
-  }
-  if (has({"epc.phenology_flag", "epc.onday", "epc.offday"}) && v("epc.phenology_flag") == 0 &&
-      v("epc.offday") < v("epc.onday"))
+  auto fractions_off = [&](const char* first, const char* last, double sum, const char* what,
+                           const char* sum_to) {
+    r.problems.push_back({"value", epc, r.lines.at(first), first,
+                          std::string(what) + " sum to " + format_real(sum) + lines(first, last) +
+                              "; they must sum to " + sum_to});
+  };
+  for (const auto& c : litter)
+    if (has({c.labile, c.cellulose, c.lignin}) &&
+        !c.holds(v(c.labile), v(c.cellulose), v(c.lignin)))
+      fractions_off(c.labile, c.lignin,
+                    litter_fraction_sum(v(c.labile), v(c.cellulose), v(c.lignin)), c.what,
+                    c.sum_to);
+  if (has({"epc.deadwood_fcel", "epc.deadwood_flig"}) &&
+      !deadwood_fractions_hold(v("epc.deadwood_fcel"), v("epc.deadwood_flig")))
+    fractions_off("epc.deadwood_fcel", "epc.deadwood_flig",
+                  deadwood_fraction_sum(v("epc.deadwood_fcel"), v("epc.deadwood_flig")),
+                  "the dead wood fractions", "exactly 1");
+  if (has({"epc.phenology_flag", "epc.onday", "epc.offday"}) &&
+      !phenology_days_hold(i("epc.phenology_flag"), i("epc.onday"), i("epc.offday")))
     r.problems.push_back({"value", epc, r.lines.at("epc.offday"), "epc.offday",
                           "epc.offday " + format_real(v("epc.offday")) +
                               " is earlier than epc.onday " + format_real(v("epc.onday")) +
@@ -161,7 +169,7 @@ text_review review_texts(const input_text* init, const input_text* epc) {
     const std::string stop = walk_values(
         *text, file,
         [&](const parameter& p, const value_place& at) {
-          value_check(r, init, *text, p, at, numbers);
+          value_review(r, init, *text, p, at, numbers);
           return true;
         },
         &marks);
@@ -175,7 +183,7 @@ text_review review_texts(const input_text* init, const input_text* epc) {
       r.stops.emplace_back(text->name, marks.stopped_line);
     }
   }
-  relation_checks(r, init, epc, numbers);
+  relation_review(r, init, epc, numbers);
   return r;
 }
 

@@ -1,4 +1,4 @@
-// The checks of a run's inputs beyond the readers' refusals, and the run's
+// The review of a run's inputs beyond the readers' refusals, and the run's
 // warnings from them: values outside their plausible range, simulated years
 // driven by the weather, CO2 or N deposition of another year, and a spinup
 // that stopped at its maximum short of the steady state. One line a kind,
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "pindor.h"
-#include "src/run/input_checks_internal.h"
+#include "src/run/input_review_internal.h"
 #include "src/run/run_internal.h"
 #include "test_support.h"
 
@@ -61,7 +61,7 @@ std::string years_of(const std::vector<met_year_mismatch>& found) {
 
 }  // namespace
 
-TEST(InputChecks, MetYearsCountOnlyWhereTheRunMeansTheFilesCalendarYears) {
+TEST(InputReview, MetYearsCountOnlyWhereTheRunMeansTheFilesCalendarYears) {
   const std::vector<int> y2000_2002 = {2000, 2001, 2002};
   const std::vector<int> y2000_2004 = {2000, 2001, 2002, 2003, 2004};
   const std::vector<int> y2000_2010 = {2000, 2001, 2002, 2003, 2004, 2005,
@@ -97,7 +97,7 @@ TEST(InputChecks, MetYearsCountOnlyWhereTheRunMeansTheFilesCalendarYears) {
   EXPECT_TRUE(pindor::met_year_mismatches({}, 2000, 3, 0).empty());
 }
 
-TEST(InputChecks, AnnualPairsAreComparedWithTheYearsTheyAreUsedFor) {
+TEST(InputReview, AnnualPairsAreComparedWithTheYearsTheyAreUsedFor) {
   const std::vector<double> from_1975 = {1975, 1976, 1977};
   EXPECT_TRUE(pindor::annual_year_mismatches(from_1975, 1975).empty());
   const auto early = pindor::annual_year_mismatches(from_1975, 1850);
@@ -110,7 +110,7 @@ TEST(InputChecks, AnnualPairsAreComparedWithTheYearsTheyAreUsedFor) {
   EXPECT_EQ(gap[1].year, 1978.5);
 }
 
-TEST(InputChecks, ValuesOutsideThePlausibleRangeWithTheirLines) {
+TEST(InputReview, ValuesOutsideThePlausibleRangeWithTheirLines) {
   FixtureDir site;
   // A flag of 3, a light extinction of 0, and a maximum of spinup years
   // that a normal run does not use.
@@ -129,10 +129,63 @@ TEST(InputChecks, ValuesOutsideThePlausibleRangeWithTheirLines) {
                    }));
 }
 
+// The values that a reader checks against each other, each named at the
+// line of the first of them with what it must be. Sums are those the readers
+// make: (0.82 + 0.1) + 0.08 falls short of 1 by 1e-16, within the leaf
+// litter's tolerance and not the fine-root litter's exact 1.
+TEST(InputReview, ValuesThatBreakARuleBetweenThemAreNamedAtTheirLines) {
+  FixtureDir site;
+  const struct {
+    std::vector<pindor::parameter_setting> settings;
+    std::vector<std::string> problems;  // "file:line: message"
+  } cases[] = {
+      {{}, {}},
+      {{{"site.sand", "30.5"}},
+       {"run.ini:34: site.sand + site.silt + site.clay is 100.5 (lines 34 to 36); it must be "
+        "exactly 100"}},
+      {{{"time.simstartyear", "2147483647"}, {"time.simyears", "2"}},
+       {"run.ini:16: time.simstartyear 2147483647 with time.simyears 2 runs past the year "
+        "2147483647; the first year must be at most 2147483646"}},
+      {{{"time.simstartyear", "2147483646"}, {"time.simyears", "2"}}, {}},
+      {{{"epc.leaflitr_cn", "44.9"}, {"epc.deadwood_cn", "49"}},
+       {"enf.epc:20: epc.leaflitr_cn is 44.9, below epc.leaf_cn 45 (line 19); it must not be "
+        "below it",
+        "enf.epc:23: epc.deadwood_cn is 49, below epc.livewood_cn 50 (line 22); it must not be "
+        "below it"}},
+      {{{"epc.leaflitr_cn", "45"}, {"epc.deadwood_cn", "50"}}, {}},
+      {{{"epc.leaflitr_flab", "0.08"}, {"epc.leaflitr_fcel", "0.1"}, {"epc.leaflitr_flig", "0.82"}},
+       {}},
+      {{{"epc.leaflitr_flab", "0.31"}},
+       {"enf.epc:24: the leaf litter fractions sum to 1.01 (lines 24 to 26); they must sum to 1 "
+        "(within 1e-10)"}},
+      {{{"epc.frootlitr_flab", "0.08"},
+        {"epc.frootlitr_fcel", "0.1"},
+        {"epc.frootlitr_flig", "0.82"},
+        {"epc.deadwood_fcel", "0.73"}},
+       {"enf.epc:27: the fine-root litter fractions sum to 0.9999999999999999 (lines 27 to 29); "
+        "they must sum to exactly 1",
+        "enf.epc:30: the dead wood fractions sum to 1.01 (lines 30 to 31); they must sum to "
+        "exactly 1"}},
+      {{{"epc.phenology_flag", "0"}, {"epc.onday", "280"}, {"epc.offday", "100"}},
+       {"enf.epc:7: epc.offday 100 is earlier than epc.onday 280 with fixed phenology days "
+        "(epc.phenology_flag 0)"}},
+      {{{"epc.phenology_flag", "1"}, {"epc.onday", "280"}, {"epc.offday", "100"}}, {}},
+      {{{"epc.phenology_flag", "0"}, {"epc.onday", "100"}, {"epc.offday", "100"}}, {}},
+  };
+  for (const auto& c : cases) {
+    const pindor::run_inputs in = site.inputs(c.settings);
+    std::vector<std::string> problems;
+    for (const pindor::text_problem& p :
+         pindor::review_texts(pindor::run_access::init(in), pindor::run_access::epc(in)).problems)
+      problems.push_back(p.file + ":" + std::to_string(p.line) + ": " + p.message);
+    EXPECT_EQ(problems, c.problems) << c.settings.size() << " settings";
+  }
+}
+
 // A value inside the range of every vegetation type together may lie outside
 // the range of the stand's own type, which the epc flags and the all-sided
 // to projected leaf area (above 2 for needles) say.
-TEST(InputChecks, AValueIsJudgedByTheRangeOfTheStandsType) {
+TEST(InputReview, AValueIsJudgedByTheRangeOfTheStandsType) {
   FixtureDir site;
   const struct {
     std::vector<pindor::parameter_setting> settings;
@@ -169,7 +222,7 @@ TEST(InputChecks, AValueIsJudgedByTheRangeOfTheStandsType) {
   }
 }
 
-TEST(InputChecks, EachKindOfWarningIsGivenOnceAndNoneWhenTheyAreOff) {
+TEST(InputReview, EachKindOfWarningIsGivenOnceAndNoneWhenTheyAreOff) {
   capture_sink sink;
   pindor::run_warnings on(sink, true);
   on.warn(pindor::warning_kind::met_year, "one");

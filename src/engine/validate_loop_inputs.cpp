@@ -5,8 +5,8 @@
 #include "engine.h"
 #include "engine_internal.h"
 
-int check_run_inputs(message_sink& msg, const control& ctrl, const co2control& co2,
-                     const ndepcontrol& ndepctrl, const metarr& metarr, const output_map& map) {
+int validate_loop_inputs(message_sink& msg, const control& ctrl, const co2control& co2,
+                         const ndepcontrol& ndepctrl, const metarr& metarr, const output_map& map) {
   if (ctrl.metyears < 1) {
     msg.print("Error: the met record holds %d years, at least 1 is needed\n", ctrl.metyears);
     return 1;

@@ -30,7 +30,7 @@ struct Inputs {
   }
   std::string failure() {
     pindor_test::Captured cap;
-    const int status = check_run_inputs(cap.sink, ctrl, co2, ndepctrl, metarr, map);
+    const int status = validate_loop_inputs(cap.sink, ctrl, co2, ndepctrl, metarr, map);
     const std::string out = cap.sink.messages;
     return status ? out : "";
   }
@@ -38,7 +38,7 @@ struct Inputs {
 
 }  // namespace
 
-TEST(CheckRunInputs, AcceptsWhatTheReadersProduce) {
+TEST(ValidateLoopInputs, AcceptsWhatTheReadersProduce) {
   Inputs in;
   EXPECT_EQ(in.failure(), "");
   in.co2.varco2 = 1;
@@ -50,7 +50,7 @@ TEST(CheckRunInputs, AcceptsWhatTheReadersProduce) {
   EXPECT_EQ(in.failure(), "");
 }
 
-TEST(CheckRunInputs, RefusesWhatTheLoopWouldReadPast) {
+TEST(ValidateLoopInputs, RefusesWhatTheLoopWouldReadPast) {
   struct Case {
     void (*spoil)(Inputs&);
     const char* message;

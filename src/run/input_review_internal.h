@@ -1,4 +1,4 @@
-// What a run's inputs are checked for beyond what the readers refuse: values
+// The review of a run's inputs beyond what the readers refuse: values
 // outside the plausible range of their parameter, simulated years driven by
 // the weather or the annual values of another year. The run warns of them
 // (once per kind, on its warning channel), pindor-check lists them all.
