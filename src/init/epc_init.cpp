@@ -1,5 +1,4 @@
 // Ecophysiological constants of the vegetation type ("EPC_FILE").
-#include <cmath>
 #include <cstdio>
 #include <initializer_list>
 
@@ -8,8 +7,6 @@
 #include "parameter_rows.h"
 
 namespace {
-
-constexpr double kLeafLitterSumTolerance = 1e-10;
 
 int reject_cn(message_sink& msg, const char* what) {
   msg.print("%s", what);
@@ -82,7 +79,7 @@ int epc_read(message_sink& msg, const file& f, row_target& t) {
     return 1;
   // Fixed growing-season days must not run backwards: the calendar has no
   // growth period for them.
-  if (epc.phenology_flag == 0 && epc.offday < epc.onday) {
+  if (!phenology_days_hold(epc.phenology_flag, epc.onday, epc.offday)) {
     msg.print("Error: with phenology flag 0, offday (%d) must not be earlier than onday (%d)\n",
               epc.offday, epc.onday);
     msg.print("change the values in ECOPHYS block of initialization file\n");
@@ -99,7 +96,7 @@ int epc_read(message_sink& msg, const file& f, row_target& t) {
   epc_daily_mortality(t.local.whole_plant_mortality, t.local.fire_mortality, epc);
   if (pindor_init::read_rows(msg, f, t, "ECOPHYS", 13, 19))
     return 1;
-  if (epc.leaflitr_cn < epc.leaf_cn)
+  if (!leaf_litter_cn_holds(epc.leaf_cn, epc.leaflitr_cn))
     return reject_cn(msg, "Error: leaf litter C:N must be >= leaf C:N\n");
   if (check_physical(msg, {{&epc.alloc_newlivewoodc_newwoodc, "new livewood C:new wood C", true},
                            {&epc.alloc_prop_curgrowth, "new growth:storage growth", true},
@@ -107,7 +104,7 @@ int epc_read(message_sink& msg, const file& f, row_target& t) {
     return 1;
   if (pindor_init::read_rows(msg, f, t, "ECOPHYS", 20, 22))
     return 1;
-  if (epc.deadwood_cn < epc.livewood_cn)
+  if (!deadwood_cn_holds(epc.livewood_cn, epc.deadwood_cn))
     return reject_cn(msg, "Error: deadwood C:N must be >= livewood C:N\n");
   if (check_physical(msg, {{&epc.froot_cn, "fine root C:N", false},
                            {&epc.livewood_cn, "livewood C:N", false}}))
@@ -118,7 +115,7 @@ int epc_read(message_sink& msg, const file& f, row_target& t) {
   double labile = epc.leaflitr_flab;
   double cellulose = t.local.leaflitr_fcel;
   double lignin = epc.leaflitr_flig;
-  if (std::fabs((lignin + cellulose) + labile - 1.0) > kLeafLitterSumTolerance) {
+  if (!leaf_litter_fractions_hold(labile, cellulose, lignin)) {
     msg.print("Error:\n");
     msg.print("leaf litter proportions of labile, cellulose, and lignin\n");
     msg.print("must sum to 1.0. Check initialization file and try again.\n");
@@ -131,9 +128,9 @@ int epc_read(message_sink& msg, const file& f, row_target& t) {
   labile = epc.frootlitr_flab;
   cellulose = t.local.frootlitr_fcel;
   lignin = epc.frootlitr_flig;
-  const double froot_sum = (lignin + cellulose) + labile;
+  const double froot_sum = litter_fraction_sum(labile, cellulose, lignin);
   msg.print("sum %.10f\n", froot_sum);
-  if (froot_sum != 1.0) {
+  if (!froot_litter_fractions_hold(labile, cellulose, lignin)) {
     msg.print("Error in fractions: %.2f %.2f %.2f %.3f\n", labile, cellulose, lignin, froot_sum);
     msg.print("froot litter proportions of labile, cellulose, and lignin\n");
     msg.print("must sum to 1.0. Check initialization file and try again.\n");
@@ -145,7 +142,7 @@ int epc_read(message_sink& msg, const file& f, row_target& t) {
     return 1;
   cellulose = t.local.deadwood_fcel;
   lignin = epc.deadwood_flig;
-  if (lignin + cellulose != 1.0) {
+  if (!deadwood_fractions_hold(cellulose, lignin)) {
     msg.print("Error:\n");
     msg.print("deadwood proportions of cellulose and lignin must sum\n");
     msg.print("to 1.0. Check initialization file and try again.\n");

@@ -123,6 +123,47 @@ void epc_daily_mortality(double whole_plant, double fire, epconst& epc);
 //   unshielded, shielded   out: the two parts of C
 void cellulose_split(double lignin, double cellulose, double* unshielded, double* shielded);
 
+// The rules between values that the readers refuse a file for breaking, one
+// function each: the values in, whether they keep the rule out, with the
+// readers' own arithmetic in their order. The readers print their messages
+// when a rule is broken; pindor-check names the lines (check_inputs).
+
+// The texture's sum, (clay + silt) + sand, in percent.
+double texture_sum(double sand, double silt, double clay);
+// Sand, silt and clay (%) make up the whole soil: texture_sum is exactly 100.
+bool texture_is_whole(double sand, double silt, double clay);
+
+// Leaf litter C:N (kgC kgN-1) not below the leaf C:N: resorption before
+// litterfall takes nitrogen out of a leaf, never puts it in.
+bool leaf_litter_cn_holds(double leaf_cn, double leaflitr_cn);
+// Dead wood C:N (kgC kgN-1) not below the live wood C:N.
+bool deadwood_cn_holds(double livewood_cn, double deadwood_cn);
+
+// The sum of a litter type's labile, cellulose and lignin fractions,
+// (lignin + cellulose) + labile.
+double litter_fraction_sum(double labile, double cellulose, double lignin);
+// Within 1e-10 of 1 for the leaf litter.
+constexpr double kLeafLitterSumTolerance = 1e-10;
+bool leaf_litter_fractions_hold(double labile, double cellulose, double lignin);
+// Exactly 1 for the fine-root litter.
+bool froot_litter_fractions_hold(double labile, double cellulose, double lignin);
+// The sum of dead wood's cellulose and lignin fractions, lignin + cellulose.
+double deadwood_fraction_sum(double cellulose, double lignin);
+// Exactly 1 for dead wood.
+bool deadwood_fractions_hold(double cellulose, double lignin);
+
+// Fixed growing-season days (phenology_flag 0) do not run backwards: offday
+// (yday) not earlier than onday. Phenology from the weather reads neither.
+bool phenology_days_hold(int phenology_flag, int onday, int offday);
+
+// The latest first year of simyears (at least 1) calendar years that are ints:
+// INT_MAX - (simyears - 1).
+int latest_first_year(int simyears);
+// The calendar years of a normal run (spinup 0) of simyears years from
+// simstartyear are ints: simstartyear at most latest_first_year(simyears).
+// A spinup has no calendar years.
+bool calendar_years_hold(int spinup, int simstartyear, int simyears);
+
 // The litter and soil nitrogen that follows from carbon: coarse woody debris
 // N = cwdc / deadwood_cn, cellulose and lignin litter N = litr2c..litr4c /
 // leaflitr_cn, soil N = soil1c, soil2c x 1/12 and soil3c, soil4c x 1/10.

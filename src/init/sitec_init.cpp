@@ -29,7 +29,7 @@ int sitec_init(message_sink& msg, const file& init, siteconst& sitec) {
   const double silt = t.local.silt;  // percent
   const double clay = t.local.clay;  // percent
 
-  if ((clay + silt) + sand != 100.0) {
+  if (!texture_is_whole(sand, silt, clay)) {
     msg.print("Error: %%sand + %%silt + %%clay  MUST EQUAL 100%%\n");
     msg.print("Check values in initialization file.\n");
     return 1;

@@ -28,7 +28,7 @@ int time_init(message_sink& msg, const file& init, control& ctrl) {
     return 1;
   }
   // The calendar years of a normal run are ints.
-  if (ctrl.spinup == 0 && ctrl.simyears > 0 && ctrl.simstartyear > INT_MAX - (ctrl.simyears - 1)) {
+  if (!calendar_years_hold(ctrl.spinup, ctrl.simstartyear, ctrl.simyears)) {
     const long at = std::ftell(init.ptr);
     const int line = line_of_offset(init.ptr, start_year_line_end);
     std::fseek(init.ptr, at, SEEK_SET);
@@ -37,7 +37,7 @@ int time_init(message_sink& msg, const file& init, control& ctrl) {
         "Error: %s%s: a first year of %d with %d simulation years runs past the year %d; the "
         "first year must be at most %d: time_init()\n",
         init.name.c_str(), where.c_str(), ctrl.simstartyear, ctrl.simyears, INT_MAX,
-        INT_MAX - (ctrl.simyears - 1));
+        latest_first_year(ctrl.simyears));
     return 1;
   }
   return 0;

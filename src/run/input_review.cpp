@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "init.h"
 #include "input_review_internal.h"
 #include "parameter_text_internal.h"
 #include "pindor_files.h"
@@ -85,30 +86,32 @@ void relation_review(text_review& r, const input_text* init_text, const input_te
     return " (lines " + std::to_string(r.lines.at(a)) + " to " + std::to_string(r.lines.at(b)) +
            ")";
   };
+  auto i = [&](const char* n) { return static_cast<int>(numbers.at(n)); };  // an int's value
   const std::string init = init_text != nullptr ? init_text->name : "";
   const std::string epc = epc_text != nullptr ? epc_text->name : "";
-  if (has({"site.sand", "site.silt", "site.clay"})) {
-    const double sum = (v("site.clay") + v("site.silt")) + v("site.sand");
-    if (sum != 100.0)
-      r.problems.push_back({"value", init, r.lines.at("site.sand"), "site.sand",
-                            "site.sand + site.silt + site.clay is " + format_real(sum) +
-                                lines("site.sand", "site.clay") + "; it must be exactly 100"});
-  }
-  if (has({"time.simstartyear", "time.simyears", "time.spinup"}) && v("time.spinup") == 0 &&
-      v("time.simyears") > 0 &&
-      v("time.simstartyear") + (v("time.simyears") - 1) > static_cast<double>(INT_MAX))
+  if (has({"site.sand", "site.silt", "site.clay"}) &&
+      !texture_is_whole(v("site.sand"), v("site.silt"), v("site.clay")))
     r.problems.push_back(
-        {"value", init, r.lines.at("time.simstartyear"), "time.simstartyear",
-         "time.simstartyear " + format_real(v("time.simstartyear")) + " with time.simyears " +
-             format_real(v("time.simyears")) + " runs past the year " + std::to_string(INT_MAX) +
-             "; the first year must be at most " +
-             format_real(static_cast<double>(INT_MAX) - (v("time.simyears") - 1))});
+        {"value", init, r.lines.at("site.sand"), "site.sand",
+         "site.sand + site.silt + site.clay is " +
+             format_real(texture_sum(v("site.sand"), v("site.silt"), v("site.clay"))) +
+             lines("site.sand", "site.clay") + "; it must be exactly 100"});
+  if (has({"time.simstartyear", "time.simyears", "time.spinup"}) &&
+      !calendar_years_hold(i("time.spinup"), i("time.simstartyear"), i("time.simyears")))
+    r.problems.push_back({"value", init, r.lines.at("time.simstartyear"), "time.simstartyear",
+                          "time.simstartyear " + format_real(v("time.simstartyear")) +
+                              " with time.simyears " + format_real(v("time.simyears")) +
+                              " runs past the year " + std::to_string(INT_MAX) +
+                              "; the first year must be at most " +
+                              format_real(latest_first_year(i("time.simyears")))});
   const struct {
     const char* lower;
     const char* higher;
-  } ratios[] = {{"epc.leaf_cn", "epc.leaflitr_cn"}, {"epc.livewood_cn", "epc.deadwood_cn"}};
+    bool (*holds)(double lower, double higher);
+  } ratios[] = {{"epc.leaf_cn", "epc.leaflitr_cn", leaf_litter_cn_holds},
+                {"epc.livewood_cn", "epc.deadwood_cn", deadwood_cn_holds}};
   for (const auto& c : ratios) {
-    if (has({c.lower, c.higher}) && v(c.higher) < v(c.lower))
+    if (has({c.lower, c.higher}) && !c.holds(v(c.lower), v(c.higher)))
       r.problems.push_back({"value", epc, r.lines.at(c.higher), c.higher,
                             std::string(c.higher) + " is " + format_real(v(c.higher)) + ", below " +
                                 c.lower + " " + format_real(v(c.lower)) + " (line " +
@@ -116,33 +119,37 @@ void relation_review(text_review& r, const input_text* init_text, const input_te
                                 "); it must not be below it"});
   }
   const struct {
-    const char* labile;  // null: dead wood, cellulose and lignin only
+    const char* labile;
     const char* cellulose;
     const char* lignin;
-    double tolerance;
+    bool (*holds)(double labile, double cellulose, double lignin);
     const char* what;
-  } sums[] = {
-      {"epc.leaflitr_flab", "epc.leaflitr_fcel", "epc.leaflitr_flig", 1e-10,
-       "the leaf litter fractions"},
-      {"epc.frootlitr_flab", "epc.frootlitr_fcel", "epc.frootlitr_flig", 0.0,
-       "the fine-root litter fractions"},
-      {nullptr, "epc.deadwood_fcel", "epc.deadwood_flig", 0.0, "the dead wood fractions"},
+    const char* sum_to;
+  } litter[] = {
+      {"epc.leaflitr_flab", "epc.leaflitr_fcel", "epc.leaflitr_flig", leaf_litter_fractions_hold,
+       "the leaf litter fractions", "1 (within 1e-10)"},
+      {"epc.frootlitr_flab", "epc.frootlitr_fcel", "epc.frootlitr_flig",
+       froot_litter_fractions_hold, "the fine-root litter fractions", "exactly 1"},
   };
-  for (const auto& c : sums) {
-    const char* first = c.labile != nullptr ? c.labile : c.cellulose;
-    if (!has({first, c.cellulose, c.lignin}))
-      continue;
-    const double sum = c.labile != nullptr ? (v(c.lignin) + v(c.cellulose)) + v(c.labile)
-                                           : v(c.lignin) + v(c.cellulose);
-    const bool off = c.tolerance > 0.0 ? std::fabs(sum - 1.0) > c.tolerance : sum != 1.0;
-    if (off)
-      r.problems.push_back({"value", epc, r.lines.at(first), first,
-                            std::string(c.what) + " sum to " + format_real(sum) +
-                                lines(first, c.lignin) + "; they must sum to " +
-                                (c.tolerance > 0.0 ? "1 (within 1e-10)" : "exactly 1")});
-  }
-  if (has({"epc.phenology_flag", "epc.onday", "epc.offday"}) && v("epc.phenology_flag") == 0 &&
-      v("epc.offday") < v("epc.onday"))
+  auto fractions_off = [&](const char* first, const char* last, double sum, const char* what,
+                           const char* sum_to) {
+    r.problems.push_back({"value", epc, r.lines.at(first), first,
+                          std::string(what) + " sum to " + format_real(sum) + lines(first, last) +
+                              "; they must sum to " + sum_to});
+  };
+  for (const auto& c : litter)
+    if (has({c.labile, c.cellulose, c.lignin}) &&
+        !c.holds(v(c.labile), v(c.cellulose), v(c.lignin)))
+      fractions_off(c.labile, c.lignin,
+                    litter_fraction_sum(v(c.labile), v(c.cellulose), v(c.lignin)), c.what,
+                    c.sum_to);
+  if (has({"epc.deadwood_fcel", "epc.deadwood_flig"}) &&
+      !deadwood_fractions_hold(v("epc.deadwood_fcel"), v("epc.deadwood_flig")))
+    fractions_off("epc.deadwood_fcel", "epc.deadwood_flig",
+                  deadwood_fraction_sum(v("epc.deadwood_fcel"), v("epc.deadwood_flig")),
+                  "the dead wood fractions", "exactly 1");
+  if (has({"epc.phenology_flag", "epc.onday", "epc.offday"}) &&
+      !phenology_days_hold(i("epc.phenology_flag"), i("epc.onday"), i("epc.offday")))
     r.problems.push_back({"value", epc, r.lines.at("epc.offday"), "epc.offday",
                           "epc.offday " + format_real(v("epc.offday")) +
                               " is earlier than epc.onday " + format_real(v("epc.onday")) +
@@ -294,6 +301,10 @@ std::vector<annual_year_mismatch> annual_year_mismatches(const std::vector<doubl
   return found;
 }
 
+std::string met_value_text(const met_column& c, double value, const char* what) {
+  return std::string("the ") + c.quantity + " " + format_real(value) + " " + c.unit + " " + what;
+}
+
 met_scan::met_scan(const std::string& text, int header_lines)
     : text_(text), lines_(text.data(), text.data(), 1) {
   std::size_t pos = 0;
@@ -323,8 +334,12 @@ int met_scan::repeated_day_line() {
 
 namespace {
 
-const char* const kDayLine =
-    "; a day line holds nine numbers: year yday tmax tmin tday prcp vpd swavgfd dayl";
+// "; a day line holds nine numbers: year yday ... dayl", after the fault.
+std::string day_line_text() {
+  std::string text = "; a day line holds nine numbers:";
+  for (const met_column& c : kMetColumns) text.append(" ").append(c.name);
+  return text;
+}
 
 // What the reader expected at the line where scan stopped.
 std::string met_fault_text(const met_scan& scan, const met_day_values& v) {
@@ -332,15 +347,17 @@ std::string met_fault_text(const met_scan& scan, const met_day_values& v) {
   const std::string day = "day " + std::to_string(l.days() + 1) + ": ";
   switch (scan.fault()) {
     case met_day_lines::fault::field: {
-      const std::string field = kMetDayFields[l.field()];
+      const met_column& c = kMetColumns[static_cast<std::size_t>(l.field())];
+      const std::string field(c.name);
       if (l.word().empty())
         return day + "the line ends after " + std::to_string(l.field()) + " numbers, before " +
-               field + kDayLine;
+               field + day_line_text();
       return day + field + " is \"" + std::string(l.word()) + "\", not " +
-             (l.field() < 2 ? "a whole number" : "a number") + kDayLine;
+             (c.is_whole() ? "a whole number" : "a number") + day_line_text();
     }
     case met_day_lines::fault::extra:
-      return day + "the line goes on after dayl with \"" + std::string(l.word()) + "\"" + kDayLine;
+      return day + "the line goes on after " + std::string(kMetColumns.back().name) + " with \"" +
+             std::string(l.word()) + "\"" + day_line_text();
     case met_day_lines::fault::not_next_day:
       return day + "year " + std::to_string(v.year) + " yearday " + std::to_string(v.yday) +
              " is not the next day, " + l.next_day_text() +
@@ -368,7 +385,7 @@ std::vector<std::string_view> first_lines(const std::string& text, std::size_t n
   return lines;
 }
 
-// Whether a line holds the nine numbers of a day line.
+// Whether a line holds the numbers of a day line, one a column.
 bool is_day_line(std::string_view line) {
   std::istringstream words{std::string(line)};
   std::string word;
@@ -380,7 +397,7 @@ bool is_day_line(std::string_view line) {
       return false;
     ++n;
   }
-  return n == 9;
+  return n == static_cast<int>(kMetColumns.size());
 }
 
 }  // namespace
@@ -471,10 +488,9 @@ met_refusal met_day_refusal(const std::string& text, int header_lines, int metye
                   " met years = " + std::to_string(static_cast<long>(header_lines) + wanted) +
                   " lines expected, " + std::to_string(lines) + " found"};
     }
-    if (v.prcp < 0.0)
-      return {scan.line(), "the precipitation " + format_real(v.prcp) + " cm is negative"};
-    if (v.vpd < 0.0)
-      return {scan.line(), "the vapour pressure deficit " + format_real(v.vpd) + " Pa is negative"};
+    for (const met_column& c : kMetColumns)
+      if (c.refused_negative && v.*c.real < 0.0)
+        return {scan.line(), met_value_text(c, v.*c.real, "is negative")};
   }
   if (wanted > 0) {
     const long days = scan.lines().days();

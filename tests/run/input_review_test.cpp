@@ -129,6 +129,59 @@ TEST(InputReview, ValuesOutsideThePlausibleRangeWithTheirLines) {
                    }));
 }
 
+// The values that a reader checks against each other, each named at the
+// line of the first of them with what it must be. Sums are those the readers
+// make: (0.82 + 0.1) + 0.08 falls short of 1 by 1e-16, within the leaf
+// litter's tolerance and not the fine-root litter's exact 1.
+TEST(InputReview, ValuesThatBreakARuleBetweenThemAreNamedAtTheirLines) {
+  FixtureDir site;
+  const struct {
+    std::vector<pindor::parameter_setting> settings;
+    std::vector<std::string> problems;  // "file:line: message"
+  } cases[] = {
+      {{}, {}},
+      {{{"site.sand", "30.5"}},
+       {"run.ini:34: site.sand + site.silt + site.clay is 100.5 (lines 34 to 36); it must be "
+        "exactly 100"}},
+      {{{"time.simstartyear", "2147483647"}, {"time.simyears", "2"}},
+       {"run.ini:16: time.simstartyear 2147483647 with time.simyears 2 runs past the year "
+        "2147483647; the first year must be at most 2147483646"}},
+      {{{"time.simstartyear", "2147483646"}, {"time.simyears", "2"}}, {}},
+      {{{"epc.leaflitr_cn", "44.9"}, {"epc.deadwood_cn", "49"}},
+       {"enf.epc:20: epc.leaflitr_cn is 44.9, below epc.leaf_cn 45 (line 19); it must not be "
+        "below it",
+        "enf.epc:23: epc.deadwood_cn is 49, below epc.livewood_cn 50 (line 22); it must not be "
+        "below it"}},
+      {{{"epc.leaflitr_cn", "45"}, {"epc.deadwood_cn", "50"}}, {}},
+      {{{"epc.leaflitr_flab", "0.08"}, {"epc.leaflitr_fcel", "0.1"}, {"epc.leaflitr_flig", "0.82"}},
+       {}},
+      {{{"epc.leaflitr_flab", "0.31"}},
+       {"enf.epc:24: the leaf litter fractions sum to 1.01 (lines 24 to 26); they must sum to 1 "
+        "(within 1e-10)"}},
+      {{{"epc.frootlitr_flab", "0.08"},
+        {"epc.frootlitr_fcel", "0.1"},
+        {"epc.frootlitr_flig", "0.82"},
+        {"epc.deadwood_fcel", "0.73"}},
+       {"enf.epc:27: the fine-root litter fractions sum to 0.9999999999999999 (lines 27 to 29); "
+        "they must sum to exactly 1",
+        "enf.epc:30: the dead wood fractions sum to 1.01 (lines 30 to 31); they must sum to "
+        "exactly 1"}},
+      {{{"epc.phenology_flag", "0"}, {"epc.onday", "280"}, {"epc.offday", "100"}},
+       {"enf.epc:7: epc.offday 100 is earlier than epc.onday 280 with fixed phenology days "
+        "(epc.phenology_flag 0)"}},
+      {{{"epc.phenology_flag", "1"}, {"epc.onday", "280"}, {"epc.offday", "100"}}, {}},
+      {{{"epc.phenology_flag", "0"}, {"epc.onday", "100"}, {"epc.offday", "100"}}, {}},
+  };
+  for (const auto& c : cases) {
+    const pindor::run_inputs in = site.inputs(c.settings);
+    std::vector<std::string> problems;
+    for (const pindor::text_problem& p :
+         pindor::review_texts(pindor::run_access::init(in), pindor::run_access::epc(in)).problems)
+      problems.push_back(p.file + ":" + std::to_string(p.line) + ": " + p.message);
+    EXPECT_EQ(problems, c.problems) << c.settings.size() << " settings";
+  }
+}
+
 // A value inside the range of every vegetation type together may lie outside
 // the range of the stand's own type, which the epc flags and the all-sided
 // to projected leaf area (above 2 for needles) say.
