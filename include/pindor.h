@@ -30,6 +30,7 @@
 
 #include "pindor_api.h"
 #include "pindor_messages.h"
+#include "pindor_met_table.h"
 #include "pindor_parameter_table.h"
 #include "pindor_records.h"
 
@@ -209,20 +210,9 @@ PINDOR_API std::string inputs_from_state(const run_inputs_state& state,
 PINDOR_API std::string read_met_days(const std::filesystem::path& path, int header_lines,
                                      int metyears, std::shared_ptr<const met_days>& days);
 
-// The columns of met_days by name, in the order of a met file's line, for
-// hosts that hand the weather over as columns.
-template <class T>
-struct met_column {
-  const char* name;
-  std::vector<T> met_days::*values;
-};
-inline constexpr met_column<int> met_int_columns[] = {{"year", &met_days::year},
-                                                      {"yday", &met_days::yday}};
-inline constexpr met_column<double> met_real_columns[] = {
-    {"tmax", &met_days::tmax}, {"tmin", &met_days::tmin}, {"tday", &met_days::tday},
-    {"prcp", &met_days::prcp}, {"vpd", &met_days::vpd},   {"swavgfd", &met_days::swavgfd},
-    {"dayl", &met_days::dayl},
-};
+// The columns of met_days by name, in the order of a met file's line, are
+// kMetColumns (pindor_met_table.h), for hosts that hand the weather over as
+// columns.
 
 struct run_options {
   bool write_files = true;    // the output files, the restart file and the run record
