@@ -413,4 +413,30 @@ struct PINDOR_API input_report {
 // longer than the run uses).
 PINDOR_API input_report check_inputs(const run_inputs& inputs);
 
+// What the initialization file of a run sets up, as its readers leave it.
+struct init_setup {
+  // Where the reading stopped: at the end; at an initialization file that
+  // cannot be opened or has no header line; at a block its reader refused.
+  enum class stop { none, open, header, reader };
+  stop stopped = stop::none;
+  const char* reader = "";     // the reader that refused ("met_init", ..., "end_init")
+  control ctrl;                // TIME_DEFINE: simyears, simstartyear, spinup, ...
+  siteconst sitec;             // SITE: elevation (m), latitude (degrees north), soil, ...
+  outputctrl output;           // prefix, switches, code lists, file names; no file open
+  std::string met_name;        // the met file
+  std::string met_first_line;  // its first line, without the line end, at most 4096
+                               // characters; "" unless every block was read
+};
+
+// Reads the blocks of the initialization file of inputs with the run's own
+// readers in the run's order, and nothing else, for tools that read what a
+// finished run wrote: no output or restart file is opened, created or
+// checked; the met, constants, CO2 and N-deposition files are read, then
+// closed. The met file is opened (for its first line) even when the host
+// gave the met days.
+//   messages  out: the readers' messages, as a run prints them
+//   setup     out: as far as the blocks were read
+// Returns 0 when every block was read, 1 otherwise (setup.stopped says where).
+PINDOR_API int read_init_setup(const run_inputs& inputs, message_sink& messages, init_setup& setup);
+
 }  // namespace pindor
