@@ -90,8 +90,8 @@ function(pindor_library)
 
   # The headers of the API, under include/pindor/ once installed and in the
   # build tree's public_include/pindor/.
-  set(headers pindor.h pindor_api.h pindor_messages.h pindor_parameter_table.h pindor_records.h
-    pindor/pindor_c.h)
+  set(headers pindor.h pindor_api.h pindor_messages.h pindor_met_table.h pindor_parameter_table.h
+    pindor_records.h pindor/pindor_c.h)
   list(TRANSFORM headers PREPEND ${PROJECT_SOURCE_DIR}/include/)
   list(APPEND headers ${PROJECT_BINARY_DIR}/generated/pindor_version.h)
   set_property(GLOBAL PROPERTY pindor_api_headers ${headers})

@@ -30,6 +30,7 @@
 
 #include "pindor_api.h"
 #include "pindor_messages.h"
+#include "pindor_met_table.h"
 #include "pindor_parameter_table.h"
 #include "pindor_records.h"
 
@@ -209,20 +210,9 @@ PINDOR_API std::string inputs_from_state(const run_inputs_state& state,
 PINDOR_API std::string read_met_days(const std::filesystem::path& path, int header_lines,
                                      int metyears, std::shared_ptr<const met_days>& days);
 
-// The columns of met_days by name, in the order of a met file's line, for
-// hosts that hand the weather over as columns.
-template <class T>
-struct met_column {
-  const char* name;
-  std::vector<T> met_days::*values;
-};
-inline constexpr met_column<int> met_int_columns[] = {{"year", &met_days::year},
-                                                      {"yday", &met_days::yday}};
-inline constexpr met_column<double> met_real_columns[] = {
-    {"tmax", &met_days::tmax}, {"tmin", &met_days::tmin}, {"tday", &met_days::tday},
-    {"prcp", &met_days::prcp}, {"vpd", &met_days::vpd},   {"swavgfd", &met_days::swavgfd},
-    {"dayl", &met_days::dayl},
-};
+// The columns of met_days by name, in the order of a met file's line, are
+// kMetColumns (pindor_met_table.h), for hosts that hand the weather over as
+// columns.
 
 struct run_options {
   bool write_files = true;    // the output files, the restart file and the run record
@@ -422,5 +412,31 @@ struct PINDOR_API input_report {
 // for another simulated year than its own), "co2_length" (a CO2 series
 // longer than the run uses).
 PINDOR_API input_report check_inputs(const run_inputs& inputs);
+
+// What the initialization file of a run sets up, as its readers leave it.
+struct init_setup {
+  // Where the reading stopped: at the end; at an initialization file that
+  // cannot be opened or has no header line; at a block its reader refused.
+  enum class stop { none, open, header, reader };
+  stop stopped = stop::none;
+  const char* reader = "";     // the reader that refused ("met_init", ..., "end_init")
+  control ctrl;                // TIME_DEFINE: simyears, simstartyear, spinup, ...
+  siteconst sitec;             // SITE: elevation (m), latitude (degrees north), soil, ...
+  outputctrl output;           // prefix, switches, code lists, file names; no file open
+  std::string met_name;        // the met file
+  std::string met_first_line;  // its first line, without the line end, at most 4096
+                               // characters; "" unless every block was read
+};
+
+// Reads the blocks of the initialization file of inputs with the run's own
+// readers in the run's order, and nothing else, for tools that read what a
+// finished run wrote: no output or restart file is opened, created or
+// checked; the met, constants, CO2 and N-deposition files are read, then
+// closed. The met file is opened (for its first line) even when the host
+// gave the met days.
+//   messages  out: the readers' messages, as a run prints them
+//   setup     out: as far as the blocks were read
+// Returns 0 when every block was read, 1 otherwise (setup.stopped says where).
+PINDOR_API int read_init_setup(const run_inputs& inputs, message_sink& messages, init_setup& setup);
 
 }  // namespace pindor

@@ -18,11 +18,16 @@
 // Files and the initialization blocks
 // ---------------------------------------------------------------------------
 
+struct row_reading;
+
 // A file of the run: its name and its open stream. Copies share the stream;
 // whoever opened it closes it.
 struct file {
   std::string name;          // path of the file
   std::FILE* ptr = nullptr;  // open stream, valid after a successful file_open
+  // The values set in place of its value lines' words and where the block
+  // readers read each (null: the file's words, nothing noted).
+  row_reading* rows = nullptr;
 };
 
 // The initialization file's free header line and the met data file.

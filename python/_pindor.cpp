@@ -53,8 +53,13 @@ py::dict met_columns(py::object owner) {
     a.attr("setflags")(py::arg("write") = false);
     columns[name] = a;
   };
-  for (const auto& c : pindor::met_int_columns) add(c.name, d.*c.values);
-  for (const auto& c : pindor::met_real_columns) add(c.name, d.*c.values);
+  for (const met_column& c : kMetColumns) {
+    const std::string name(c.name);
+    if (c.is_whole())
+      add(name.c_str(), d.*c.whole_days);
+    else
+      add(name.c_str(), d.*c.real_days);
+  }
   return columns;
 }
 
@@ -70,8 +75,13 @@ met_handle met_from_columns(const py::dict& columns) {
       throw py::value_error(std::string("the met column ") + name + " must be one-dimensional");
     values.assign(a.data(), a.data() + a.size());
   };
-  for (const auto& c : pindor::met_int_columns) copy(c.name, (*days).*c.values);
-  for (const auto& c : pindor::met_real_columns) copy(c.name, (*days).*c.values);
+  for (const met_column& c : kMetColumns) {
+    const std::string name(c.name);
+    if (c.is_whole())
+      copy(name.c_str(), (*days).*c.whole_days);
+    else
+      copy(name.c_str(), (*days).*c.real_days);
+  }
   return {std::move(days)};
 }
 
@@ -292,6 +302,33 @@ py::list parameter_table() {
   return rows;
 }
 
+// The columns of a met file's day line, in their order (kMetColumns).
+py::list met_table() {
+  auto end = [](const met_range& r, bool lower) {
+    if (lower ? !r.has_min() : !r.has_max())
+      return py::object(py::none());
+    return py::object(py::float_(lower ? r.min : r.max));
+  };
+  py::list rows;
+  for (std::size_t k = 0; k < kMetColumns.size(); ++k) {
+    const met_column& c = kMetColumns[k];
+    py::dict row;
+    row["name"] = std::string(c.name);
+    row["position"] = k + 1;
+    row["type"] = c.is_whole() ? "int" : "double";
+    row["unit"] = c.unit;
+    row["file_unit"] = c.file_unit;
+    row["quantity"] = c.quantity;
+    row["used"] = c.used;
+    row["min"] = end(c.plausible, true);
+    row["max"] = end(c.plausible, false);
+    row["warn_min"] = end(c.warned, true);
+    row["warn_max"] = end(c.warned, false);
+    rows.append(row);
+  }
+  return rows;
+}
+
 // The variables of the PEcAn convention, as the export derives them.
 py::list pecan_variables() {
   py::list rows;
@@ -497,6 +534,7 @@ PYBIND11_MODULE(_pindor, m) {
         py::arg("cancel") = nullptr, py::arg("spinup") = "specified");
 
   m.def("parameters", &parameter_table);
+  m.def("met_columns", &met_table);
   m.def("outputs", &output_table);
   m.def("pecan_variables", &pecan_variables);
   m.def("output_attributes", &attributes, py::arg("code"), py::arg("kind"));

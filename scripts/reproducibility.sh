@@ -12,7 +12,7 @@
 # loader that the tunables do turn FMA and AVX2 off.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/timing.sh
+source bench/timing.sh
 sse2=${PINDOR_SSE2_TUNABLES:-glibc.cpu.hwcaps=-AVX2,-FMA,-FMA4,-AVX}
 
 timing_build

@@ -9,7 +9,8 @@
 # with netCDF4 and cftime, Slurm with munge for the test cluster of
 # tests/slurm, help2man and man for the manual pages, python3-venv, pip,
 # setuptools and wheel for pip install ., dpkg-dev for the Debian package,
-# R with testthat, ncdf4 and pkg-config for the R package, and for the checks
+# R with testthat, ncdf4 and pkg-config for the R package, MkDocs with the
+# material theme and Chromium for the user guide, and for the checks
 # of scripts/test.sh git, clang with its sanitizer runtime, clang-tidy and
 # clang-format (Debian packages).
 set -euo pipefail
@@ -74,6 +75,11 @@ command -v dpkg-shlibdeps >/dev/null 2>&1 || need+=(dpkg-dev)
 # The manual pages, made from each program's --help, and man to read them.
 command -v help2man >/dev/null 2>&1 || need+=(help2man)
 command -v man >/dev/null 2>&1 || need+=(man-db)
+# The user guide: MkDocs with the material theme, and Chromium, in which a
+# test opens the built site.
+command -v mkdocs >/dev/null 2>&1 || need+=(mkdocs)
+[ -d /usr/share/mkdocs/themes/material ] || need+=(mkdocs-material)
+command -v chromium >/dev/null 2>&1 || need+=(chromium)
 # The Slurm test cluster: slurmctld, slurmd and the client commands, and munge.
 # Only the basic plugins are needed, so none of their recommended extras.
 lean=()

@@ -24,20 +24,15 @@ _met_cache = _pindor.MetCache()
 _parsed_met_files = {}
 _parsed_met_files_lock = threading.Lock()
 
-MET_COLUMNS = ("year", "yday", "tmax", "tmin", "tday", "prcp", "vpd", "swavgfd", "dayl")
-MET_UNITS = {
-    "year": "year",
-    "yday": "day of year",
-    "tmax": "deg C",
-    "tmin": "deg C",
-    "tday": "deg C",
-    "prcp": "cm",
-    "vpd": "Pa",
-    "swavgfd": "W m-2",
-    "dayl": "s",
-}
+# The columns of a met file's day line in their order, with their units, as
+# the model's met table gives them.
+_MET_TABLE = _pindor.met_columns()
+MET_COLUMNS = tuple(c["name"] for c in _MET_TABLE)
+MET_UNITS = {c["name"]: c["unit"] for c in _MET_TABLE}
 # The columns the model uses; year, yday and tday it reads and leaves.
-_MET_REQUIRED = ("tmax", "tmin", "prcp", "vpd", "swavgfd", "dayl")
+_MET_REQUIRED = tuple(c["name"] for c in _MET_TABLE if c["used"])
+# The columns of whole numbers (the day's place on the calendar).
+_MET_WHOLE = tuple(c["name"] for c in _MET_TABLE if c["type"] == "int")
 _DAYS_PER_YEAR = 365
 
 # The outputs that the daily code list feeds, and their switches.
@@ -202,7 +197,7 @@ def _met_table(table):
         a = np.asarray(values)
         if a.ndim != 1 or not np.issubdtype(a.dtype, np.number):
             raise refused(f"the met column {name} is not one number per day")
-        if name in ("year", "yday"):
+        if name in _MET_WHOLE:
             if not np.array_equal(a, np.round(a)):
                 raise refused(f"the met column {name} holds a value that is not a whole number")
             a = a.astype(np.int32)

@@ -90,6 +90,24 @@ class Failures(OutputsTestCase):
 
 
 class Weather(OutputsTestCase):
+    def test_the_met_columns_and_units_are_the_models_table(self):
+        table = pindor._pindor.met_columns()
+        units = {"year": "year", "yday": "day of year", "tmax": "deg C", "tmin": "deg C",
+                 "tday": "deg C", "prcp": "cm", "vpd": "Pa", "swavgfd": "W m-2", "dayl": "s"}
+        self.assertEqual([(c["position"], c["name"], c["unit"]) for c in table],
+                         [(k + 1, name, unit) for k, (name, unit) in enumerate(units.items())])
+        self.assertEqual(pindor.MET_COLUMNS, tuple(units))
+        self.assertEqual(pindor.MET_UNITS, units)
+        # The columns of the met files that pindor-met writes, and of the days read.
+        with ExamplesDir():
+            with open("met/oakridge_2000_2010.mtc") as f:
+                header = [next(f) for _ in range(4)]
+            met = pindor.read("enf_oakridge.ini").met
+            whole = {name: np.issubdtype(met[name].dtype, np.integer) for name in met}
+        self.assertEqual(header[2].split()[1:], list(pindor.MET_COLUMNS))
+        self.assertEqual(header[3].split()[1:], [c["file_unit"] for c in table])
+        self.assertEqual(whole, {c["name"]: c["type"] == "int" for c in table})
+
     def test_met_columns_replaced_in_memory_equal_the_file_so_changed(self):
         with ExamplesDir():
             run = pindor.read("enf_oakridge.ini", set=SHORT)

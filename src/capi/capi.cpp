@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -89,19 +90,39 @@ const char* text_or_empty(const std::string* s) {
   return s != nullptr ? s->c_str() : "";
 }
 
-template <class T, std::size_t N>
-int met_column_of(const pindor_inputs* in, const char* column,
-                  const pindor::met_column<T> (&columns)[N], const T** values) {
+// The values of the met column of that name and of T's kind (int: year and
+// yday; double: the others).
+template <class T>
+int met_column_of(const pindor_inputs* in, const char* column, const T** values) {
   if (in == nullptr || column == nullptr || values == nullptr || !in->met)
     return PINDOR_BAD_ARGUMENT;
-  for (const auto& c : columns) {
-    if (std::strcmp(c.name, column) == 0) {
-      *values = ((*in->met).*c.values).data();
-      return PINDOR_OK;
-    }
+  const std::size_t k = met_column_index(column);
+  if (k == kMetColumns.size())
+    return PINDOR_BAD_ARGUMENT;
+  const met_column& c = kMetColumns[k];
+  if constexpr (std::is_same_v<T, int>) {
+    if (!c.is_whole())
+      return PINDOR_BAD_ARGUMENT;
+    *values = ((*in->met).*c.whole_days).data();
+  } else {
+    if (c.is_whole())
+      return PINDOR_BAD_ARGUMENT;
+    *values = ((*in->met).*c.real_days).data();
   }
-  return PINDOR_BAD_ARGUMENT;
+  return PINDOR_OK;
 }
+
+// pindor_inputs_set_met_days takes the columns in the order of the table.
+static_assert([] {
+  constexpr std::string_view arguments[] = {"year", "yday", "tmax",    "tmin", "tday",
+                                            "prcp", "vpd",  "swavgfd", "dayl"};
+  if (std::size(arguments) != kMetColumns.size())
+    return false;
+  for (std::size_t k = 0; k < kMetColumns.size(); ++k)
+    if (kMetColumns[k].name != arguments[k])
+      return false;
+  return true;
+}());
 
 // The met days of inputs: those set, or the met file's as the run reads it.
 std::string met_days_of(const pindor::run_inputs& in, std::shared_ptr<const met_days>& days) {
@@ -264,11 +285,11 @@ int pindor_inputs_met_days(pindor_inputs* in, size_t* days) {
 }
 
 int pindor_inputs_met_int(const pindor_inputs* in, const char* column, const int** values) {
-  return met_column_of(in, column, pindor::met_int_columns, values);
+  return met_column_of(in, column, values);
 }
 
 int pindor_inputs_met_real(const pindor_inputs* in, const char* column, const double** values) {
-  return met_column_of(in, column, pindor::met_real_columns, values);
+  return met_column_of(in, column, values);
 }
 
 int pindor_inputs_set_met_days(pindor_inputs* in, size_t days, const int* year, const int* yday,
@@ -287,10 +308,16 @@ int pindor_inputs_set_met_days(pindor_inputs* in, size_t days, const int* year, 
       return PINDOR_BAD_ARGUMENT;
   return guarded(&in->message, [&]() -> int {
     auto met = std::make_shared<met_days>();
-    for (std::size_t c = 0; c < std::size(pindor::met_int_columns); c++)
-      ((*met).*pindor::met_int_columns[c].values).assign(ints[c], ints[c] + days);
-    for (std::size_t c = 0; c < std::size(pindor::met_real_columns); c++)
-      ((*met).*pindor::met_real_columns[c].values).assign(reals[c], reals[c] + days);
+    std::size_t whole = 0, real = 0;
+    for (const met_column& c : kMetColumns) {
+      if (c.is_whole()) {
+        const int* from = ints[whole++];
+        ((*met).*c.whole_days).assign(from, from + days);
+      } else {
+        const double* from = reals[real++];
+        ((*met).*c.real_days).assign(from, from + days);
+      }
+    }
     in->in.set_met_days(std::move(met));
     in->message.clear();
     return PINDOR_OK;

@@ -7,6 +7,7 @@
 
 #include "init.h"
 #include "init_internal.h"
+#include "parameter_rows.h"
 
 namespace {
 
@@ -83,11 +84,12 @@ int read_annual_values(message_sink& msg, const file& annual, int simyears,
   return 0;
 }
 
-int annual_array_init(run_context& ctx, const file& init, int simyears, std::vector<double>& values,
-                      std::vector<double>& years, const annual_messages& texts) {
+int annual_array_init(run_context& ctx, const file& init, row_target& t, int row, int simyears,
+                      std::vector<double>& values, std::vector<double>& years,
+                      const annual_messages& texts) {
   message_sink& msg = ctx.messages;
   file annual;
-  if (scan_open_file(ctx, init, annual, 'r')) {
+  if (open_row_file(ctx, init, t, row, annual, 'r')) {
     msg.print("%s", texts.open_error);
     return 1;
   }

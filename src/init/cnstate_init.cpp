@@ -1,6 +1,7 @@
 // Initial litter and soil carbon and nitrogen ("C_STATE", "N_STATE").
 #include "init.h"
 #include "init_internal.h"
+#include "parameter_rows.h"
 
 namespace {
 
@@ -28,35 +29,10 @@ int cstate_read(message_sink& msg, const file& init, const epconst& epc, cstate&
   if (scan_keyword(msg, init, "C_STATE", "Error reading keyword, cstate_init()\n",
                    "Expecting keyword --> %s in %s\n"))
     return 1;
-  if (scan_lines(
-          msg, init,
-          {{&cinit.max_leafc, 'd', "Error reading first-year maximum leaf carbon, cstate_init()\n"},
-           {&cinit.max_stemc, 'd', "Error reading first-year maximum stem carbon, cstate_init()\n"},
-           {&cs.cwdc, 'd', "Error reading coarse woody debris carbon, cstate_init()\n"}}))
-    return 1;
-  if (scan_lines(
-          msg, init,
-          {{&cs.litr1c, 'd', "Error reading litter carbon in labile pool, cstate_init()\n"},
-           {&cs.litr2c, 'd',
-            "Error reading litter carbon in unshielded cellulose pool, cstate_int()\n"},
-           {&cs.litr3c, 'd',
-            "Error reading litter carbon in shielded cellulose pool, cstate_int()\n"},
-           {&cs.litr4c, 'd', "Error reading litter carbon in lignin pool, cstate_init()\n"}}))
-    return 1;
-  if (scan_lines(
-          msg, init,
-          {{&cs.soil1c, 'd', "Error reading fast microbial recycling carbon, cstate_init()\n"}}))
-    return 1;
-  if (scan_lines(
-          msg, init,
-          {{&cs.soil2c, 'd', "Error reading medium microbial recycling carbon, cstate_init()\n"}}))
-    return 1;
-  if (scan_lines(
-          msg, init,
-          {{&cs.soil3c, 'd', "Error reading slow microbial recycling carbon, cstate_init()\n"}}))
-    return 1;
-  if (scan_lines(msg, init,
-                 {{&cs.soil4c, 'd', "Error reading recalcitrant SOM carbon, cstate_init()\n"}}))
+  row_target t;
+  t.cinit = &cinit;
+  t.cs = &cs;
+  if (pindor_init::read_rows(msg, init, t, "C_STATE"))
     return 1;
   litter_soil_nitrogen(epc, cs, ns);
   return 0;
@@ -67,10 +43,9 @@ int nstate_read(message_sink& msg, const file& init, nstate& ns) {
   if (scan_keyword(msg, init, "N_STATE", "Error reading keyword, nstate_init()\n",
                    "Expecting keyword --> %s in %s\n"))
     return 1;
-  return scan_lines(
-      msg, init,
-      {{&ns.litr1n, 'd', "Error reading litter nitrogen in labile pool, cnstate_init()\n"},
-       {&ns.sminn, 'd', "Error reading soil mineral nitrogen, nstate_init()\n"}});
+  row_target t;
+  t.ns = &ns;
+  return pindor_init::read_rows(msg, init, t, "N_STATE");
 }
 
 }  // namespace

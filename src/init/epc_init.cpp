@@ -4,6 +4,7 @@
 
 #include "init.h"
 #include "init_internal.h"
+#include "parameter_rows.h"
 
 namespace {
 
@@ -69,17 +70,12 @@ namespace {
 
 // Lines 2 to 44 of the epc file, with the derived constants and checks made
 // as soon as their lines are read.
-int epc_read(message_sink& msg, const file& f, epconst& epc) {
+int epc_read(message_sink& msg, const file& f, row_target& t) {
+  epconst& epc = *t.epc;
   if (scan_keyword(msg, f, "ECOPHYS", "Error reading keyword, epc_init()\n",
                    "Expecting keyword --> %s in %s\n"))
     return 1;
-  if (scan_lines(msg, f,
-                 {{&epc.woody, 'i', "Error reading woody/non-woody flag, epc_init()\n"},
-                  {&epc.evergreen, 'i', "Error reading evergreen/deciduous flag, epc_init()\n"},
-                  {&epc.c3_psn, 'i', "Error reading C3/C4 flag, epc_init()\n"},
-                  {&epc.phenology_flag, 'i', "Error reading phenology flag, epc_init()\n"},
-                  {&epc.onday, 'i', "Error reading onday, epc_init()\n"},
-                  {&epc.offday, 'i', "Error reading offday, epc_init()\n"}}))
+  if (pindor_init::read_rows(msg, f, t, "ECOPHYS", 1, 6))
     return 1;
   // Fixed growing-season days must not run backwards: the calendar has no
   // growth period for them.
@@ -89,35 +85,16 @@ int epc_read(message_sink& msg, const file& f, epconst& epc) {
     msg.print("change the values in ECOPHYS block of initialization file\n");
     return 1;
   }
-  if (scan_lines(msg, f,
-                 {{&epc.transfer_pdays, 'd', "Error reading transfer_pdays, epc_init()\n"},
-                  {&epc.litfall_pdays, 'd', "Error reading litfall_pdays, epc_init()\n"},
-                  {&epc.leaf_turnover, 'd', "Error reading leaf turnover, epc_init()\n"}}))
+  if (pindor_init::read_rows(msg, f, t, "ECOPHYS", 7, 9))
     return 1;
   if (check_physical(msg, {{&epc.transfer_pdays, "transfer_pdays", true},
                            {&epc.litfall_pdays, "litfall_pdays", true}}))
     return 1;
   epc_turnover(epc);
-  double whole_plant_mortality = 0.0;  // yr-1
-  double fire_mortality = 0.0;         // yr-1
-  if (scan_lines(
-          msg, f,
-          {{&epc.livewood_turnover, 'd', "Error reading livewood turnover, epc_init()\n"},
-           {&whole_plant_mortality, 'd', "Error reading whole-plant mortality, epc_init()\n"},
-           {&fire_mortality, 'd', "Error reading fire mortality, epc_init()\n"}}))
+  if (pindor_init::read_rows(msg, f, t, "ECOPHYS", 10, 12))
     return 1;
-  epc_daily_mortality(whole_plant_mortality, fire_mortality, epc);
-  if (scan_lines(
-          msg, f,
-          {{&epc.alloc_frootc_leafc, 'd', "Error reading froot C:leaf C, epc_init()\n"},
-           {&epc.alloc_newstemc_newleafc, 'd', "Error reading new stemC:new leaf C, epc_init()\n"},
-           {&epc.alloc_newlivewoodc_newwoodc, 'd',
-            "Error reading new livewood C:new wood C, epc_init()\n"},
-           {&epc.alloc_crootc_stemc, 'd', "Error reading croot C:stem C, epc_init()\n"},
-           {&epc.alloc_prop_curgrowth, 'd',
-            "Error reading new growth:storage growth, epc_init()\n"},
-           {&epc.leaf_cn, 'd', "Error reading average leaf C:N, epc_init()\n"},
-           {&epc.leaflitr_cn, 'd', "Error reading leaf litter C:N, epc_init()\n"}}))
+  epc_daily_mortality(t.local.whole_plant_mortality, t.local.fire_mortality, epc);
+  if (pindor_init::read_rows(msg, f, t, "ECOPHYS", 13, 19))
     return 1;
   if (!leaf_litter_cn_holds(epc.leaf_cn, epc.leaflitr_cn))
     return reject_cn(msg, "Error: leaf litter C:N must be >= leaf C:N\n");
@@ -125,10 +102,7 @@ int epc_read(message_sink& msg, const file& f, epconst& epc) {
                            {&epc.alloc_prop_curgrowth, "new growth:storage growth", true},
                            {&epc.leaf_cn, "average leaf C:N", false}}))
     return 1;
-  if (scan_lines(msg, f,
-                 {{&epc.froot_cn, 'd', "Error reading initial fine root C:N, epc_init()\n"},
-                  {&epc.livewood_cn, 'd', "Error reading initial livewood C:N, epc_init()\n"},
-                  {&epc.deadwood_cn, 'd', "Error reading initial deadwood C:N, epc_init()\n"}}))
+  if (pindor_init::read_rows(msg, f, t, "ECOPHYS", 20, 22))
     return 1;
   if (!deadwood_cn_holds(epc.livewood_cn, epc.deadwood_cn))
     return reject_cn(msg, "Error: deadwood C:N must be >= livewood C:N\n");
@@ -136,30 +110,24 @@ int epc_read(message_sink& msg, const file& f, epconst& epc) {
                            {&epc.livewood_cn, "livewood C:N", false}}))
     return 1;
 
-  double labile = 0.0;
-  double cellulose = 0.0;
-  double lignin = 0.0;
-  if (scan_lines(msg, f,
-                 {{&labile, 'd', "Error reading leaf litter labile proportion, epc_init()\n"},
-                  {&cellulose, 'd', "Error reading leaf litter cellulose proportion, epc_init()\n"},
-                  {&lignin, 'd', "Error reading leaf litter lignin proportion, epc_init()\n"}}))
+  if (pindor_init::read_rows(msg, f, t, "ECOPHYS", 23, 25))
     return 1;
+  double labile = epc.leaflitr_flab;
+  double cellulose = t.local.leaflitr_fcel;
+  double lignin = epc.leaflitr_flig;
   if (!leaf_litter_fractions_hold(labile, cellulose, lignin)) {
     msg.print("Error:\n");
     msg.print("leaf litter proportions of labile, cellulose, and lignin\n");
     msg.print("must sum to 1.0. Check initialization file and try again.\n");
     return 1;
   }
-  epc.leaflitr_flab = labile;
-  epc.leaflitr_flig = lignin;
   cellulose_split(lignin, cellulose, &epc.leaflitr_fucel, &epc.leaflitr_fscel);
 
-  if (scan_lines(
-          msg, f,
-          {{&labile, 'd', "Error reading froot litter labile proportion, epc_init()\n"},
-           {&cellulose, 'd', "Error reading froot litter cellulose proportion, epc_init()\n"},
-           {&lignin, 'd', "Error reading froot litter lignin proportion, epc_init()\n"}}))
+  if (pindor_init::read_rows(msg, f, t, "ECOPHYS", 26, 28))
     return 1;
+  labile = epc.frootlitr_flab;
+  cellulose = t.local.frootlitr_fcel;
+  lignin = epc.frootlitr_flig;
   const double froot_sum = litter_fraction_sum(labile, cellulose, lignin);
   msg.print("sum %.10f\n", froot_sum);
   if (!froot_litter_fractions_hold(labile, cellulose, lignin)) {
@@ -168,39 +136,21 @@ int epc_read(message_sink& msg, const file& f, epconst& epc) {
     msg.print("must sum to 1.0. Check initialization file and try again.\n");
     return 1;
   }
-  epc.frootlitr_flab = labile;
-  epc.frootlitr_flig = lignin;
   cellulose_split(lignin, cellulose, &epc.frootlitr_fucel, &epc.frootlitr_fscel);
 
-  // The message texts hold the percent sign itself: they are printed as is.
-  if (scan_lines(msg, f,
-                 {{&cellulose, 'd', "Error reading dead wood % cellulose, epc_init()\n"},
-                  {&lignin, 'd', "Error reading dead wood % lignin, epc_init()\n"}}))
+  if (pindor_init::read_rows(msg, f, t, "ECOPHYS", 29, 30))
     return 1;
+  cellulose = t.local.deadwood_fcel;
+  lignin = epc.deadwood_flig;
   if (!deadwood_fractions_hold(cellulose, lignin)) {
     msg.print("Error:\n");
     msg.print("deadwood proportions of cellulose and lignin must sum\n");
     msg.print("to 1.0. Check initialization file and try again.\n");
     return 1;
   }
-  epc.deadwood_flig = lignin;
   cellulose_split(lignin, cellulose, &epc.deadwood_fucel, &epc.deadwood_fscel);
 
-  if (scan_lines(msg, f,
-                 {{&epc.int_coef, 'd', "Error reading canopy water int coef, epc_init()\n"},
-                  {&epc.ext_coef, 'd', "Error reading canopy light ext coef, epc_init()\n"},
-                  {&epc.lai_ratio, 'd', "Error reading all to projected LA ratio, epc_init()\n"},
-                  {&epc.avg_proj_sla, 'd',
-                   "Error reading canopy average projected specific leaf area, epc_init()\n"},
-                  {&epc.sla_ratio, 'd', "Error reading shaded to sunlit SLA ratio, epc_init()\n"},
-                  {&epc.flnr, 'd', "Error reading Rubisco N fraction, epc_init()\n"},
-                  {&epc.gl_smax, 'd', "Error reading gl_smax, epc_init()\n"},
-                  {&epc.gl_c, 'd', "Error reading gl_c, epc_init()\n"},
-                  {&epc.gl_bl, 'd', "Error reading gl_bl, epc_init()\n"},
-                  {&epc.psi_close, 'd', "Error reading psi_close, epc_init()\n"},
-                  {&epc.psi_sat, 'd', "Error reading psi_sat, epc_init()\n"},
-                  {&epc.vpd_max, 'd', "Error reading vpd_max, epc_init()\n"},
-                  {&epc.vpd_min, 'd', "Error reading vpd_min, epc_init()\n"}}))
+  if (pindor_init::read_rows(msg, f, t, "ECOPHYS", 31))
     return 1;
   return check_physical(msg,
                         {{&epc.avg_proj_sla, "canopy average projected specific leaf area", false},
@@ -214,12 +164,15 @@ int epc_init(run_context& ctx, const file& init, epconst& epc) {
   if (scan_keyword(msg, init, "EPC_FILE", "Error reading keyword for control data\n",
                    "Expecting keyword --> %s in file %s\n"))
     return 1;
+  row_target t;
+  t.epc = &epc;
   file epcf;
-  if (scan_open_file(ctx, init, epcf, 'r')) {
+  epcf.rows = init.rows;  // the epc file's lines are noted with the init file's
+  if (pindor_init::open_row_file(ctx, init, t, pindor_init::row_index("epc.file"), epcf, 'r')) {
     msg.print("Error opening epconst file, epc_init()\n");
     return 1;
   }
-  const int status = epc_read(msg, epcf, epc);
+  const int status = epc_read(msg, epcf, t);
   std::fclose(epcf.ptr);
   return status;
 }

@@ -8,12 +8,31 @@
 // its message sink (msg), and prints its messages there, never on a stream.
 #pragma once
 
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <string>
 
 #include "pindor_context.h"
+#include "pindor_parameter_table.h"
 #include "pindor_records.h"
+
+// What the block readers note of the value lines they read from a file that
+// carries it (file::rows; the epc file takes its initialization file's):
+// the line each parameter's value was read at, in the order of the
+// parameter table, and the one a reader refused.
+struct row_reading {
+  std::array<int, kParameterCount> line{};  // the value line of each row, from 1; 0: not read
+  int refused = -1;       // the row whose line could not be read or whose value was refused
+  std::string init_name;  // the files the lines are in, as the run names them
+  std::string epc_name;
+  // How far each file's lines are counted: a byte offset and its line.
+  struct counted {
+    long offset = 0;
+    int line = 1;
+  };
+  counted init_counted, epc_counted;
+};
 
 // Opens target.name in mode 'r' (binary read), 'i' (text read), 'w' (binary
 // write, created or truncated) or 'o' (text write, created or truncated);
@@ -26,7 +45,7 @@
 // One rule for the byte-order mark of every text input: a UTF-8 mark
 // (EF BB BF, which spreadsheets and some editors write) at the start of a
 // text file is skipped, as if the file began after it. file_open skips it
-// for mode 'i', scan_open_file for the files an init file names (their
+// for mode 'i', open_row_file for the files an init file names (their
 // text is read in mode 'r' too); the binary restart record is read as it
 // is.
 int file_open(run_context& ctx, file& target, char mode);

@@ -4,6 +4,7 @@
 
 #include "init.h"
 #include "init_internal.h"
+#include "parameter_rows.h"
 
 int met_init(run_context& ctx, const file& init, point& point) {
   message_sink& msg = ctx.messages;
@@ -12,21 +13,23 @@ int met_init(run_context& ctx, const file& init, point& point) {
     return 1;
   // Met days given to the run stand for the file, which is then only named.
   const bool opened = ctx.met == nullptr;
+  constexpr int kFileRow = pindor_init::row_index("met.file");
+  row_target t;
+  t.pt = &point;
   bool named = true;
   if (opened) {
-    named = scan_open_file(ctx, init, point.metf, 'i') == 0;
-  } else if (scan_value(msg, init, &point.metf.name, 's')) {
-    msg.print("Error reading filename from %s... Exiting\n", init.name.c_str());
+    named = pindor_init::open_row_file(ctx, init, t, kFileRow, point.metf, 'i') == 0;
+  } else if (pindor_init::read_row(msg, init, t, kFileRow)) {
+    pindor_init::print_row_error(msg, init, kFileRow);
     named = false;
   }
   if (!named) {
     msg.print("Error opening met data file: met_init()\n");
     return 1;
   }
-  int& nheader = point.header_lines;
-  if (scan_lines(msg, init,
-                 {{&nheader, 'i', "Error reading number of met file header lines: met_init()\n"}}))
+  if (pindor_init::read_rows(msg, init, t, "MET_INPUT", 2))
     return 1;
+  const int nheader = point.header_lines;
   // A header line is read as one word, so blank lines are not counted.
   std::string line;
   for (int k = 0; opened && k < nheader; ++k) {

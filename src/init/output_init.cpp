@@ -6,6 +6,7 @@
 
 #include "init.h"
 #include "init_internal.h"
+#include "parameter_rows.h"
 #include "pindor_output_table.h"
 
 namespace {
@@ -55,14 +56,9 @@ int output_files_init(run_context& ctx, const file& init, outputctrl& output, bo
   if (scan_keyword(msg, init, "OUTPUT_CONTROL", "Error reading keyword for output file data\n",
                    "Expecting keyword --> %s in file %s\n"))
     return 1;
-  if (scan_lines(
-          msg, init,
-          {{&output.outprefix, 's', "Error reading outfile prefix: output_init(), output_init\n"},
-           {&output.dodaily, 'i', "Error reading daily output flag: output_init()\n"},
-           {&output.domonavg, 'i', "Error reading monthly average output flag: output_init()\n"},
-           {&output.doannavg, 'i', "Error reading annual average output flag: output_init()\n"},
-           {&output.doannual, 'i', "Error reading annual output flag: output_init()\n"},
-           {&output.onscreen, 'i', "Error reading on-screen indicator flag: output_init()\n"}}))
+  row_target t;
+  t.output = &output;
+  if (pindor_init::read_rows(msg, init, t, "OUTPUT_CONTROL"))
     return 1;
   for (const output_file& of : kOutputFiles) {
     if (of.wanted != nullptr && output.*of.wanted == 0)
@@ -87,54 +83,32 @@ int output_files_init(run_context& ctx, const file& init, outputctrl& output, bo
   return 0;
 }
 
-// The words of one output-code block.
+// One output-code block: its keyword, its row and the messages of its codes.
 struct code_block {
   const char* keyword;
-  const char* count_error;
-  const char* alloc_error;
-  const char* code_error;  // with the position counted from 0
-  const char* list;        // list name in the message about an unknown code
+  const char* row;
+  pindor_init::code_messages texts;
 };
 
 constexpr code_block kDailyCodes = {"DAILY_OUTPUT",
-                                    "Error reading number of daily outputs: output_init()\n",
-                                    "Error allocating for daycodes array: output_init()\n",
-                                    "Error reading daily output #%d: output_init()\n", "daily"};
-constexpr code_block kAnnualCodes = {"ANNUAL_OUTPUT",
-                                     "Error reading number of annual outputs: output_init()\n",
-                                     "Error allocating for anncodes array: output_init()\n",
-                                     "Error reading annual output #%d: output_init()\n", "annual"};
+                                    "output.daily_codes",
+                                    {"Error allocating for daycodes array: output_init()\n",
+                                     "Error reading daily output #%d: output_init()\n", "daily"}};
+constexpr code_block kAnnualCodes = {
+    "ANNUAL_OUTPUT",
+    "output.annual_codes",
+    {"Error allocating for anncodes array: output_init()\n",
+     "Error reading annual output #%d: output_init()\n", "annual"}};
 
 // A block of output codes: the count, then one code per line. Each code
-// must name an output variable. The array grows with the codes actually
-// read, so a count larger than the file holds fails at the first missing
-// code instead of reserving memory for it.
-int codes_init(message_sink& msg, const file& init, const code_block& block, int& count,
-               std::vector<int>& codes) {
+// must name an output variable.
+int codes_init(message_sink& msg, const file& init, const code_block& block, outputctrl& output) {
   if (scan_keyword(msg, init, block.keyword, "Error reading keyword for output file data\n",
                    "Expecting keyword --> %s in file %s\n"))
     return 1;
-  if (scan_lines(msg, init, {{&count, 'i', block.count_error}}))
-    return 1;
-  if (count < 0) {
-    msg.print("%s", block.alloc_error);
-    return 1;
-  }
-  codes.clear();
-  for (int i = 0; i < count; i++) {
-    int code = 0;
-    if (scan_value(msg, init, &code, 'i')) {
-      msg.print(block.code_error, i);
-      return 1;
-    }
-    if (!output_code_valid(code)) {
-      msg.print("Error: %s output #%d has code %d, which names no output variable: output_init()\n",
-                block.list, i, code);
-      return 1;
-    }
-    codes.push_back(code);
-  }
-  return 0;
+  row_target t;
+  t.output = &output;
+  return pindor_init::read_code_row(msg, init, t, pindor_init::row_index(block.row), block.texts);
 }
 
 }  // namespace
@@ -144,7 +118,7 @@ int output_init(run_context& ctx, const file& init, outputctrl& output, bool ope
   message_sink& msg = ctx.messages;
   if (output_files_init(ctx, init, output, open_files, before_files))
     return 1;
-  if (codes_init(msg, init, kDailyCodes, output.ndayout, output.daycodes))
+  if (codes_init(msg, init, kDailyCodes, output))
     return 1;
-  return codes_init(msg, init, kAnnualCodes, output.nannout, output.anncodes);
+  return codes_init(msg, init, kAnnualCodes, output);
 }

@@ -5,6 +5,7 @@
 
 #include "init.h"
 #include "init_internal.h"
+#include "parameter_rows.h"
 
 namespace {
 
@@ -14,13 +15,14 @@ namespace {
 //   keep  an open file that target must not name: the output restart file
 //         replaces its file at the run's end, so naming the input restart
 //         file there would replace the record the run started from
-bool restart_file(run_context& ctx, const file& init, bool wanted, bool open_files, file& target,
-                  char mode, const char* open_error, const char* scan_error,
-                  const file* keep = nullptr) {
+bool restart_file(run_context& ctx, const file& init, row_target& t, const char* row, bool wanted,
+                  bool open_files, file& target, char mode, const char* open_error,
+                  const char* scan_error, const file* keep = nullptr) {
   message_sink& msg = ctx.messages;
+  const int i = pindor_init::row_index(row);
   if (wanted) {
-    if (scan_value(msg, init, &target.name, 's')) {
-      msg.print("Error reading filename from %s... Exiting\n", init.name.c_str());
+    if (pindor_init::read_row(msg, init, t, i)) {
+      pindor_init::print_row_error(msg, init, i);
     } else if (std::error_code ec;
                open_files && keep != nullptr &&
                std::filesystem::equivalent(ctx.resolve(keep->name), ctx.resolve(target.name), ec)) {
@@ -34,7 +36,7 @@ bool restart_file(run_context& ctx, const file& init, bool wanted, bool open_fil
     msg.print("%s", open_error);
     return false;
   }
-  return pindor_init::discard_word(msg, init, scan_error) == 0;
+  return pindor_init::discard_row(msg, init, t, i, scan_error) == 0;
 }
 
 }  // namespace
@@ -43,17 +45,16 @@ int restart_init(run_context& ctx, const file& init, restartctrl& restart, bool 
   message_sink& msg = ctx.messages;
   bool ok = scan_keyword(msg, init, "RESTART", "Error reading keyword for restart data\n",
                          "Expecting keyword --> %s in file %s\n") == 0;
-  if (ok && scan_lines(msg, init,
-                       {{&restart.read_restart, 'i', "Error reading input restart flag\n"},
-                        {&restart.write_restart, 'i', "Error reading output restart flag\n"},
-                        {&restart.keep_metyr, 'i', "Error reading keep_metyr flag\n"}}))
+  row_target t;
+  t.restart = &restart;
+  if (ok && pindor_init::read_rows(msg, init, t, "RESTART", 1, 3))
     ok = false;
-  ok = restart_file(ctx, init, ok && restart.read_restart, open_files, restart.in_restart, 'r',
-                    "Error opening input restart file\n",
+  ok = restart_file(ctx, init, t, "restart.input_file", ok && restart.read_restart, open_files,
+                    restart.in_restart, 'r', "Error opening input restart file\n",
                     "Error scanning input restart filename\n") &&
        ok;
-  ok = restart_file(ctx, init, ok && restart.write_restart, open_files, restart.out_restart, 'c',
-                    "Error opening output restart file\n",
+  ok = restart_file(ctx, init, t, "restart.output_file", ok && restart.write_restart, open_files,
+                    restart.out_restart, 'c', "Error opening output restart file\n",
                     "Error scanning output restart filename\n",
                     restart.read_restart ? &restart.in_restart : nullptr) &&
        ok;

@@ -1,4 +1,4 @@
-// The scanners of the readers: numbers, typed values, value lines, keywords and file names.
+// The scanners of the readers: numbers, typed values and keywords.
 // A number is read from an open file or from text in memory; a double field
 // is taken as the C library's "%lf" conversion takes it: the same characters
 // are consumed, and the value is the same correctly rounded double.
@@ -435,18 +435,6 @@ int scan_value(message_sink& msg, const file& f, void* value, char type) {
   return 0;
 }
 
-int scan_open_file(run_context& ctx, const file& init, file& target, char mode) {
-  message_sink& msg = ctx.messages;
-  if (scan_value(msg, init, &target.name, 's')) {
-    msg.print("Error reading filename from %s... Exiting\n", init.name.c_str());
-    return 1;
-  }
-  if (file_open(ctx, target, mode))
-    return 1;
-  skip_byte_order_mark(target.ptr);
-  return 0;
-}
-
 int scan_keyword(message_sink& msg, const file& f, const char* keyword, const char* read_error,
                  const char* mismatch_format) {
   std::string word;
@@ -460,25 +448,3 @@ int scan_keyword(message_sink& msg, const file& f, const char* keyword, const ch
   }
   return 0;
 }
-
-int scan_lines(message_sink& msg, const file& f, std::initializer_list<value_line> lines) {
-  for (const value_line& line : lines) {
-    if (scan_value(msg, f, line.value, line.type)) {
-      msg.print("%s", line.error);
-      return 1;
-    }
-  }
-  return 0;
-}
-
-namespace pindor_init {
-
-int discard_word(message_sink& msg, const file& init, const char* error) {
-  std::string word;
-  if (scan_value(msg, init, &word, 's') == 0)
-    return 0;
-  msg.print("%s", error);
-  return 1;
-}
-
-}  // namespace pindor_init

@@ -3,17 +3,15 @@
 
 #include "init.h"
 #include "init_internal.h"
+#include "parameter_rows.h"
 
 int scc_init(message_sink& msg, const file& init, climchange& scc) {
   if (scan_keyword(msg, init, "CLIM_CHANGE", "Error reading keyword, scc_init()\n",
                    "Expecting keyword --> %s in %s\n"))
     return 1;
-  if (scan_lines(msg, init,
-                 {{&scc.s_tmax, 'd', "Error reading scalar for tmax, scc_init()\n"},
-                  {&scc.s_tmin, 'd', "Error reading scalar for tmin, scc_init()\n"},
-                  {&scc.s_prcp, 'd', "Error reading scalar for prcp, scc_init()\n"},
-                  {&scc.s_vpd, 'd', "Error reading scalar for vpd, scc_init()\n"},
-                  {&scc.s_swavgfd, 'd', "Error reading scalar for swavgfd, scc_init()\n"}}))
+  row_target t;
+  t.scc = &scc;
+  if (pindor_init::read_rows(msg, init, t, "CLIM_CHANGE"))
     return 1;
   // The multipliers must not be negative; each is checked on its own so
   // that every bad one is reported. Zero is allowed.

@@ -4,6 +4,7 @@
 
 #include "init.h"
 #include "init_internal.h"
+#include "parameter_rows.h"
 
 void soil_constants(double sand, double silt, double clay, siteconst& sitec) {
   sitec.soil_b = -(3.1 + 0.157 * clay - 0.003 * sand);
@@ -20,20 +21,13 @@ int sitec_init(message_sink& msg, const file& init, siteconst& sitec) {
   if (scan_keyword(msg, init, "SITE", "Error reading keyword, sitec_init()\n",
                    "Expecting keyword --> %s in %s\n"))
     return 1;
-  double sand = 0.0;  // percent
-  double silt = 0.0;  // percent
-  double clay = 0.0;  // percent
-  if (scan_lines(msg, init,
-                 {{&sitec.soil_depth, 'd', "Error reading soil depth, sitec_init()\n"},
-                  {&sand, 'd', "Error reading percent sand, sitec_init()\n"},
-                  {&silt, 'd', "Error reading percent silt, sitec_init()\n"},
-                  {&clay, 'd', "Error reading percent clay, sitec_init()\n"},
-                  {&sitec.elev, 'd', "Error reading elevation, sitec_init()\n"},
-                  {&sitec.lat, 'd', "Error reading site latitude, sitec_init()\n"},
-                  {&sitec.sw_alb, 'd', "Error reading shortwave albedo, sitec_init()\n"},
-                  {&sitec.ndep, 'd', "Error reading N deposition, sitec_init()\n"},
-                  {&sitec.nfix, 'd', "Error reading N fixation, sitec_init()\n"}}))
+  row_target t;
+  t.sitec = &sitec;
+  if (pindor_init::read_rows(msg, init, t, "SITE"))
     return 1;
+  const double sand = t.local.sand;  // percent
+  const double silt = t.local.silt;  // percent
+  const double clay = t.local.clay;  // percent
 
   if (!texture_is_whole(sand, silt, clay)) {
     msg.print("Error: %%sand + %%silt + %%clay  MUST EQUAL 100%%\n");

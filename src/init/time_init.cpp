@@ -3,22 +3,18 @@
 
 #include "init.h"
 #include "init_internal.h"
+#include "parameter_rows.h"
 
 int time_init(message_sink& msg, const file& init, control& ctrl) {
   if (scan_keyword(msg, init, "TIME_DEFINE", "Error reading keyword for control data\n",
                    "Expecting keyword --> %s in file %s\n"))
     return 1;
-  if (scan_lines(
-          msg, init,
-          {{&ctrl.metyears, 'i', "Error reading number of met years: time_init()\n"},
-           {&ctrl.simyears, 'i', "Error reading simyears: time_init(), time_init\n"},
-           {&ctrl.simstartyear, 'i', "Error reading simstartyear: time_init(), time_init\n"}}))
+  row_target t;
+  t.ctrl = &ctrl;
+  if (pindor_init::read_rows(msg, init, t, "TIME_DEFINE", 1, 3))
     return 1;
   const long start_year_line_end = std::ftell(init.ptr);
-  if (scan_lines(
-          msg, init,
-          {{&ctrl.spinup, 'i', "Error reading spinup flag: time_init(), time_init\n"},
-           {&ctrl.maxspinyears, 'i', "Error reading max spinup years: time_init(), time_init\n"}}))
+  if (pindor_init::read_rows(msg, init, t, "TIME_DEFINE", 4))
     return 1;
   // A normal run has a number of years, none or more: a negative one would
   // run no year and pass for a complete run.

@@ -10,13 +10,13 @@
 #include <string_view>
 
 #include "pindor_messages.h"
+#include "pindor_met_table.h"
 #include "pindor_records.h"
 
-// Reads the met file into the nine daily met arrays (metyears x 365 days,
-// nine numbers a day: year, yearday, tmax, tmin, tday, prcp, vpd, swavgfd,
-// dayl): met_days_read, then metarr_derive and metarr_running_mean. The days
-// before a line that cannot be read are checked before that line's failure is
-// reported, in file order.
+// Reads the met file into the daily met arrays (metyears x 365 days, the
+// nine numbers a day of kMetColumns): met_days_read, then metarr_derive and metarr_running_mean.
+// The days before a line that cannot be read are checked before that line's failure is reported, in
+// file order.
 //   msg       the run's messages
 //   metf      in: the met file, standing at its first day line (read to its
 //             end, left open)
@@ -45,22 +45,6 @@ int metarr_from_days(message_sink& msg, const met_days& days, metarr& metarr, co
 //   days   out: the days read
 //   error  out: "" after ndays days, otherwise the failed read's message
 int met_days_read(const file& metf, int ndays, met_days& days, std::string& error);
-
-// The nine numbers of a met day line, in their order on the line.
-struct met_day_values {
-  int year = 0;          // year field
-  int yday = 0;          // yearday field, 1 to 365
-  double tmax = 0.0;     // deg C
-  double tmin = 0.0;     // deg C
-  double tday = 0.0;     // deg C
-  double prcp = 0.0;     // cm
-  double vpd = 0.0;      // Pa
-  double swavgfd = 0.0;  // W m-2
-  double dayl = 0.0;     // s
-};
-
-// The names of the nine fields of a day line, in their order.
-extern const char* const kMetDayFields[9];
 
 // The day lines of a met file's text, read in order: a day is a line of its
 // own holding nine numbers separated by white space (year and yday whole
@@ -92,7 +76,7 @@ class met_day_lines {
   bool repeats_a_day(met_day_values& v);
 
   int line() const { return line_; }               // of the last line read
-  int field() const { return field_; }             // 0 to 8 (kMetDayFields), 9: extra
+  int field() const { return field_; }             // 0 to 8 (kMetColumns), 9: extra
   std::string_view word() const { return word_; }  // "" when the field is missing
   long days() const { return days_; }              // the days read
   // The year and yearday of the last day read.

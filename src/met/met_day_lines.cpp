@@ -23,10 +23,16 @@ const char* word_end(const char* p, const char* end) {
   return p;
 }
 
-}  // namespace
+// The field of v that column c fills, and how scan_number reads it.
+void* field_of(met_day_values& v, const met_column& c) {
+  return c.is_whole() ? static_cast<void*>(&(v.*c.whole)) : static_cast<void*>(&(v.*c.real));
+}
 
-const char* const kMetDayFields[9] = {"year", "yday", "tmax",    "tmin", "tday",
-                                      "prcp", "vpd",  "swavgfd", "dayl"};
+char scan_type(const met_column& c) {
+  return c.is_whole() ? 'i' : 'd';
+}
+
+}  // namespace
 
 met_day_lines::met_day_lines(const char* begin, const char* end, int first_line)
     : begin_(begin), next_(begin), end_(end), next_line_(first_line) {}
@@ -62,16 +68,14 @@ namespace {
 // rest of the line).
 int day_fields(const char* begin, const char* end, met_day_values& v, const char*& at) {
   text_cursor line{begin, end};
-  void* const targets[9] = {&v.year, &v.yday, &v.tmax,    &v.tmin, &v.tday,
-                            &v.prcp, &v.vpd,  &v.swavgfd, &v.dayl};
-  for (int f = 0; f < 9; ++f) {
+  for (std::size_t f = 0; f < kMetColumns.size(); ++f) {
     at = line.next;
-    if (scan_number(line, targets[f], f < 2 ? 'i' : 'd') != 0 ||
+    if (scan_number(line, field_of(v, kMetColumns[f]), scan_type(kMetColumns[f])) != 0 ||
         (line.next < end && !is_space(*line.next)))
-      return f;
+      return static_cast<int>(f);
   }
   at = line.next;
-  return 9;
+  return static_cast<int>(kMetColumns.size());
 }
 
 }  // namespace
@@ -89,19 +93,21 @@ met_day_lines::fault met_day_lines::read(met_day_values& v) {
   // The common case in one pass: nine numbers, each ending at white space
   // or the line end, then nothing but white space.
   text_cursor line{begin, end};
-  const auto number = [&](void* value, char type) {
-    return scan_number(line, value, type) == 0 && (line.next == end || is_space(*line.next));
-  };
-  const bool nine = number(&v.year, 'i') && number(&v.yday, 'i') && number(&v.tmax, 'd') &&
-                    number(&v.tmin, 'd') && number(&v.tday, 'd') && number(&v.prcp, 'd') &&
-                    number(&v.vpd, 'd') && number(&v.swavgfd, 'd') && number(&v.dayl, 'd');
+  bool nine = true;
+  for (const met_column& c : kMetColumns) {
+    if (scan_number(line, field_of(v, c), scan_type(c)) != 0 ||
+        (line.next != end && !is_space(*line.next))) {
+      nine = false;
+      break;
+    }
+  }
   const char* rest = nine ? skip_space(line.next, end) : nullptr;
   if (!nine || rest != end) {
     const char* at = nullptr;
     field_ = day_fields(begin, end, v, at);
     at = skip_space(at, end);
     word_ = {at, static_cast<std::size_t>(word_end(at, end) - at)};
-    return field_ < 9 ? fault::field : fault::extra;
+    return field_ < static_cast<int>(kMetColumns.size()) ? fault::field : fault::extra;
   }
   if (!is_next_day(v.year, v.yday))
     return fault::not_next_day;

@@ -49,17 +49,18 @@ bool read_rest_of_file(std::FILE* fp, std::string& text) {
 }
 
 // The message of a day line that cannot be read: the reader's own line for a
-// field (the year field, the next ones, the daylength), the day that is not
+// field (kMetColumns' read_error, or the line's), the day that is not
 // the next one of the calendar with its file line.
 std::string read_failure(const file& metf, long start, const met_day_lines& lines,
                          met_day_lines::fault f, const met_day_values& v) {
   using fault = met_day_lines::fault;
-  if (f == fault::ended || (f == fault::field && lines.field() == 0))
-    return "Error reading year field: metarr_init()\n";
-  if (f == fault::field && lines.field() == 8)
-    return "Error reading met file, metv_init()\n";
+  // A text that ends before a day fails at that day's first field.
+  if (f == fault::ended || f == fault::field) {
+    const char* field_error = kMetColumns[f == fault::ended ? 0 : lines.field()].read_error;
+    return field_error != nullptr ? field_error : kMetLineReadError;
+  }
   if (f != fault::not_next_day)
-    return "Error reading met file, metarr_init()\n";
+    return kMetLineReadError;
   const int first = start >= 0 ? line_of_offset(metf.ptr, start) : 0;
   const std::string where = first > 0 ? ", line " + std::to_string(first - 1 + lines.line()) : "";
   return "Error: met file " + metf.name + where + ": year " + std::to_string(v.year) + " yearday " +
@@ -88,25 +89,24 @@ int met_days_read(const file& metf, int ndays, met_days& days, std::string& erro
   const std::size_t reserved = std::min(static_cast<std::size_t>(std::max(ndays, 0)), can_hold);
   met_day_values v;
   try {
-    for (std::vector<int>* a : {&days.year, &days.yday}) a->reserve(reserved);
-    for (std::vector<double>* a :
-         {&days.tmax, &days.tmin, &days.tday, &days.prcp, &days.vpd, &days.swavgfd, &days.dayl})
-      a->reserve(reserved);
+    for (const met_column& c : kMetColumns) {
+      if (c.is_whole())
+        (days.*c.whole_days).reserve(reserved);
+      else
+        (days.*c.real_days).reserve(reserved);
+    }
     for (int d = 0; d < ndays; ++d) {
       const met_day_lines::fault f = lines.read(v);
       if (f != met_day_lines::fault::none) {
         error = read_failure(metf, start, lines, f, v);
         return 1;
       }
-      days.year.push_back(v.year);
-      days.yday.push_back(v.yday);
-      days.tmax.push_back(v.tmax);
-      days.tmin.push_back(v.tmin);
-      days.tday.push_back(v.tday);
-      days.prcp.push_back(v.prcp);
-      days.vpd.push_back(v.vpd);
-      days.swavgfd.push_back(v.swavgfd);
-      days.dayl.push_back(v.dayl);
+      for (const met_column& c : kMetColumns) {
+        if (c.is_whole())
+          (days.*c.whole_days).push_back(v.*c.whole);
+        else
+          (days.*c.real_days).push_back(v.*c.real);
+      }
     }
   } catch (const std::bad_alloc&) {
     error = "Error allocating for the met days: metarr_init()\n";
@@ -139,24 +139,17 @@ int metarr_derive(message_sink& msg, const met_days& days, int ndays, const clim
   for (const auto& a : arrays) a.array->clear();
 
   for (int d = 0; d < ndays; ++d) {
-    const double prcp = days.prcp[d];
-    const double vpd = days.vpd[d];
     // Negative precipitation or vapour pressure deficit has no meaning and
     // would run through interception and evaporation as negative water.
-    if (prcp < 0.0) {
-      msg.print(
-          "Error: precipitation of met day %d is %g cm, it must not be negative: "
-          "metarr_init()\n",
-          d + 1, prcp);
-      return 1;
+    for (const met_column& c : kMetColumns) {
+      if (c.refused_negative && (days.*c.real_days)[d] < 0.0) {
+        msg.print("Error: %s of met day %d is %g %s, it must not be negative: metarr_init()\n",
+                  c.quantity, d + 1, (days.*c.real_days)[d], c.unit);
+        return 1;
+      }
     }
-    if (vpd < 0.0) {
-      msg.print(
-          "Error: vapour pressure deficit of met day %d is %g Pa, it must not be "
-          "negative: metarr_init()\n",
-          d + 1, vpd);
-      return 1;
-    }
+    const double prcp = days.prcp[d];
+    const double vpd = days.vpd[d];
 
     const double day_tmax = days.tmax[d] + scc.s_tmax;
     const double day_tmin = days.tmin[d] + scc.s_tmin;
@@ -247,9 +240,9 @@ int metarr_from_days(message_sink& msg, const met_days& days, metarr& metarr, co
   const int n = metyears * kDaysPerYear;
   // The days of the quantities the model uses; year, yday and tday may be left out.
   std::size_t given = days.size();
-  for (const std::vector<double>* a :
-       {&days.tmin, &days.prcp, &days.vpd, &days.swavgfd, &days.dayl})
-    given = std::min(given, a->size());
+  for (const met_column& c : kMetColumns)
+    if (c.used)
+      given = std::min(given, (days.*c.real_days).size());
   if (given < static_cast<std::size_t>(n)) {
     msg.print(
         "Error: the met days given hold %zu days, fewer than the %d of %d met years: "

@@ -46,11 +46,18 @@ namespace {
 // Problems of one kind listed for one file before the rest are counted.
 constexpr std::size_t kListed = 10;
 
-// Physical limits of a met file's day: no daylight lasts longer than a day,
-// and no daylight-mean air is drier than 10 kPa (the saturation vapour
-// pressure of air at about 46 deg C).
-constexpr double kSecondsPerDay = 86400.0;  // s
-constexpr double kMostVpd = 10000.0;        // Pa
+// The met columns whose physical limits (kMetColumns' warned) are checked, in
+// the order a day's warnings are listed.
+constexpr std::array<std::size_t, 3> kWarnedMetColumns = {
+    met_column_index("swavgfd"), met_column_index("dayl"), met_column_index("vpd")};
+static_assert([] {
+  std::size_t warned = 0;
+  for (const met_column& c : kMetColumns) warned += c.warned.bounded() ? 1 : 0;
+  for (std::size_t k : kWarnedMetColumns)
+    if (k >= kMetColumns.size() || !kMetColumns[k].warned.bounded())
+      return false;
+  return warned == kWarnedMetColumns.size();
+}());
 // The met file's latitude and site.lat may differ by rounding, not by a site.
 constexpr double kLatitudeTolerance = 0.1;  // degrees
 
@@ -313,16 +320,11 @@ class checker {
       if (day.tmax < day.tmin)
         warn("met_value", line,
              "tmax " + format_real(day.tmax) + " is below tmin " + format_real(day.tmin));
-      if (day.swavgfd < 0.0)
-        warn("met_value", line,
-             "the shortwave flux density " + format_real(day.swavgfd) + " W m-2 is negative");
-      if (day.dayl > kSecondsPerDay)
-        warn("met_value", line,
-             "the daylength " + format_real(day.dayl) + " s is longer than a day (86400 s)");
-      if (day.vpd > kMostVpd)
-        warn("met_value", line,
-             "the vapour pressure deficit " + format_real(day.vpd) +
-                 " Pa is above 10000 Pa, drier than any daylight air (Pa, not hPa or kPa?)");
+      for (std::size_t k : kWarnedMetColumns) {
+        const met_column& c = kMetColumns[k];
+        if (!c.warned.holds(day.*c.real))
+          warn("met_value", line, met_value_text(c, day.*c.real, c.warning));
+      }
       // A met year holds one year (the reader refuses a day of another);
       // the years of the met years follow each other.
       const std::size_t k = d / 365;

@@ -301,6 +301,10 @@ std::vector<annual_year_mismatch> annual_year_mismatches(const std::vector<doubl
   return found;
 }
 
+std::string met_value_text(const met_column& c, double value, const char* what) {
+  return std::string("the ") + c.quantity + " " + format_real(value) + " " + c.unit + " " + what;
+}
+
 met_scan::met_scan(const std::string& text, int header_lines)
     : text_(text), lines_(text.data(), text.data(), 1) {
   std::size_t pos = 0;
@@ -330,8 +334,12 @@ int met_scan::repeated_day_line() {
 
 namespace {
 
-const char* const kDayLine =
-    "; a day line holds nine numbers: year yday tmax tmin tday prcp vpd swavgfd dayl";
+// "; a day line holds nine numbers: year yday ... dayl", after the fault.
+std::string day_line_text() {
+  std::string text = "; a day line holds nine numbers:";
+  for (const met_column& c : kMetColumns) text.append(" ").append(c.name);
+  return text;
+}
 
 // What the reader expected at the line where scan stopped.
 std::string met_fault_text(const met_scan& scan, const met_day_values& v) {
@@ -339,15 +347,17 @@ std::string met_fault_text(const met_scan& scan, const met_day_values& v) {
   const std::string day = "day " + std::to_string(l.days() + 1) + ": ";
   switch (scan.fault()) {
     case met_day_lines::fault::field: {
-      const std::string field = kMetDayFields[l.field()];
+      const met_column& c = kMetColumns[static_cast<std::size_t>(l.field())];
+      const std::string field(c.name);
       if (l.word().empty())
         return day + "the line ends after " + std::to_string(l.field()) + " numbers, before " +
-               field + kDayLine;
+               field + day_line_text();
       return day + field + " is \"" + std::string(l.word()) + "\", not " +
-             (l.field() < 2 ? "a whole number" : "a number") + kDayLine;
+             (c.is_whole() ? "a whole number" : "a number") + day_line_text();
     }
     case met_day_lines::fault::extra:
-      return day + "the line goes on after dayl with \"" + std::string(l.word()) + "\"" + kDayLine;
+      return day + "the line goes on after " + std::string(kMetColumns.back().name) + " with \"" +
+             std::string(l.word()) + "\"" + day_line_text();
     case met_day_lines::fault::not_next_day:
       return day + "year " + std::to_string(v.year) + " yearday " + std::to_string(v.yday) +
              " is not the next day, " + l.next_day_text() +
@@ -375,7 +385,7 @@ std::vector<std::string_view> first_lines(const std::string& text, std::size_t n
   return lines;
 }
 
-// Whether a line holds the nine numbers of a day line.
+// Whether a line holds the numbers of a day line, one a column.
 bool is_day_line(std::string_view line) {
   std::istringstream words{std::string(line)};
   std::string word;
@@ -387,7 +397,7 @@ bool is_day_line(std::string_view line) {
       return false;
     ++n;
   }
-  return n == 9;
+  return n == static_cast<int>(kMetColumns.size());
 }
 
 }  // namespace
@@ -478,10 +488,9 @@ met_refusal met_day_refusal(const std::string& text, int header_lines, int metye
                   " met years = " + std::to_string(static_cast<long>(header_lines) + wanted) +
                   " lines expected, " + std::to_string(lines) + " found"};
     }
-    if (v.prcp < 0.0)
-      return {scan.line(), "the precipitation " + format_real(v.prcp) + " cm is negative"};
-    if (v.vpd < 0.0)
-      return {scan.line(), "the vapour pressure deficit " + format_real(v.vpd) + " Pa is negative"};
+    for (const met_column& c : kMetColumns)
+      if (c.refused_negative && v.*c.real < 0.0)
+        return {scan.line(), met_value_text(c, v.*c.real, "is negative")};
   }
   if (wanted > 0) {
     const long days = scan.lines().days();

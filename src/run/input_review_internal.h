@@ -144,6 +144,10 @@ class met_scan {
   met_day_lines::fault fault_ = met_day_lines::fault::none;
 };
 
+// A met value of column c for a message: "the QUANTITY VALUE UNIT what",
+// e.g. "the precipitation -0.5 cm is negative".
+std::string met_value_text(const met_column& c, double value, const char* what);
+
 // Where the run's reader refuses a met text that the run refused, and what
 // was expected there; line 0 when the text shows no refusal of a day line
 // (the climate-change scalars, an allocation).

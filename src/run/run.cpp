@@ -328,7 +328,7 @@ int read_init_blocks(run_context& ctx, run_records& r, const run_inputs& inputs,
     return 1;
   };
   for (int i = 0; i < kInitBlockCount; ++i) {
-    if (read_init_block(ctx, r, i, i == kOutputBlock ? claim : std::function<int()>())) {
+    if (read_init_block(ctx, r, i, {true, i == kOutputBlock ? claim : std::function<int()>()})) {
       msg.print("%s", kInitBlocks[i].failure);
       // The line of the file and the value the reader most likely refused.
       if (const std::string why = explain_block_failure(inputs, i); !why.empty() && !refused)

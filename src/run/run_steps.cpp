@@ -25,32 +25,92 @@ int close_file(file& f) {
   return failed;
 }
 
-const init_block kInitBlocks[kInitBlockCount] = {
-    {"MET_INPUT", "Error in call to met_init() from pointpindor... Exiting\n"},
-    {"RESTART", "Error in call to restart_init() from pointpindor... Exiting\n"},
-    {"TIME_DEFINE", "Error in call to time_init() from pointpindor... Exiting\n"},
-    {"CLIM_CHANGE", "Error in call to scc_init() from pointpindor... Exiting\n"},
-    {"CO2_CONTROL", "Error in call to co2_init() from pointpindor... Exiting\n"},
-    {"SITE", "Error in call to sitec_init() from pointpindor... Exiting\n"},
-    {"RAMP_NDEP", "Error in call to ramp_ndep_init() from pointpindor... Exiting\n"},
-    {"EPC_FILE", "Error in call to epc_init() from pointpindor... Exiting\n"},
-    {"W_STATE", "Error in call to wstate_init() from pointpindor... Exiting\n"},
-    {"C_STATE", "Error in call to cstate_init() from pointpindor... Exiting\n"},
-    {"OUTPUT_CONTROL", "Error in call to output_init() from pointpindor... Exiting\n"},
-    {"END_INIT", "Error in call to end_init() from pointpindor... exiting\n"},
-};
+constexpr std::array<init_block, kInitBlockCount> kInitBlocks = {{
+    {"MET_INPUT", "met_init", 1, "Error in call to met_init() from pointpindor... Exiting\n",
+     [](run_context& ctx, run_records& r, const block_reading&) {
+       return met_init(ctx, r.init, r.point);
+     }},
+    {"RESTART", "restart_init", 1, "Error in call to restart_init() from pointpindor... Exiting\n",
+     [](run_context& ctx, run_records& r, const block_reading& how) {
+       return restart_init(ctx, r.init, r.restart, how.open_files);
+     }},
+    {"TIME_DEFINE", "time_init", 1, "Error in call to time_init() from pointpindor... Exiting\n",
+     [](run_context& ctx, run_records& r, const block_reading&) {
+       return time_init(ctx.messages, r.init, r.in.ctrl);
+     }},
+    {"CLIM_CHANGE", "scc_init", 1, "Error in call to scc_init() from pointpindor... Exiting\n",
+     [](run_context& ctx, run_records& r, const block_reading&) {
+       return scc_init(ctx.messages, r.init, r.scc);
+     }},
+    {"CO2_CONTROL", "co2_init", 1, "Error in call to co2_init() from pointpindor... Exiting\n",
+     [](run_context& ctx, run_records& r, const block_reading&) {
+       return co2_init(ctx, r.init, r.in.co2, r.in.ctrl.simyears);
+     }},
+    {"SITE", "sitec_init", 1, "Error in call to sitec_init() from pointpindor... Exiting\n",
+     [](run_context& ctx, run_records& r, const block_reading&) {
+       return sitec_init(ctx.messages, r.init, r.in.sitec);
+     }},
+    {"RAMP_NDEP", "ramp_ndep_init", 1,
+     "Error in call to ramp_ndep_init() from pointpindor... Exiting\n",
+     [](run_context& ctx, run_records& r, const block_reading&) {
+       return ramp_ndep_init(ctx, r.init, r.in.ndepctrl, r.in.ctrl.simyears);
+     }},
+    {"EPC_FILE", "epc_init", 1, "Error in call to epc_init() from pointpindor... Exiting\n",
+     [](run_context& ctx, run_records& r, const block_reading&) {
+       return epc_init(ctx, r.init, r.in.epc);
+     }},
+    {"W_STATE", "wstate_init", 1, "Error in call to wstate_init() from pointpindor... Exiting\n",
+     [](run_context& ctx, run_records& r, const block_reading&) {
+       return wstate_init(ctx.messages, r.init, r.in.sitec, r.in.ws);
+     }},
+    {"C_STATE", "cnstate_init", 2, "Error in call to cstate_init() from pointpindor... Exiting\n",
+     [](run_context& ctx, run_records& r, const block_reading&) {
+       return cnstate_init(ctx.messages, r.init, r.in.epc, r.in.cs, r.in.cinit, r.in.ns);
+     }},
+    {"OUTPUT_CONTROL", "output_init", 3,
+     "Error in call to output_init() from pointpindor... Exiting\n",
+     [](run_context& ctx, run_records& r, const block_reading& how) {
+       return output_init(ctx, r.init, r.output, how.open_files, how.before_outputs);
+     }},
+    {"END_INIT", "end_init", 1, "Error in call to end_init() from pointpindor... exiting\n",
+     [](run_context& ctx, run_records& r, const block_reading&) {
+       return end_init(ctx.messages, r.init);
+     }},
+}};
+
+namespace {
+
+// The readers follow parameter_blocks: from its first block on, each reads
+// the next blocks of the initialization file, as many as it says, and the
+// last reader's are the file's last.
+constexpr bool readers_follow_the_blocks() {
+  std::size_t next = 0;  // the first block of parameter_blocks after the last reader's
+  for (const init_block& b : kInitBlocks) {
+    if (next >= parameter_blocks.size() ||
+        std::string_view(parameter_blocks[next].keyword) != b.keyword)
+      return false;
+    next += static_cast<std::size_t>(b.blocks);
+  }
+  for (std::size_t at = 0; at < parameter_blocks.size(); ++at)
+    if ((parameter_blocks[at].file == parameter_file::init) != (at < next))
+      return false;
+  return true;
+}
+static_assert(readers_follow_the_blocks(),
+              "the readers of kInitBlocks must follow the init-file blocks of parameter_blocks");
+static_assert(std::string_view(kInitBlocks[kEpcBlock].keyword) == "EPC_FILE");
+static_assert(std::string_view(kInitBlocks[kOutputBlock].keyword) == "OUTPUT_CONTROL");
+
+}  // namespace
 
 std::vector<std::string> init_block_parameters(int i) {
-  const std::string_view from = kInitBlocks[i].keyword;
-  const std::string_view to = i + 1 < kInitBlockCount ? kInitBlocks[i + 1].keyword : "";
+  std::size_t first = 0;  // reader i's first block in parameter_blocks
+  for (int k = 0; k < i; ++k) first += static_cast<std::size_t>(kInitBlocks[k].blocks);
+  const std::size_t end = first + static_cast<std::size_t>(kInitBlocks[i].blocks);
   std::vector<std::string> names;
-  bool in = false;
-  for (const parameter_block& b : parameter_blocks) {
-    if (b.keyword == from)
-      in = true;
-    else if (b.keyword == to)
-      in = false;
-    const bool read = b.file == parameter_file::epc ? i == kEpcBlock : in;
+  for (std::size_t at = 0; at < parameter_blocks.size(); ++at) {
+    const parameter_block& b = parameter_blocks[at];
+    const bool read = b.file == parameter_file::epc ? i == kEpcBlock : at >= first && at < end;
     if (!read)
       continue;
     for (const parameter& p : parameters)
@@ -60,38 +120,10 @@ std::vector<std::string> init_block_parameters(int i) {
   return names;
 }
 
-int read_init_block(run_context& ctx, run_records& r, int i,
-                    const std::function<int()>& before_outputs) {
-  message_sink& msg = ctx.messages;
-  simin& in = r.in;
-  switch (i) {
-    case 0:
-      return met_init(ctx, r.init, r.point);
-    case 1:
-      return restart_init(ctx, r.init, r.restart);
-    case 2:
-      return time_init(msg, r.init, in.ctrl);
-    case 3:
-      return scc_init(msg, r.init, r.scc);
-    case 4:
-      return co2_init(ctx, r.init, in.co2, in.ctrl.simyears);
-    case 5:
-      return sitec_init(msg, r.init, in.sitec);
-    case 6:
-      return ramp_ndep_init(ctx, r.init, in.ndepctrl, in.ctrl.simyears);
-    case kEpcBlock:
-      return epc_init(ctx, r.init, in.epc);
-    case 8:
-      return wstate_init(msg, r.init, in.sitec, in.ws);
-    case 9:
-      return cnstate_init(msg, r.init, in.epc, in.cs, in.cinit, in.ns);
-    case kOutputBlock:
-      return output_init(ctx, r.init, r.output, true, before_outputs);
-    case 11:
-      return end_init(msg, r.init);
-    default:
-      return 1;
-  }
+int read_init_block(run_context& ctx, run_records& r, int i, const block_reading& how) {
+  if (i < 0 || i >= kInitBlockCount)
+    return 1;
+  return kInitBlocks[i].read(ctx, r, how);
 }
 
 // The year column of each met year's first day, where the days have one.

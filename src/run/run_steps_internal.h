@@ -4,6 +4,7 @@
 // record read. Each step prints the model's own messages.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,14 +29,30 @@ struct run_records {
 // Closes a stream; 1 when buffered output could not be written out.
 int close_file(file& f);
 
-// The readers of the initialization file in reading order: the keyword
-// that opens each one's lines, and the driver's line when it fails.
+// How the blocks are read.
+struct block_reading {
+  // false: the blocks alone, no output or restart file opened, created or
+  // checked (for tools that read the set-up of a finished run)
+  bool open_files = true;
+  // When set, called by the output block once the output file names are
+  // read and before any output file is created; nonzero fails the block.
+  std::function<int()> before_outputs;
+};
+
+// The readers of the initialization file in reading order, which is that of
+// parameter_blocks (the build refuses another): the keyword that opens each
+// one's lines, the reader's name, the blocks it reads from there (cnstate_init
+// C_STATE and N_STATE), the driver's line when it fails, and the reader
+// called on the run's records.
 struct init_block {
   const char* keyword;
+  const char* reader;
+  int blocks;
   const char* failure;
+  int (*read)(run_context& ctx, run_records& r, const block_reading& how);
 };
 constexpr int kInitBlockCount = 12;
-extern const init_block kInitBlocks[kInitBlockCount];
+extern const std::array<init_block, kInitBlockCount> kInitBlocks;
 constexpr int kEpcBlock = 7;      // EPC_FILE, with the epc file
 constexpr int kOutputBlock = 10;  // OUTPUT_CONTROL, DAILY_OUTPUT and ANNUAL_OUTPUT
 
@@ -44,11 +61,8 @@ constexpr int kOutputBlock = 10;  // OUTPUT_CONTROL, DAILY_OUTPUT and ANNUAL_OUT
 std::vector<std::string> init_block_parameters(int i);
 
 // Reads block i of kInitBlocks from the current position of r.init into r;
-// 1 after the reader's own messages (not the driver's line). before_outputs,
-// when set, is called by the output block once the output file names are
-// read and before any output file is created; nonzero fails the block.
-int read_init_block(run_context& ctx, run_records& r, int i,
-                    const std::function<int()>& before_outputs = {});
+// 1 after the reader's own messages (not the driver's line).
+int read_init_block(run_context& ctx, run_records& r, int i, const block_reading& how = {});
 
 // The year column of each met year's first day; empty when the days have
 // none.

@@ -355,22 +355,6 @@ TEST(ScanValue, ReadsLongWordsWholeAndRefusesUnknownTypes) {
   EXPECT_EQ(cap.sink.messages, "Invalid type specifier for scan_value ... Exiting\n");
 }
 
-TEST(ScanOpenFile, ReadsTheNameThenOpens) {
-  pindor_test::Captured cap;
-  TempDir dir;
-  const std::string target_path = dir.write("target.txt", "content\n");
-  OpenText init(dir.write("init.txt", target_path + "  the target\n"));
-  file target;
-  ASSERT_EQ(scan_open_file(cap.ctx, init.f, target, 'i'), 0);
-  EXPECT_EQ(target.name, target_path);
-  std::fclose(target.ptr);
-
-  cap.sink.messages.clear();
-  EXPECT_EQ(scan_open_file(cap.ctx, init.f, target, 'i'), 1);  // end of file: no name left
-  EXPECT_EQ(cap.sink.messages, "Error reading string value from " + init.f.name + "... exiting\n" +
-                                   "Error reading filename from " + init.f.name + "... Exiting\n");
-}
-
 TEST(ScanKeyword, MatchesWholeWordsCaseSensitively) {
   TempDir dir;
   OpenText in(dir.write("k.txt", "MET_INPUT\nmet_input\nMET_INPUTS\n"));
@@ -383,31 +367,4 @@ TEST(ScanKeyword, MatchesWholeWordsCaseSensitively) {
   const std::string mismatch = "Expecting keyword --> MET_INPUT in file " + in.f.name + "\n";
   EXPECT_EQ(cap.sink.messages, mismatch + mismatch + "Error reading string value from " +
                                    in.f.name + "... exiting\nread error\n");
-}
-
-TEST(ScanLines, ReadsInOrderAndStopsAtTheFirstFailure) {
-  TempDir dir;
-  int n = 0;
-  double x = 0.0;
-  std::string word;
-  const auto ok =
-      read_block(dir, "3 count\n2.5 value\nname rest\n", [&](run_context& ctx, const file& f) {
-        return scan_lines(ctx.messages, f,
-                          {{&n, 'i', "n\n"}, {&x, 'd', "x\n"}, {&word, 's', "word\n"}});
-      });
-  EXPECT_EQ(ok.status, 0);
-  EXPECT_EQ(ok.output, "");
-  EXPECT_EQ(n, 3);
-  EXPECT_EQ(x, 2.5);
-  EXPECT_EQ(word, "name");
-
-  double after = -1.0;
-  const auto bad = read_block(dir, "4\nbad\n7.0\n", [&](run_context& ctx, const file& f) {
-    return scan_lines(ctx.messages, f,
-                      {{&n, 'i', "n\n"}, {&x, 'd', "no x\n"}, {&after, 'd', "after\n"}});
-  });
-  EXPECT_EQ(bad.status, 1);
-  EXPECT_EQ(bad.output, "Error reading double value from @init... exiting\nno x\n");
-  EXPECT_EQ(n, 4);
-  EXPECT_EQ(after, -1.0);  // nothing read after the failing line
 }

@@ -27,7 +27,7 @@ for f in pindor-inputs-doc pindor-outputs-doc; do
   [ ! -e "$prefix/bin/$f" ] || fail "the build-time tool $f is installed"
 done
 for header in "$prefix"/include/pindor/*; do
-  [[ $(basename "$header") =~ ^pindor(_api|_messages|_parameter_table|_records|_version|_c)?\.h$ ]] ||
+  [[ $(basename "$header") =~ ^pindor(_api|_messages|_met_table|_parameter_table|_records|_version|_c)?\.h$ ]] ||
     fail "include/pindor holds $(basename "$header"), which is not a header of the API"
 done
 

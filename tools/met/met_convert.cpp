@@ -152,6 +152,31 @@ int check_years(const met_source& src, const year_range& years, size_t& first, s
   return 1;
 }
 
+// A day line of the met file added to text: the values in their columns'
+// formats, one space between them.
+void append_day_line(std::string& text, const met_day_values& v) {
+  char value[64];
+  for (std::size_t k = 0; k < kMetColumns.size(); ++k) {
+    const met_column& c = kMetColumns[k];
+    if (c.is_whole())
+      std::snprintf(value, sizeof value, c.format, v.*c.whole);
+    else
+      std::snprintf(value, sizeof value, c.format, v.*c.real);
+    if (k > 0)
+      text += ' ';
+    text += value;
+  }
+  text += '\n';
+}
+
+// A header line naming a field of each column, e.g. "COLUMNS: year yday ...".
+template <class Field>
+std::string header_line(const char* key, Field met_column::*field) {
+  std::string line = key;
+  for (const met_column& c : kMetColumns) line.append(" ").append(c.*field);
+  return line + "\n";
+}
+
 }  // namespace
 
 double saturation_vapour_pressure(double t) {
@@ -213,10 +238,7 @@ int convert(const met_source& src, const convert_options& options, met_file& met
     const double tday = kTdayWeight * (d.tmax - tavg) + tavg;
     const double deficit = saturation_vapour_pressure(tday) - d.ea;
     const double vpd = deficit > 0.0 ? deficit : 0.0;
-    char line[160];
-    std::snprintf(line, sizeof line, "%4d %3d %7.2f %7.2f %7.2f %6.2f %8.1f %7.1f %8.1f\n", d.year,
-                  yday, d.tmax, d.tmin, tday, d.prcp, vpd, swavgfd, dayl);
-    days += line;
+    append_day_line(days, {d.year, yday, d.tmax, d.tmin, tday, d.prcp, vpd, swavgfd, dayl});
     met.days++;
   }
   if (tmin_above_tmax > kWarningsShown)
@@ -231,10 +253,8 @@ int convert(const met_source& src, const convert_options& options, met_file& met
              "), years " + std::to_string(met.first_year) + "-" + std::to_string(met.last_year) +
              ", 365-day years; data: " + data + "\n" + "MADE_BY: " + options.command +
              "; tday=0.212*(tmax-tavg)+tavg, vpd=max(0,es(tday)-ea) with the FAO-56 es, " +
-             src.conversion + "\n" +
-             "COLUMNS: year yday tmax tmin tday prcp vpd swavgfd dayl\n"
-             "UNITS: - - degC degC degC cm Pa W/m2 s\n" +
-             days;
+             src.conversion + "\n" + header_line("COLUMNS:", &met_column::name) +
+             header_line("UNITS:", &met_column::file_unit) + days;
   return 0;
 }
 

@@ -244,6 +244,9 @@ TEST(PindorCheck, ReportsEveryProblemWithItsFileAndLine) {
          set_met_field(s, "met_1yr.mtc", 21, 7, "-5.0");
          set_met_field(s, "met_1yr.mtc", 22, 8, "90000");
          set_met_field(s, "met_1yr.mtc", 23, 6, "15000");
+         // Two on one day, in the order of the report.
+         set_met_field(s, "met_1yr.mtc", 24, 6, "12000");
+         set_met_field(s, "met_1yr.mtc", 24, 7, "-1");
        },
        "", 2,
        kIntCoef +
@@ -251,6 +254,9 @@ TEST(PindorCheck, ReportsEveryProblemWithItsFileAndLine) {
            "met_1yr.mtc:21: warning: the shortwave flux density -5 W m-2 is negative\n"
            "met_1yr.mtc:22: warning: the daylength 90000 s is longer than a day (86400 s)\n"
            "met_1yr.mtc:23: warning: the vapour pressure deficit 15000 Pa is above 10000 Pa, "
+           "drier than any daylight air (Pa, not hPa or kPa?)\n"
+           "met_1yr.mtc:24: warning: the shortwave flux density -1 W m-2 is negative\n"
+           "met_1yr.mtc:24: warning: the vapour pressure deficit 12000 Pa is above 10000 Pa, "
            "drier than any daylight air (Pa, not hPa or kPa?)\n"},
       {"met years that are not consecutive",
        [](Site& s) {

@@ -9,7 +9,7 @@
 # each run more at once adds to it (GNU time).
 # The outputs go to a scratch directory under TMPDIR, removed at the end.
 #
-#   bash scripts/bench_batch.sh            # RUNS=200 REPEAT=1 for a quick look
+#   bash bench/bench_batch.sh            # RUNS=200 REPEAT=1 for a quick look
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${RUNS:-1000}

@@ -6,7 +6,7 @@
 # TIMING_RUNS runs (default 20).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/timing.sh
+source bench/timing.sh
 export TIMING_RUNS=${TIMING_RUNS:-20}
 
 timing_build

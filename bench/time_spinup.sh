@@ -5,7 +5,7 @@
 # years per second (best and median of TIMING_RUNS runs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/timing.sh
+source bench/timing.sh
 
 timing_build
 timing_prepare enf_oakridge_spinup.ini off time.metyears=1

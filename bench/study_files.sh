@@ -5,7 +5,7 @@
 # as they are by default, and with --keep restart (spinup), --keep none and
 # --dataset (transient) when the pindor-batch given takes them.
 #
-#   scripts/study_files.sh [PINDOR_BATCH] [CHAINS]
+#   bench/study_files.sh [PINDOR_BATCH] [CHAINS]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 batch=$(realpath "${1:-$here/build/pindor-batch}")

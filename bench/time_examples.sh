@@ -8,7 +8,7 @@
 # holds it at the init file's constant value for its 1,000-year runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/timing.sh
+source bench/timing.sh
 
 timing_build
 for example in enf_oakridge dbf_oakridge c3grass_hamilton; do

@@ -6,7 +6,7 @@ Dask LocalCluster of one single-threaded worker. Prints the time per run of
 each, pindor-batch's against the in-memory run (the goal: within 2x) and
 Dask's overhead per run (the goal: under 1 ms). Best of --repeat passes.
 
-usage: /usr/bin/python3 scripts/bench_short_runs.py [--runs 1000] [--repeat 3] [--build build]
+usage: /usr/bin/python3 bench/bench_short_runs.py [--runs 1000] [--repeat 3] [--build build]
 """
 
 import argparse

@@ -8,7 +8,7 @@
 # that are numbered apart may share one physical core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/timing.sh
+source bench/timing.sh
 
 timing_build
 timing_prepare enf_oakridge.ini off time.simyears=1000

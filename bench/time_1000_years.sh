@@ -5,7 +5,7 @@
 # TIMING_RUNS runs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/timing.sh
+source bench/timing.sh
 
 timing_build
 timing_prepare enf_oakridge.ini off time.simyears=1000

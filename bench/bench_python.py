@@ -5,7 +5,7 @@ every output on, outputs in memory), each run with its own leaf C:N, by
 pindor.run_many. Best of --repeat batches for each; the machine should have
 8 free cores.
 
-usage: /usr/bin/python3 scripts/bench_python.py [--runs 100] [--repeat 3] [--threads 8]
+usage: /usr/bin/python3 bench/bench_python.py [--runs 100] [--repeat 3] [--threads 8]
 (after cmake --build build, whose build/python it imports the package from)
 """
 

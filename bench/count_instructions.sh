@@ -5,7 +5,7 @@
 # over 36,500 days) and for the setup of a run (a run with no simulated year).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/timing.sh
+source bench/timing.sh
 command -v valgrind >/dev/null || { echo "valgrind is needed (apt-get install valgrind)"; exit 1; }
 
 timing_build

@@ -12,8 +12,8 @@
 # what the study left (met files, run directories, tables, dataset) and M the
 # largest peak resident size of the two programs (GNU time).
 #
-#   scripts/bench_study.sh N [JOBS]         # JOBS: --jobs (default: the CPUs given)
-#   SLURM=1 scripts/bench_study.sh N TASKS  # the chains as a job array of TASKS tasks
+#   bench/bench_study.sh N [JOBS]         # JOBS: --jobs (default: the CPUs given)
+#   SLURM=1 bench/bench_study.sh N TASKS  # the chains as a job array of TASKS tasks
 #                                           # on the single-node test cluster
 # Environment: BUILD (a build directory with pindor-met and pindor-batch;
 # default: build-release, configured and built here), KEEP (--keep, default

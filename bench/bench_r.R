@@ -5,7 +5,7 @@
 # pindor_run_many (forked processes). Best of --repeat batches for each; the
 # machine should have 4 free cores.
 #
-# usage: Rscript scripts/bench_r.R [--runs 100] [--repeat 3] [--cores 4]
+# usage: Rscript bench/bench_r.R [--runs 100] [--repeat 3] [--cores 4]
 # (with the package installed: R CMD INSTALL r/pindor, or R_LIBS=build/r/lib
 # after ctest -R r_package_install)
 library(pindor)
