@@ -192,3 +192,24 @@ static_assert([] {
   }
   return true;
 }());
+
+// No two rows fill one field, and every field of met_days is a row's.
+static_assert([] {
+  for (std::size_t i = 0; i < kMetColumns.size(); ++i)
+    for (std::size_t j = i + 1; j < kMetColumns.size(); ++j)
+      if (kMetColumns[i].name == kMetColumns[j].name ||
+          (kMetColumns[i].is_whole() ? kMetColumns[i].whole == kMetColumns[j].whole
+                                     : kMetColumns[i].real == kMetColumns[j].real))
+        return false;
+  return true;
+}());
+inline constexpr std::size_t kMetWholeColumns = [] {
+  std::size_t n = 0;
+  for (const met_column& c : kMetColumns) n += c.is_whole() ? 1 : 0;
+  return n;
+}();
+static_assert(sizeof(met_days) == kMetColumns.size() * sizeof(std::vector<double>) &&
+                  sizeof(met_day_values) ==
+                      kMetWholeColumns * sizeof(int) +
+                          (kMetColumns.size() - kMetWholeColumns) * sizeof(double),
+              "a field of met_days or met_day_values that no row of kMetColumns fills");

@@ -44,6 +44,8 @@ TEST(InputsDoc, EveryParameterHasItsRowUnderItsBlockAndEverySourceItsReference) 
        "fraction) | must be greater than 0 | 0.2 to 5; rooting depths | Canadell et al. 1996 |\n"},
       {"| 38 | `epc.gl_c` | double | m s-1 | cuticular conductance, projected leaf area basis |  | "
        "0.000005 to 0.0001 | Kerstiens 1996 |\n"},
+      {"| 7 | `vpd` | double | Pa | Pa | vapour pressure deficit | yes | must not be negative | "
+       "<= 10000 | 0 to 8000 |\n"},
   };
   for (const Case& c : cases) EXPECT_NE(doc.find(c.row), std::string::npos) << c.row;
 }
