@@ -153,7 +153,8 @@ int output_map_init(output_map& map, metvar& metv, wstate& ws, wflux& wf, cstate
 // The inputs the daily loop indexes: at least one met year with metyears x
 // 365 days in every met array, simyears annual CO2 values (varco2) and N
 // deposition values (doramp 1) in a normal run, nblock CO2 values (varco2) in
-// a spinup, and output codes of assigned map entries. The driver's readers
+// a spinup, output codes of assigned map entries, and calendar years of a
+// normal run that are ints (calendar_years_hold). The driver's readers
 // guarantee all of it; the validation keeps a loop called with other inputs from
 // reading past an array.
 //   ctrl, co2, ndepctrl, metarr  in: the run's inputs

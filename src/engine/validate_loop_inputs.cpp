@@ -4,6 +4,7 @@
 
 #include "engine.h"
 #include "engine_internal.h"
+#include "init.h"
 
 int validate_loop_inputs(message_sink& msg, const control& ctrl, const co2control& co2,
                          const ndepcontrol& ndepctrl, const metarr& metarr, const output_map& map) {
@@ -32,7 +33,7 @@ int validate_loop_inputs(message_sink& msg, const control& ctrl, const co2contro
       return 1;
     }
   }
-  if (!ctrl.spinup && ctrl.simyears > 0 && ctrl.simstartyear > INT_MAX - (ctrl.simyears - 1)) {
+  if (!calendar_years_hold(ctrl.spinup, ctrl.simstartyear, ctrl.simyears)) {
     msg.print("Error: the calendar years from %d over %d simulation years pass the year %d\n",
               ctrl.simstartyear, ctrl.simyears, INT_MAX);
     return 1;

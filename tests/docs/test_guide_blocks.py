@@ -22,12 +22,14 @@ usage: test_guide_blocks.py SOURCE_DIR BUILD_DIR PAGE
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
 
 MARK = re.compile(r"^<!-- run(?:: (?:(python|R) in (\S+)|file (\S+)|output of (.*)))? -->$")
 END = "PINDOR_GUIDE_BLOCK_END"
+LIMIT = 600  # s, for the blocks of a page
 INTERPRETERS = {"python": "/usr/bin/python3", "R": "Rscript"}
 
 
@@ -93,13 +95,22 @@ def main():
                 expected.append((line, arg, out, text))
         env = dict(os.environ, PYTHONPATH=os.path.join(build, "python"),
                    R_LIBS=os.path.join(build, "r", "lib"), LC_ALL="C.UTF-8")
-        run = subprocess.run(["bash", "-c", script], cwd=top, capture_output=True, text=True,
-                             env=env)
-        if run.returncode != 0:
+        # A session of its own, so that a block that hangs ends with all it started.
+        run = subprocess.Popen(["bash", "-c", script], cwd=top, env=env, text=True,
+                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, start_new_session=True)
+        try:
+            stdout, stderr = run.communicate(timeout=LIMIT)
+            status = run.returncode
+        except subprocess.TimeoutExpired:
+            os.killpg(run.pid, signal.SIGKILL)
+            stdout, stderr = run.communicate()
+            status = f"not ended after {LIMIT} s"
+        if status != 0:
             line = int(open(state, encoding="utf-8").read())
             text = next(t for l, _, _, t in found if l == line)
-            sys.exit(f"{page}:{line}: the block fails (status {run.returncode}):\n{text}"
-                     f"--- it printed\n{run.stdout}{run.stderr}")
+            sys.exit(f"{page}:{line}: the block fails (status {status}):\n{text}"
+                     f"--- it printed\n{stdout}{stderr}")
         failed = False
         for line, command, out, text in expected:
             got = open(out, encoding="utf-8").read()

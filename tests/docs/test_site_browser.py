@@ -11,6 +11,7 @@ usage: test_site_browser.py SITE_DIR OUT_DIR
 import base64
 import json
 import os
+import select
 import subprocess
 import sys
 import tempfile
@@ -46,6 +47,8 @@ class Browser:
         os.write(self.send_fd, json.dumps(message).encode() + b"\0")
         while True:
             while b"\0" not in self.buffer:
+                if not select.select([self.recv_fd], [], [], 30)[0]:
+                    sys.exit(f"chromium did not answer {method} within 30 s")
                 chunk = os.read(self.recv_fd, 1 << 16)
                 if not chunk:
                     sys.exit(f"chromium ended while waiting for {method}")

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "src/engine/engine_internal.h"
 #include "test_support.h"
 
@@ -48,6 +50,8 @@ TEST(ValidateLoopInputs, AcceptsWhatTheReadersProduce) {
   in.ctrl.daycodes = nullptr;  // codes of files that are off are not looked at
   in.ctrl.dodaily = 0;
   EXPECT_EQ(in.failure(), "");
+  in.ctrl.simstartyear = INT_MAX - 2;  // its three years end at the last int
+  EXPECT_EQ(in.failure(), "");
 }
 
 TEST(ValidateLoopInputs, RefusesWhatTheLoopWouldReadPast) {
@@ -74,6 +78,9 @@ TEST(ValidateLoopInputs, RefusesWhatTheLoopWouldReadPast) {
       {[](Inputs& in) { in.anncodes[0] = -1; },
        "Error: output code -1 names no variable of the output map\n"},
       {[](Inputs& in) { in.ctrl.ndayout = -1; }, "Error: -1 output codes cannot be read\n"},
+      {[](Inputs& in) { in.ctrl.simstartyear = INT_MAX - 1; },
+       "Error: the calendar years from 2147483646 over 3 simulation years pass the year "
+       "2147483647\n"},
   };
   for (const Case& c : cases) {
     Inputs in;
