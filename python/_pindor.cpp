@@ -180,7 +180,9 @@ pindor::run_result run_interruptibly(const pindor::run_inputs& in, pindor::run_o
 
 py::dict run(const pindor::run_inputs& inputs, pindor::met_cache* cache, bool write_files,
              bool echo, cancel_flag* cancel, const std::string& spinup) {
-  // A copy, so that other Python threads may change the inputs meanwhile.
+  // A copy, so that other Python threads may change the inputs meanwhile (the
+  // run reads it with the interpreter's lock released).
+  // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the copy is the point
   const pindor::run_inputs in = inputs;
   python_sink sink;
   pindor::run_options options;
@@ -499,6 +501,7 @@ PYBIND11_MODULE(_pindor, m) {
       [](const std::string& init_name, const std::vector<std::pair<std::string, std::string>>& set,
          const std::string& base_dir) {
         std::vector<pindor::parameter_setting> settings;
+        settings.reserve(set.size());
         for (const auto& [name, value] : set) settings.push_back({name, value});
         pindor::run_inputs in;
         std::string error = pindor::read_inputs(init_name, settings, base_dir, in);
