@@ -54,11 +54,10 @@ py::dict met_columns(py::object owner) {
     columns[name] = a;
   };
   for (const met_column& c : kMetColumns) {
-    const std::string name(c.name);
     if (c.is_whole())
-      add(name.c_str(), d.*c.whole_days);
+      add(c.name, d.*c.whole_days);
     else
-      add(name.c_str(), d.*c.real_days);
+      add(c.name, d.*c.real_days);
   }
   return columns;
 }
@@ -76,11 +75,10 @@ met_handle met_from_columns(const py::dict& columns) {
     values.assign(a.data(), a.data() + a.size());
   };
   for (const met_column& c : kMetColumns) {
-    const std::string name(c.name);
     if (c.is_whole())
-      copy(name.c_str(), (*days).*c.whole_days);
+      copy(c.name, (*days).*c.whole_days);
     else
-      copy(name.c_str(), (*days).*c.real_days);
+      copy(c.name, (*days).*c.real_days);
   }
   return {std::move(days)};
 }
@@ -182,7 +180,9 @@ pindor::run_result run_interruptibly(const pindor::run_inputs& in, pindor::run_o
 
 py::dict run(const pindor::run_inputs& inputs, pindor::met_cache* cache, bool write_files,
              bool echo, cancel_flag* cancel, const std::string& spinup) {
-  // A copy, so that other Python threads may change the inputs meanwhile.
+  // A copy, so that other Python threads may change the inputs meanwhile (the
+  // run reads it with the interpreter's lock released).
+  // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the copy is the point
   const pindor::run_inputs in = inputs;
   python_sink sink;
   pindor::run_options options;
@@ -311,7 +311,7 @@ py::list met_table() {
   for (std::size_t k = 0; k < kMetColumns.size(); ++k) {
     const met_column& c = kMetColumns[k];
     py::dict row;
-    row["name"] = std::string(c.name);
+    row["name"] = c.name;
     row["position"] = k + 1;
     row["type"] = c.is_whole() ? "int" : "double";
     row["unit"] = c.unit;
@@ -501,6 +501,7 @@ PYBIND11_MODULE(_pindor, m) {
       [](const std::string& init_name, const std::vector<std::pair<std::string, std::string>>& set,
          const std::string& base_dir) {
         std::vector<pindor::parameter_setting> settings;
+        settings.reserve(set.size());
         for (const auto& [name, value] : set) settings.push_back({name, value});
         pindor::run_inputs in;
         std::string error = pindor::read_inputs(init_name, settings, base_dir, in);

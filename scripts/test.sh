@@ -3,7 +3,8 @@
 # clang AddressSanitizer + UndefinedBehaviorSanitizer build, both with warnings
 # as errors, with every test run in each (and the test binary of the gcc build
 # once more in shuffled order, twice over), clang-tidy over the model core,
-# and 45 s of fuzzing for each libFuzzer target, two at a time.
+# the tools and the Python module, and 45 s of fuzzing for each libFuzzer
+# target, two at a time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -42,7 +43,10 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 
 echo "== clang-tidy"
 log=build-clang/clang-tidy.log
-if ! run-clang-tidy -p build-clang -j "$jobs" -quiet "$PWD/src/" >"$log" 2>&1; then
+# The sanitizer build builds no Python module, but its compile commands hold
+# the module's source (CMakeLists.txt).
+if ! run-clang-tidy -p build-clang -j "$jobs" -quiet "$PWD/src/" "$PWD/tools/" "$PWD/python/" \
+  >"$log" 2>&1; then
   sed -i 's/\x1b\[[0-9;]*m//g' "$log"  # its colours
   grep -E -A3 'warning:|error:' "$log" || tail -n 20 "$log"
   exit 1

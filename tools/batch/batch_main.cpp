@@ -303,9 +303,9 @@ int slurm_command(int argc, char** argv) {
       const bool known = arg == "--keep" ? value == "all" || value == "restart" || value == "none"
                                          : value == "csv" || value == "netcdf";
       if (!known) {
-        usage_error(arg +
-                    (arg == "--keep" ? " takes all, restart or none" : " takes csv or netcdf") +
-                    ", not \"" + value + "\"");
+        std::string why = arg;
+        why.append(arg == "--keep" ? " takes all, restart or none" : " takes csv or netcdf");
+        usage_error(why.append(", not \"").append(value).append("\""));
         return 1;
       }
       job.task_options.insert(job.task_options.end(), {arg, value});

@@ -180,7 +180,8 @@ run_status run_one(const planned_run& p, pindor::met_cache& cache, const batch_o
       const std::string model = s.ok ? "" : " (the run: " + s.message + ")";
       s.ok = false;
       s.exit_status = 1;
-      return failed("cannot write " + file.string() + ": " + why + model);
+      std::string message = "cannot write " + file.string();
+      return failed(message.append(": ").append(why).append(model));
     }
   }
   // The run's export, as pindor-export writes it beside the outputs.
@@ -303,16 +304,18 @@ run_status run_row(const planned_run& row, pindor::met_cache& cache, const batch
 // Removes the files of the runs that --keep does not keep, and a run's
 // directory when nothing is left in it.
 void remove_unkept(const std::vector<const planned_run*>& runs, keep_files keep) {
-  for (const planned_run* row : runs) {
-    for (const planned_run* p = row; p != nullptr; p = next_run(*row, *p)) {
+  for (const planned_run* first : runs) {
+    const planned_run& row = *first;
+    const planned_run* p = &row;
+    do {
+      // Nothing is removed where the inputs are not known.
       pindor::run_inputs inputs;
-      if (!pindor::read_inputs(p->init_name, p->settings, p->init_dir, inputs).empty())
-        continue;  // nothing is removed where the inputs are not known
-      remove_outputs(*p, inputs, keep == keep_files::restart);
-    }
+      if (pindor::read_inputs(p->init_name, p->settings, p->init_dir, inputs).empty())
+        remove_outputs(*p, inputs, keep == keep_files::restart);
+    } while ((p = next_run(row, *p)) != nullptr);
     std::error_code ec;
-    if (fs::is_empty(row->run_dir, ec) && !ec)
-      fs::remove(row->run_dir, ec);
+    if (fs::is_empty(row.run_dir, ec) && !ec)
+      fs::remove(row.run_dir, ec);
   }
 }
 

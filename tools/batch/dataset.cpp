@@ -223,6 +223,7 @@ void fill_value(nc_writer& nc, int var, nc_type type) {
 
 void put_strings(nc_writer& nc, int var, const std::vector<std::string>& texts) {
   std::vector<const char*> pointers;
+  pointers.reserve(texts.size());
   for (const std::string& t : texts) pointers.push_back(t.c_str());
   nc([&] { return nc_put_var_string(nc.ncid, var, pointers.data()); });
 }

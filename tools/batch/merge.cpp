@@ -90,7 +90,7 @@ int merge_batches(const std::vector<fs::path>& dirs) {
   }
   for (const std::string& w : warnings) std::fprintf(stderr, "warning: %s\n", w.c_str());
 
-  const fs::path out = dirs.front();
+  const fs::path& out = dirs.front();
   std::string status = std::string(kStatusHeader) + "\n";
   std::map<std::string, fs::path> annual_files;
   std::size_t ok = 0;

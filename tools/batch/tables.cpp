@@ -48,7 +48,7 @@ std::string annual_table(const std::map<std::string, std::filesystem::path>& fil
   std::string table = std::string(kAnnualHeader) + "\n";
   for (const auto& [id, path] : files)
     if (std::string why = collect_annual(id, path, table); !why.empty())
-      warnings.push_back(why + ": run " + id + " left out of the annual table");
+      warnings.push_back(why.append(": run ").append(id).append(" left out of the annual table"));
   return table;
 }
 

@@ -379,7 +379,8 @@ int export_run(const pindor::run_inputs& inputs, const export_request& a,
     if (std::rename(files[i].temp_name.c_str(), files[i].final_name.c_str()) != 0) {
       std::printf("Error renaming %s to %s: %s\n", files[i].temp_name.c_str(),
                   files[i].final_name.c_str(), std::strerror(errno));
-      remove_temporaries(std::vector<pending>(files.begin() + i, files.end()));
+      remove_temporaries(
+          std::vector<pending>(files.begin() + static_cast<std::ptrdiff_t>(i), files.end()));
       return 1;
     }
   }

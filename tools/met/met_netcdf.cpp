@@ -755,7 +755,7 @@ int netcdf_weather::read_site(const weather_site& site, const year_range& years,
         why = std::string(kShortNames[q]) + " " + four_decimals(v) + " on " + day_name(d, cal_) +
               " is not possible";
       if (!why.empty()) {
-        error = at + " (" + cell_name + "): " + why;
+        error.assign(at).append(" (").append(cell_name).append("): ").append(why);
         return 1;
       }
     }

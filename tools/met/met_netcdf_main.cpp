@@ -216,7 +216,7 @@ std::string csv_number(double v) {
 }
 
 int write_sites(weather_files& weather, const netcdf_arguments& a, const year_range& years,
-                convert_options options, const std::vector<weather_site>& sites) {
+                const convert_options& options, const std::vector<weather_site>& sites) {
   const std::string dir = *a.out_dir;
   std::error_code ec;
   fs::create_directories(dir, ec);

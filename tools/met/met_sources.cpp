@@ -55,7 +55,8 @@ int read_download_rows(const std::string& name, const std::vector<text_line>& li
     bool found = !k.needed;
     for (const table_layout::column& c : layout.columns) found = found || c.name == k.name;
     if (!found) {
-      error = names_at + "no " + k.file_name + " column (a " + format + " file has " + needed + ")";
+      error.assign(names_at).append("no ").append(k.file_name).append(" column (a ").append(format);
+      error.append(" file has ").append(needed).append(")");
       return 1;
     }
   }
@@ -140,7 +141,8 @@ int read_daymet(const std::string& name, std::string_view text, const year_range
       if (key != k.file_name)
         continue;
       if (!unit.empty() && unit != k.unit_key) {
-        error = at + "column " + std::string(field) + ": " + key + " is expected in " + k.unit;
+        error.assign(at).append("column ").append(field).append(": ").append(key);
+        error.append(" is expected in ").append(k.unit);
         return 1;
       }
       c.name = k.name;

@@ -213,8 +213,8 @@ int resolve_layout(const table_layout& layout, const std::string& prefix, row_la
       std::string known;
       for (const quantity_entry& k : kQuantities)
         known += std::string(known.empty() ? "" : ", ") + k.name;
-      error =
-          prefix + "unknown column " + col.label + " (known: " + known + ", and - to ignore one)";
+      error.assign(prefix).append("unknown column ").append(col.label).append(" (known: ");
+      error.append(known).append(", and - to ignore one)");
       return 1;
     }
     if (has(q->name)) {
