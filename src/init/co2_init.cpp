@@ -36,6 +36,7 @@ int co2_init(run_context& ctx, const file& init, co2control& co2, int simyears) 
   // The constant, once read, is checked whatever the file-name line held.
   if (co2.co2ppm < 0.0) {
     msg.print("Error in co2_init(): co2 (ppm) must be positive\n");
+    pindor_init::refused(init, "co2.co2ppm");
     ok = false;
   }
   return ok ? 0 : 1;

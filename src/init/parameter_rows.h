@@ -85,6 +85,15 @@ constexpr int row_index(std::string_view name) {
 int read_rows(message_sink& msg, const file& f, row_target& t, std::string_view block, int from = 1,
               int last = 0);
 
+// Notes row i as the one the reader refuses (when f carries a reading).
+void refuse_row(const file& f, int i);
+
+// refuse_row of the row of a name; 1, the reader's status of a refusal.
+inline int refused(const file& f, std::string_view name) {
+  refuse_row(f, row_index(name));
+  return 1;
+}
+
 // Prints row i's message of a line that cannot be read.
 void print_row_error(message_sink& msg, const file& f, int i);
 

@@ -189,21 +189,22 @@ text_review review_texts(const run_inputs& inputs) {
   return r;
 }
 
-std::string explain_block_failure(const run_inputs& inputs, int block) {
+std::string explain_block_failure(const run_inputs& inputs, const row_reading& rows) {
   const text_review r = review_texts(inputs);
-  const std::vector<std::string> names = init_block_parameters(block);
-  const text_problem* layout = nullptr;
-  for (const text_problem& t : r.problems) {
-    if (t.kind == "layout") {
-      if (layout == nullptr)
-        layout = &t;
-      continue;
-    }
-    if (std::find(names.begin(), names.end(), t.parameter) != names.end())
-      return t.file + ":" + std::to_string(t.line) + ": " + t.message;
+  if (rows.refused >= 0) {
+    // The value the reader refused, at the line it read it from.
+    const parameter& p = parameters[static_cast<std::size_t>(rows.refused)];
+    const std::string& file = p.file == parameter_file::init ? rows.init_name : rows.epc_name;
+    const int line = rows.line[static_cast<std::size_t>(rows.refused)];
+    for (const text_problem& t : r.problems)
+      if (t.parameter == p.name)
+        return file + ":" + std::to_string(line) + ": " + t.message;
   }
-  if (layout != nullptr)
-    return layout->file + ":" + std::to_string(layout->line) + ": " + layout->message;
+  // A line the reader could not read: where the file's lines cannot be
+  // followed (a missing or misplaced keyword or value line).
+  for (const text_problem& t : r.problems)
+    if (t.kind == "layout")
+      return t.file + ":" + std::to_string(t.line) + ": " + t.message;
   return "";
 }
 

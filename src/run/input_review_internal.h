@@ -116,9 +116,11 @@ struct text_review {
 // The values set by name are taken in place of their lines' words.
 text_review review_texts(const run_inputs& inputs);
 
-// After reader block (of kInitBlocks) refused its block: the file, line and
-// value it most likely refused, as "FILE:LINE: what is wrong", or "".
-std::string explain_block_failure(const run_inputs& inputs, int block);
+// After a reader refused its block: the value it refused, at the line it
+// read it from (rows, as the reader noted them), as "FILE:LINE: what is
+// wrong"; where it noted none, where the lines of the files cannot be
+// followed; or "".
+std::string explain_block_failure(const run_inputs& inputs, const row_reading& rows);
 
 // The days of a met file's text as the run's reader takes them: after the
 // header lines (one word each, blank lines passed over), a day line of nine

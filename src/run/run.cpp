@@ -326,10 +326,11 @@ int read_init_blocks(run_context& ctx, run_records& r, const run_inputs& inputs,
     return 1;
   };
   for (int i = 0; i < kInitBlockCount; ++i) {
+    r.rows.refused = -1;
     if (read_init_block(ctx, r, i, {true, i == kOutputBlock ? claim : std::function<int()>()})) {
       msg.print("%s", kInitBlocks[i].failure);
-      // The line of the file and the value the reader most likely refused.
-      if (const std::string why = explain_block_failure(inputs, i); !why.empty() && !refused)
+      // The line of the file and the value the reader refused.
+      if (const std::string why = explain_block_failure(inputs, r.rows); !why.empty() && !refused)
         msg.warn("%s\n", why.c_str());
       return 1;
     }

@@ -404,7 +404,7 @@ TEST(RunWarnings, ABalanceFailureNamesTheLikelyCause) {
 }
 
 // A reader's refusal is followed, on the warning channel, by the file, the
-// line and the value it most likely refused.
+// line and the value it refused, as the reader noted them.
 TEST(RunExplanations, ARefusedBlockNamesItsLineAndValue) {
   FixtureDir site;
   const std::string ini = pindor_test::read_file(site.path("run.ini"));
@@ -423,6 +423,13 @@ TEST(RunExplanations, ARefusedBlockNamesItsLineAndValue) {
        "",
        "",
        "run.ini:38: site.lat is 141.8; it must be from -90 to 90\n"},
+      // The reader refuses the texture, read after the soil depth that is
+      // wrong as well (a guess at the block's first wrong value named the
+      // depth).
+      {{{"site.soil_depth", "0"}, {"site.sand", "-10"}, {"site.silt", "60"}, {"site.clay", "50"}},
+       "",
+       "",
+       "run.ini:34: site.sand is -10; it must be from 0 to 100\n"},
       {{{"epc.leaflitr_cn", "20"}},
        "",
        "",
