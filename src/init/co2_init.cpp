@@ -11,7 +11,7 @@ int co2_init(run_context& ctx, const file& init, co2control& co2, int simyears) 
   // The file-name line is read even after a failure, so that the block is
   // consumed whole.
   constexpr int kFileRow = pindor_init::row_index("co2.file");
-  row_target t;
+  row_target t(init);
   t.co2 = &co2;
   if (scan_keyword(msg, init, "CO2_CONTROL", "Error reading keyword, co2_init()\n",
                    "Expecting keyword --> %s in %s\n") ||

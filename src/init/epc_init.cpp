@@ -164,7 +164,7 @@ int epc_init(run_context& ctx, const file& init, epconst& epc) {
   if (scan_keyword(msg, init, "EPC_FILE", "Error reading keyword for control data\n",
                    "Expecting keyword --> %s in file %s\n"))
     return 1;
-  row_target t;
+  row_target t(init);
   t.epc = &epc;
   file epcf;
   epcf.rows = init.rows;  // the epc file's lines are noted with the init file's

@@ -17,6 +17,25 @@
 #include "pindor_parameter_table.h"
 #include "pindor_records.h"
 
+// The values of rows that no record keeps as read: the readers derive
+// fields from them (soil constants, daily rates, cellulose parts) or open
+// the file they name.
+struct row_locals {
+  double sand = 0.0;                   // %
+  double silt = 0.0;                   // %
+  double clay = 0.0;                   // %
+  double soilwater_proportion = 0.0;   // of saturation
+  double whole_plant_mortality = 0.0;  // yr-1
+  double fire_mortality = 0.0;         // yr-1
+  double leaflitr_fcel = 0.0;          // leaf litter cellulose fraction
+  double frootlitr_fcel = 0.0;         // fine-root litter cellulose fraction
+  double deadwood_fcel = 0.0;          // dead wood cellulose fraction
+  std::string co2_file;                // the annual CO2 file
+  std::string ndep_file;               // the annual N-deposition file
+  std::string epc_file;                // the epc file
+  std::string discarded;               // a file name the run does not open
+};
+
 // What the block readers note of the value lines they read from a file that
 // carries it (file::rows; the epc file takes its initialization file's):
 // the line each parameter's value was read at, in the order of the
@@ -32,6 +51,7 @@ struct row_reading {
     int line = 1;
   };
   counted init_counted, epc_counted;
+  row_locals local;  // the values of the rows that no record keeps
 };
 
 // Opens target.name in mode 'r' (binary read), 'i' (text read), 'w' (binary

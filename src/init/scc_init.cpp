@@ -9,7 +9,7 @@ int scc_init(message_sink& msg, const file& init, climchange& scc) {
   if (scan_keyword(msg, init, "CLIM_CHANGE", "Error reading keyword, scc_init()\n",
                    "Expecting keyword --> %s in %s\n"))
     return 1;
-  row_target t;
+  row_target t(init);
   t.scc = &scc;
   if (pindor_init::read_rows(msg, init, t, "CLIM_CHANGE"))
     return 1;

@@ -21,7 +21,7 @@ int sitec_init(message_sink& msg, const file& init, siteconst& sitec) {
   if (scan_keyword(msg, init, "SITE", "Error reading keyword, sitec_init()\n",
                    "Expecting keyword --> %s in %s\n"))
     return 1;
-  row_target t;
+  row_target t(init);
   t.sitec = &sitec;
   if (pindor_init::read_rows(msg, init, t, "SITE"))
     return 1;

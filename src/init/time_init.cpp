@@ -9,7 +9,7 @@ int time_init(message_sink& msg, const file& init, control& ctrl) {
   if (scan_keyword(msg, init, "TIME_DEFINE", "Error reading keyword for control data\n",
                    "Expecting keyword --> %s in file %s\n"))
     return 1;
-  row_target t;
+  row_target t(init);
   t.ctrl = &ctrl;
   if (pindor_init::read_rows(msg, init, t, "TIME_DEFINE", 1, 3))
     return 1;

@@ -13,7 +13,7 @@ int wstate_init(message_sink& msg, const file& init, const siteconst& sitec, wst
   if (scan_keyword(msg, init, "W_STATE", "Error reading keyword, wstate_init()\n",
                    "Expexting keyword --> %s in %s\n"))
     return 1;
-  row_target t;
+  row_target t(init);
   t.ws = &ws;
   if (pindor_init::read_rows(msg, init, t, "W_STATE"))
     return 1;
