@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "pindor_context.h"
 #include "pindor_parameter_table.h"
@@ -36,10 +37,19 @@ struct row_locals {
   std::string discarded;               // a file name the run does not open
 };
 
-// What the block readers note of the value lines they read from a file that
-// carries it (file::rows; the epc file takes its initialization file's):
-// the line each parameter's value was read at, in the order of the
-// parameter table, and the one a reader refused.
+// A value set by name in place of a row's word, as its reader takes it.
+struct row_value {
+  bool set = false;
+  int integer = 0;  // an int or a flag
+  double real = 0.0;
+  std::string word;        // a word or a file name
+  std::vector<int> codes;  // a code list
+};
+
+// What the block readers take and note of the value lines they read from a
+// file that carries it (file::rows; the epc file takes its initialization
+// file's): the values set by name, the line each parameter's value was read
+// at, in the order of the parameter table, and the one a reader refused.
 struct row_reading {
   std::array<int, kParameterCount> line{};  // the value line of each row, from 1; 0: not read
   int refused = -1;       // the row whose line could not be read or whose value was refused
@@ -52,6 +62,9 @@ struct row_reading {
   };
   counted init_counted, epc_counted;
   row_locals local;  // the values of the rows that no record keeps
+  // The values set by name: a reader reading a row that has one passes over
+  // the file's line as it would read it and takes the value in its place.
+  std::array<row_value, kParameterCount> given;
 };
 
 // Opens target.name in mode 'r' (binary read), 'i' (text read), 'w' (binary

@@ -359,6 +359,28 @@ int read_row(message_sink& msg, const file& f, row_target& t, int i, bool keep) 
   const parameter_row& r = kRows[static_cast<std::size_t>(i)];
   if (f.rows != nullptr)
     note_line(f, i);
+  if (f.rows != nullptr && f.rows->given[static_cast<std::size_t>(i)].set) {
+    // The file's word is passed over; the value set stands in its place.
+    std::string word;
+    if (scan_value(msg, f, &word, 's')) {
+      refuse(f, i);
+      return 1;
+    }
+    const row_value& v = f.rows->given[static_cast<std::size_t>(i)];
+    switch (r.scan) {
+      case row_scan::integer:
+      case row_scan::codes:
+        *r.integer(t) = v.integer;
+        break;
+      case row_scan::real:
+        *r.real(t) = v.real;
+        break;
+      case row_scan::word:
+        *(keep ? r.word(t) : &t.local.discarded) = v.word;
+        break;
+    }
+    return 0;
+  }
   void* to = nullptr;
   switch (r.scan) {
     case row_scan::integer:
@@ -396,6 +418,28 @@ int read_rows(message_sink& msg, const file& f, row_target& t, std::string_view 
 int read_code_row(message_sink& msg, const file& f, row_target& t, int i,
                   const code_messages& texts) {
   const parameter_row& r = kRows[static_cast<std::size_t>(i)];
+  if (f.rows != nullptr && f.rows->given[static_cast<std::size_t>(i)].set) {
+    // The file's count line and its code lines are passed over.
+    note_line(f, i);
+    int count = 0;
+    if (scan_value(msg, f, &count, 'i')) {
+      msg.print("%s", r.error);
+      refuse(f, i);
+      return 1;
+    }
+    for (int k = 0; k < count; k++) {
+      std::string code;
+      if (scan_value(msg, f, &code, 's')) {
+        msg.print(texts.code, k);
+        refuse(f, i);
+        return 1;
+      }
+    }
+    const row_value& v = f.rows->given[static_cast<std::size_t>(i)];
+    *r.integer(t) = static_cast<int>(v.codes.size());
+    *r.codes(t) = v.codes;
+    return 0;
+  }
   if (read_row(msg, f, t, i)) {
     msg.print("%s", r.error);
     return 1;

@@ -83,12 +83,12 @@ struct Site {
 };
 
 // Every block of the initialization file read by the run's readers in the
-// run's order, no output or restart file opened, the lines of the values
-// noted.
+// run's order, with the values set by name, no output or restart file
+// opened, the lines of the values noted.
 struct Records {
   pindor_test::Captured cap;
   std::unique_ptr<pindor::run_records> r = std::make_unique<pindor::run_records>();
-  row_reading rows;
+  const row_reading& rows = r->rows;
   int status = 1;
 
   explicit Records(const pindor::run_inputs& in) {
@@ -98,9 +98,7 @@ struct Records {
     ctx.served = pindor::run_access::served(in);
     for (const pindor::input_text* t : {pindor::run_access::init(in), pindor::run_access::epc(in)})
       ctx.served[t->name] = std::make_shared<const std::string>(t->content);
-    r->init.name = in.init_name();
-    r->init.rows = &rows;
-    if (file_open(ctx, r->init, 'i') != 0 ||
+    if (pindor::open_init_file(ctx, in, *r) != 0 ||
         std::fgets(r->point.header, sizeof r->point.header, r->init.ptr) == nullptr)
       return;
     status = 0;
