@@ -13,6 +13,29 @@
 #include "pindor_met_table.h"
 #include "pindor_records.h"
 
+// Where the reader of a met file's days refused them: the file line, why,
+// and the values of that line read up to the refusal. Filled only when the
+// reading stops, never a day at a time.
+struct met_stop {
+  enum class kind {
+    none,          // no day line refused (the scalars, an allocation, a success)
+    field,         // column is missing or not a number of its kind: word
+    extra,         // the line goes on after its ninth number with word
+    ended,         // the file ended before the day; line: the file's last line
+    negative,      // column of the day holds a negative value that is refused
+    not_next_day,  // the day is not the next day of the calendar
+    repeated,      // the line after the last day read is not the next day
+  };
+  kind fault = kind::none;
+  int line = 0;            // of the file, from 1; 0 when it cannot be told
+  long days = 0;           // the days read before the line
+  int column = 0;          // kMetColumns, of field and negative
+  std::string word;        // "" when the field is missing
+  met_day_values values;   // of the line, up to the refusal
+  int year = 0, yday = 0;  // of the last day read before the line
+  std::string next_day;    // the next day as the line had to hold it
+};
+
 // Reads the met file into the daily met arrays (metyears x 365 days, the
 // nine numbers a day of kMetColumns): met_days_read, then metarr_derive and metarr_running_mean.
 // The days before a line that cannot be read are checked before that line's failure is reported, in
@@ -25,8 +48,9 @@
 //   scc       in: the climate-change scalars
 //   metyears  years, in: years of 365 days in the met file (at least 1)
 //   read      out (may be null): the days as read, after a success
+//   stop      out (may be null): where a refusal of the file's days stopped
 int metarr_init(message_sink& msg, const file& metf, metarr& metarr, const climchange& scc,
-                int metyears, met_days* read = nullptr);
+                int metyears, met_days* read = nullptr, met_stop* stop = nullptr);
 
 // The met arrays from met days given as they are (a host's arrays, or a met
 // file read before): metarr_derive and metarr_running_mean of the first
@@ -44,7 +68,10 @@ int metarr_from_days(message_sink& msg, const met_days& days, metarr& metarr, co
 //   metf   in: the met file, standing at its first day line (read to its end)
 //   days   out: the days read
 //   error  out: "" after ndays days, otherwise the failed read's message
-int met_days_read(const file& metf, int ndays, met_days& days, std::string& error);
+//   stop   out (may be null): the line where the reading stopped, and the first
+//          day read with a negative value that metarr_derive refuses
+int met_days_read(const file& metf, int ndays, met_days& days, std::string& error,
+                  met_stop* stop = nullptr);
 
 // The day lines of a met file's text, read in order: a day is a line of its
 // own holding nine numbers separated by white space (year and yday whole

@@ -70,9 +70,65 @@ std::string read_failure(const file& metf, long start, const met_day_lines& line
 
 }  // namespace
 
-int met_days_read(const file& metf, int ndays, met_days& days, std::string& error) {
+namespace {
+
+// The lines of a file whose text from offset start is text, a last line
+// without its line end counted; first: the line at start.
+int lines_of_file(std::FILE* fp, long start, int first, const std::string& text) {
+  int last = EOF;
+  if (!text.empty())
+    last = static_cast<unsigned char>(text.back());
+  else if (start > 0 && std::fseek(fp, start - 1, SEEK_SET) == 0)
+    last = std::getc(fp);
+  return first - 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n')) +
+         (last != EOF && last != '\n' ? 1 : 0);
+}
+
+// Notes in stop where lines stopped at the line it read last (v its values).
+void note_stop(met_stop& stop, met_stop::kind k, const met_day_lines& lines,
+               const met_day_values& v) {
+  stop.fault = k;
+  stop.line = lines.line();
+  stop.days = lines.days();
+  stop.column = lines.field();
+  stop.word = std::string(lines.word());
+  stop.values = v;
+  stop.year = lines.year();
+  stop.yday = lines.yday();
+  stop.next_day = lines.next_day_text();
+}
+
+met_stop::kind stop_kind(met_day_lines::fault f) {
+  switch (f) {
+    case met_day_lines::fault::field:
+      return met_stop::kind::field;
+    case met_day_lines::fault::extra:
+      return met_stop::kind::extra;
+    case met_day_lines::fault::ended:
+      return met_stop::kind::ended;
+    case met_day_lines::fault::not_next_day:
+      return met_stop::kind::not_next_day;
+    default:
+      return met_stop::kind::none;
+  }
+}
+
+// The first column of v whose negative value is refused, or -1.
+int refused_negative_column(const met_day_values& v) {
+  for (std::size_t k = 0; k < kMetColumns.size(); ++k)
+    if (kMetColumns[k].refused_negative && v.*kMetColumns[k].real < 0.0)
+      return static_cast<int>(k);
+  return -1;
+}
+
+}  // namespace
+
+int met_days_read(const file& metf, int ndays, met_days& days, std::string& error, met_stop* stop) {
   days = met_days{};
   error.clear();
+  met_stop unused;
+  met_stop& at = stop != nullptr ? *stop : unused;
+  at = met_stop{};
   // The day lines are read from the file's text in memory.
   const long start = std::ftell(metf.ptr);
   std::string text;
@@ -81,6 +137,16 @@ int met_days_read(const file& metf, int ndays, met_days& days, std::string& erro
     return 1;
   }
   met_day_lines lines(text.data(), text.data() + text.size(), 1);
+  // The file lines of the lines read, from the line where the text starts.
+  auto to_file_line = [&] {
+    const int first = start >= 0 ? line_of_offset(metf.ptr, start) : 0;
+    if (first <= 0)
+      at.line = 0;
+    else if (at.fault == met_stop::kind::ended)
+      at.line = lines_of_file(metf.ptr, start, first, text);
+    else
+      at.line += first - 1;
+  };
   // The arrays are reserved for the days the text can hold (every field but
   // the first takes at least two characters: a separator or a sign or point
   // before its digits), so a met file shorter than its metyears is not given
@@ -88,6 +154,7 @@ int met_days_read(const file& metf, int ndays, met_days& days, std::string& erro
   const std::size_t can_hold = text.size() / kMinDayLineLength + 1;
   const std::size_t reserved = std::min(static_cast<std::size_t>(std::max(ndays, 0)), can_hold);
   met_day_values v;
+  bool negative_seen = false;
   try {
     for (const met_column& c : kMetColumns) {
       if (c.is_whole())
@@ -99,7 +166,19 @@ int met_days_read(const file& metf, int ndays, met_days& days, std::string& erro
       const met_day_lines::fault f = lines.read(v);
       if (f != met_day_lines::fault::none) {
         error = read_failure(metf, start, lines, f, v);
+        // A negative value of a day before comes first in the file.
+        if (!negative_seen)
+          note_stop(at, stop_kind(f), lines, v);
+        to_file_line();
         return 1;
+      }
+      if (!negative_seen) {
+        if (const int k = refused_negative_column(v); k >= 0) {
+          note_stop(at, met_stop::kind::negative, lines, v);
+          at.days = d;
+          at.column = k;
+          negative_seen = true;
+        }
       }
       for (const met_column& c : kMetColumns) {
         if (c.is_whole())
@@ -110,14 +189,19 @@ int met_days_read(const file& metf, int ndays, met_days& days, std::string& erro
     }
   } catch (const std::bad_alloc&) {
     error = "Error allocating for the met days: metarr_init()\n";
+    at = met_stop{};
     return 1;
   }
   // A day repeated after the last one read is a file out of step.
-  if (lines.repeats_a_day(v)) {
+  const bool repeated = lines.repeats_a_day(v);
+  if (repeated) {
     error = read_failure(metf, start, lines, met_day_lines::fault::not_next_day, v);
-    return 1;
+    if (!negative_seen)
+      note_stop(at, met_stop::kind::repeated, lines, v);
   }
-  return 0;
+  if (repeated || negative_seen)
+    to_file_line();
+  return repeated ? 1 : 0;
 }
 
 int metarr_derive(message_sink& msg, const met_days& days, int ndays, const climchange& scc,
@@ -211,17 +295,26 @@ bool metyears_valid(message_sink& msg, int metyears) {
 }  // namespace
 
 int metarr_init(message_sink& msg, const file& metf, metarr& metarr, const climchange& scc,
-                int metyears, met_days* read) {
+                int metyears, met_days* read, met_stop* stop) {
+  met_stop unused;
+  met_stop& at = stop != nullptr ? *stop : unused;
+  at = met_stop{};
   if (!metyears_valid(msg, metyears))
     return 1;
   const int n = metyears * kDaysPerYear;
   met_days days;
   std::string read_error;
-  met_days_read(metf, n, days, read_error);
+  met_days_read(metf, n, days, read_error, &at);
   // The days before a line that cannot be read are checked first, as they
   // come first in the file.
-  if (metarr_derive(msg, days, static_cast<int>(days.size()), scc, metarr))
+  if (metarr_derive(msg, days, static_cast<int>(days.size()), scc, metarr)) {
+    // Refused at a day before the negative value (the climate-change
+    // scalars), not at the file's line.
+    if (at.fault != met_stop::kind::negative ||
+        metarr.tmax.size() != static_cast<std::size_t>(at.days))
+      at = met_stop{};
     return 1;
+  }
   if (!read_error.empty()) {
     msg.print("%s", read_error.c_str());
     return 1;

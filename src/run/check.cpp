@@ -276,7 +276,8 @@ class checker {
           "the met file is not read: MET_INPUT, TIME_DEFINE and CLIM_CHANGE must be read first");
       return false;
     }
-    const bool ok = load_met(ctx_, *r_, nullptr, met_years_) == 0;
+    met_stop stop;
+    const bool ok = load_met(ctx_, *r_, nullptr, met_years_, stop) == 0;
     const int metyears = r_->in.ctrl.metyears;
     run_stage(ok, "Error in call to metarr_init() from pointpindor... Exiting\n",
               "the reader of the met file",
@@ -284,7 +285,7 @@ class checker {
                "climate.s_prcp", "climate.s_vpd", "climate.s_swavgfd"},
               r_->point.metf.name);
     if (ctx_.met == nullptr)
-      scan_met(ok, metyears);
+      scan_met(stop, metyears);
     close_file(r_->point.metf);
     return ok;
   }
@@ -292,16 +293,15 @@ class checker {
   // The met file line by line: the days the run reads, each a line of nine
   // numbers. The problems of the values the run takes as they are, and the
   // place where the run's reader fails.
-  void scan_met(bool read_ok, int metyears) {
+  //   stop  in: where the run's reader refused the days, if it did
+  void scan_met(const met_stop& stop, int metyears) {
     const std::string& name = r_->point.metf.name;
     std::string text;
     if (!opened_text(ctx_, name, text))
       return;
-    if (!read_ok) {
-      const met_refusal refusal = met_text_refusal(text, r_->point.header_lines, metyears);
-      if (refusal.line != 0)
-        met_failure_at(refusal.line, refusal.message);
-    }
+    if (const met_refusal refusal = met_stop_refusal(stop, text, r_->point.header_lines, metyears);
+        refusal.line != 0)
+      met_failure_at(refusal.line, refusal.message);
     met_scan scan(text, r_->point.header_lines);
     const std::size_t wanted =
         metyears > 0 ? static_cast<std::size_t>(metyears) * 365 : std::size_t{0};

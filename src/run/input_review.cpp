@@ -312,7 +312,7 @@ std::string met_value_text(const met_column& c, double value, const char* what) 
 }
 
 met_scan::met_scan(const std::string& text, int header_lines)
-    : text_(text), lines_(text.data(), text.data(), 1) {
+    : lines_(text.data(), text.data(), 1) {
   std::size_t pos = 0;
   int line = 1;
   for (int k = 0; k < header_lines && pos < text.size(); ++k) {
@@ -324,18 +324,7 @@ met_scan::met_scan(const std::string& text, int header_lines)
 }
 
 bool met_scan::next(met_day_values& day) {
-  fault_ = lines_.read(day);
-  return fault_ == met_day_lines::fault::none;
-}
-
-std::size_t met_scan::line_count() const {
-  const std::size_t n = static_cast<std::size_t>(std::count(text_.begin(), text_.end(), '\n'));
-  return n + (!text_.empty() && text_.back() != '\n' ? 1 : 0);
-}
-
-int met_scan::repeated_day_line() {
-  met_day_values v;
-  return lines_.repeats_a_day(v) ? lines_.line() : 0;
+  return lines_.read(day) == met_day_lines::fault::none;
 }
 
 namespace {
@@ -347,27 +336,35 @@ std::string day_line_text() {
   return text;
 }
 
-// What the reader expected at the line where scan stopped.
-std::string met_fault_text(const met_scan& scan, const met_day_values& v) {
-  const met_day_lines& l = scan.lines();
-  const std::string day = "day " + std::to_string(l.days() + 1) + ": ";
-  switch (scan.fault()) {
-    case met_day_lines::fault::field: {
-      const met_column& c = kMetColumns[static_cast<std::size_t>(l.field())];
+// What the reader expected at the line where it stopped.
+std::string met_fault_text(const met_stop& stop) {
+  using kind = met_stop::kind;
+  const std::string day = "day " + std::to_string(stop.days + 1) + ": ";
+  switch (stop.fault) {
+    case kind::field: {
+      const met_column& c = kMetColumns[static_cast<std::size_t>(stop.column)];
       const std::string field(c.name);
-      if (l.word().empty())
-        return day + "the line ends after " + std::to_string(l.field()) + " numbers, before " +
+      if (stop.word.empty())
+        return day + "the line ends after " + std::to_string(stop.column) + " numbers, before " +
                field + day_line_text();
-      return day + field + " is \"" + std::string(l.word()) + "\", not " +
+      return day + field + " is \"" + stop.word + "\", not " +
              (c.is_whole() ? "a whole number" : "a number") + day_line_text();
     }
-    case met_day_lines::fault::extra:
-      return day + "the line goes on after " + kMetColumns.back().name + " with \"" +
-             std::string(l.word()) + "\"" + day_line_text();
-    case met_day_lines::fault::not_next_day:
-      return day + "year " + std::to_string(v.year) + " yearday " + std::to_string(v.yday) +
-             " is not the next day, " + l.next_day_text() +
+    case kind::extra:
+      return day + "the line goes on after " + kMetColumns.back().name + " with \"" + stop.word +
+             "\"" + day_line_text();
+    case kind::not_next_day:
+      return day + "year " + std::to_string(stop.values.year) + " yearday " +
+             std::to_string(stop.values.yday) + " is not the next day, " + stop.next_day +
              " (a day repeated or left out, or the days out of order?)";
+    case kind::negative: {
+      const met_column& c = kMetColumns[static_cast<std::size_t>(stop.column)];
+      return met_value_text(c, stop.values.*c.real, "is negative");
+    }
+    case kind::repeated:
+      return "the line after the last day read (day " + std::to_string(stop.days) + ", year " +
+             std::to_string(stop.year) + " yearday " + std::to_string(stop.yday) +
+             ") is not the next day, " + stop.next_day + " (a day repeated?)";
     default:
       return "";
   }
@@ -471,43 +468,21 @@ std::string met_file_hint(const std::string& text, int header_lines, int refused
   return "";
 }
 
-met_refusal met_text_refusal(const std::string& text, int header_lines, int metyears) {
-  met_refusal r = met_day_refusal(text, header_lines, metyears);
-  if (r.line != 0)
-    if (const std::string hint = met_file_hint(text, header_lines, r.line); !hint.empty())
-      r.message += "; " + hint;
+met_refusal met_stop_refusal(const met_stop& stop, const std::string& text, int header_lines,
+                             int metyears) {
+  if (stop.line == 0 || stop.fault == met_stop::kind::none)
+    return {};
+  met_refusal r{stop.line, met_fault_text(stop)};
+  if (stop.fault == met_stop::kind::ended)
+    r.message =
+        "the file ends after day " + std::to_string(stop.days) + ": " +
+        std::to_string(header_lines) + " header lines + 365 x " + std::to_string(metyears) +
+        " met years = " +
+        std::to_string(static_cast<long>(header_lines) + static_cast<long>(metyears) * 365) +
+        " lines expected, " + std::to_string(stop.line) + " found";
+  if (const std::string hint = met_file_hint(text, header_lines, r.line); !hint.empty())
+    r.message += "; " + hint;
   return r;
-}
-
-met_refusal met_day_refusal(const std::string& text, int header_lines, int metyears) {
-  met_scan scan(text, header_lines);
-  const long wanted = metyears > 0 ? static_cast<long>(metyears) * 365 : 0;
-  met_day_values v;
-  for (long d = 0; d < wanted; ++d) {
-    if (!scan.next(v)) {
-      if (scan.fault() != met_day_lines::fault::ended)
-        return {scan.line(), met_fault_text(scan, v)};
-      const std::size_t lines = scan.line_count();
-      return {static_cast<int>(lines),
-              "the file ends after day " + std::to_string(d) + ": " + std::to_string(header_lines) +
-                  " header lines + 365 x " + std::to_string(metyears) +
-                  " met years = " + std::to_string(static_cast<long>(header_lines) + wanted) +
-                  " lines expected, " + std::to_string(lines) + " found"};
-    }
-    for (const met_column& c : kMetColumns)
-      if (c.refused_negative && v.*c.real < 0.0)
-        return {scan.line(), met_value_text(c, v.*c.real, "is negative")};
-  }
-  if (wanted > 0) {
-    const long days = scan.lines().days();
-    const int year = scan.lines().year(), yday = scan.lines().yday();
-    if (const int line = scan.repeated_day_line(); line != 0)
-      return {line, "the line after the last day read (day " + std::to_string(days) + ", year " +
-                        std::to_string(year) + " yearday " + std::to_string(yday) +
-                        ") is not the next day, " + scan.lines().next_day_text() +
-                        " (a day repeated?)"};
-  }
-  return {};
 }
 
 bool opened_text(const run_context& ctx, const std::string& name, std::string& text) {

@@ -129,37 +129,29 @@ class met_scan {
  public:
   met_scan(const std::string& text, int header_lines);
   // The next day; false at the end of the text or at a line the reader
-  // refuses (fault() says why).
+  // refuses.
   bool next(met_day_values& day);
-  met_day_lines::fault fault() const { return fault_; }
-  // The line of the last day read, or of the line refused.
+  // The line of the last day read.
   int line() const { return lines_.line(); }
-  const met_day_lines& lines() const { return lines_; }
-  // The lines of the text (a last line without its line end counts).
-  std::size_t line_count() const;
-  // After the days the run reads: the line that repeats a day, or 0.
-  int repeated_day_line();
 
  private:
-  const std::string& text_;
   met_day_lines lines_;
-  met_day_lines::fault fault_ = met_day_lines::fault::none;
 };
 
 // A met value of column c for a message: "the QUANTITY VALUE UNIT what",
 // e.g. "the precipitation -0.5 cm is negative".
 std::string met_value_text(const met_column& c, double value, const char* what);
 
-// Where the run's reader refuses a met text that the run refused, and what
-// was expected there; line 0 when the text shows no refusal of a day line
-// (the climate-change scalars, an allocation).
+// Where the run's reader refused a met file, and what was expected there,
+// from where the reader stopped (stop), with the hint of met_file_hint on
+// the file's text; line 0 when no day line was refused (the climate-change
+// scalars, an allocation).
 struct met_refusal {
   int line = 0;
   std::string message;  // "day 10: tmin is \"x\", not a number; a day line holds ..."
 };
-met_refusal met_text_refusal(const std::string& text, int header_lines, int metyears);
-// The same without the hint of met_file_hint.
-met_refusal met_day_refusal(const std::string& text, int header_lines, int metyears);
+met_refusal met_stop_refusal(const met_stop& stop, const std::string& text, int header_lines,
+                             int metyears);
 
 // What the start of a met file's text looks like: a raw download of a source
 // that pindor-met converts, a file that pindor-met made, and the header lines

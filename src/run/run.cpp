@@ -673,12 +673,13 @@ int run_steps(run_context& ctx, run_records& r, const run_inputs& inputs,
   close_file(r.init);
 
   std::vector<int> met_years;
-  if (load_met(ctx, r, options.cache, met_years)) {
+  met_stop stop;
+  if (load_met(ctx, r, options.cache, met_years, stop)) {
     msg.print("Error in call to metarr_init() from pointpindor... Exiting\n");
     // The met file's line and what was expected there.
     std::string text;
-    if (ctx.met == nullptr && opened_text(ctx, r.point.metf.name, text)) {
-      const met_refusal why = met_text_refusal(text, r.point.header_lines, in.ctrl.metyears);
+    if (stop.line != 0 && opened_text(ctx, r.point.metf.name, text)) {
+      const met_refusal why = met_stop_refusal(stop, text, r.point.header_lines, in.ctrl.metyears);
       if (why.line != 0)
         msg.warn("%s:%d: %s\n", r.point.metf.name.c_str(), why.line, why.message.c_str());
     }

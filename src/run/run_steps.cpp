@@ -148,8 +148,10 @@ std::vector<int> met_years_of(const met_days& days, int metyears) {
 // The met arrays: from the days the host gave, from the days of the same
 // met file parsed by an earlier run (the host's cache), or from the file;
 // and the met years' year column.
-int load_met(run_context& ctx, run_records& r, met_cache* cache, std::vector<int>& met_years) {
+int load_met(run_context& ctx, run_records& r, met_cache* cache, std::vector<int>& met_years,
+             met_stop& stop) {
   message_sink& msg = ctx.messages;
+  stop = met_stop{};
   simin& in = r.in;
   if (ctx.met != nullptr) {
     met_years = met_years_of(*ctx.met, in.ctrl.metyears);
@@ -164,7 +166,7 @@ int load_met(run_context& ctx, run_records& r, met_cache* cache, std::vector<int
       stat(opened->path.c_str(), &st) != 0 || in.ctrl.metyears < 0 ||
       in.ctrl.metyears > std::numeric_limits<int>::max() / 365) {
     met_days days;
-    if (metarr_init(msg, r.point.metf, in.metarr, r.scc, in.ctrl.metyears, &days))
+    if (metarr_init(msg, r.point.metf, in.metarr, r.scc, in.ctrl.metyears, &days, &stop))
       return 1;
     met_years = met_years_of(days, in.ctrl.metyears);
     return 0;
@@ -181,7 +183,7 @@ int load_met(run_context& ctx, run_records& r, met_cache* cache, std::vector<int
     return metarr_from_days(msg, *days, in.metarr, r.scc, in.ctrl.metyears);
   }
   auto days = std::make_shared<met_days>();
-  if (metarr_init(msg, r.point.metf, in.metarr, r.scc, in.ctrl.metyears, days.get()))
+  if (metarr_init(msg, r.point.metf, in.metarr, r.scc, in.ctrl.metyears, days.get(), &stop))
     return 1;
   met_years = met_years_of(*days, in.ctrl.metyears);
   cache->insert(key, std::move(days));

@@ -14,6 +14,8 @@
 #include "pindor_context.h"
 #include "pindor_records.h"
 
+struct met_stop;
+
 namespace pindor {
 
 // Every record of one run.
@@ -78,7 +80,10 @@ std::vector<int> met_years_of(const met_days& days, int metyears);
 // The met arrays: from the days the host gave, from the days of the same
 // met file parsed by an earlier run (the host's cache, may be null), or from
 // the file; and the met years' year column (met_years_of).
-int load_met(run_context& ctx, run_records& r, met_cache* cache, std::vector<int>& met_years);
+//   stop  out: where the reader of the file refused its days (none when the
+//         days were not read from the file)
+int load_met(run_context& ctx, run_records& r, met_cache* cache, std::vector<int>& met_years,
+             met_stop& stop);
 
 // Copies the output switches and code lists and the restart flags into ctrl,
 // and hands the open output streams to simout.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -191,4 +192,70 @@ TEST(MetarrInit, DaysFromAStreamAsFromAFile) {
   EXPECT_EQ(days[0].tmax[0], 8.0);
   EXPECT_EQ(days[0].year[1824], 2005);
   EXPECT_EQ(days[0].yday[1824], 365);
+}
+
+// Where a refusal of the days stopped, as the reader notes it: the file line
+// (after two header lines), the kind, the column and the day count, with the
+// first refused value ahead of a later line that cannot be read; nothing at a
+// day the climate-change scalars refuse, though a later line is broken.
+TEST(MetarrInit, WhereTheReaderStopped) {
+  using kind = met_stop::kind;
+  struct Case {
+    const char* what;
+    std::string days;
+    double s_tmax;
+    kind fault;
+    int line, column;
+    long days_read;
+    const char* word;
+  };
+  const std::string d9 = day_lines_text(9);
+  const std::string broken = "2001 10 10 x 6 0 400 200 43200\n";
+  const std::vector<Case> cases = {
+      {"tmin not a number", d9 + broken, 0.0, kind::field, 12, 3, 9, "x"},
+      {"line short of dayl", d9 + "2001 10 10 2 6 0 400 200\n", 0.0, kind::field, 12, 8, 9, ""},
+      {"a tenth number", d9 + "2001 10 10 2 6 0 400 200 43200 7\n", 0.0, kind::extra, 12, 9, 9,
+       "7"},
+      {"ends after blank lines", d9 + "\n\n", 0.0, kind::ended, 13, 0, 9, ""},
+      {"ends without a line end", d9.substr(0, d9.size() - 1), 0.0, kind::ended, 11, 0, 9, ""},
+      {"header only", "", 0.0, kind::ended, 2, 0, 0, ""},
+      {"a day out of order", d9 + "2001 12 10 2 6 0 400 200 43200\n", 0.0, kind::not_next_day, 12,
+       0, 9, ""},
+      {"negative vpd before a broken line",
+       day_lines_text(4) + "2001 5 10 2 6 0 -1 200 43200\n" +
+           day_lines_text(9).substr(day_lines_text(5).size()) + broken,
+       0.0, kind::negative, 7, 6, 4, ""},
+      {"scalars refuse a day before a broken line", d9 + broken,
+       std::numeric_limits<double>::infinity(), kind::none, 0, 0, 0, ""},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    OpenText metf(dir.write("site.mtc", "header one\nheader two\n" + c.days));
+    char header[64];
+    for (int k = 0; k < 2; ++k) ASSERT_NE(std::fgets(header, sizeof header, metf.f.ptr), nullptr);
+    climchange scc = neutral();
+    scc.s_tmax = c.s_tmax;
+    pindor_test::Captured cap;
+    metarr arrays;
+    met_stop stop;
+    EXPECT_EQ(metarr_init(cap.sink, metf.f, arrays, scc, 1, nullptr, &stop), 1) << c.what;
+    EXPECT_EQ(stop.fault, c.fault) << c.what;
+    EXPECT_EQ(stop.line, c.line) << c.what;
+    if (c.fault != kind::ended && c.fault != kind::not_next_day) {
+      EXPECT_EQ(stop.column, c.column) << c.what;
+    }
+    EXPECT_EQ(stop.days, c.days_read) << c.what;
+    EXPECT_EQ(stop.word, c.word) << c.what;
+  }
+  // A day repeated after the last one read: the line after it, with the last day.
+  OpenText metf(dir.write("site.mtc", day_lines_text(365) + day_line(364)));
+  pindor_test::Captured cap;
+  metarr arrays;
+  met_stop stop;
+  EXPECT_EQ(metarr_init(cap.sink, metf.f, arrays, neutral(), 1, nullptr, &stop), 1);
+  EXPECT_EQ(stop.fault, kind::repeated);
+  EXPECT_EQ(stop.line, 366);
+  EXPECT_EQ(stop.days, 365);
+  EXPECT_EQ(stop.yday, 365);
+  EXPECT_EQ(stop.next_day, "yearday 1, the first day of met year 2");
 }
