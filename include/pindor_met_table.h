@@ -40,7 +40,7 @@ struct met_range {
 };
 
 struct met_column {
-  std::string_view name;  // as a met file's COLUMNS line and the run API name it
+  const char* name = "";  // as a met file's COLUMNS line and the run API name it
   // The field the column fills: a whole number (year, yday) or a real.
   int met_day_values::*whole = nullptr;
   std::vector<int> met_days::*whole_days = nullptr;
@@ -169,7 +169,7 @@ inline constexpr std::array<met_column, 9> kMetColumns = {{
 // The position of a column in kMetColumns by name, or kMetColumns.size().
 constexpr std::size_t met_column_index(std::string_view name) {
   std::size_t k = 0;
-  while (k < kMetColumns.size() && kMetColumns[k].name != name) ++k;
+  while (k < kMetColumns.size() && std::string_view(kMetColumns[k].name) != name) ++k;
   return k;
 }
 
@@ -197,7 +197,7 @@ static_assert([] {
 static_assert([] {
   for (std::size_t i = 0; i < kMetColumns.size(); ++i)
     for (std::size_t j = i + 1; j < kMetColumns.size(); ++j)
-      if (kMetColumns[i].name == kMetColumns[j].name ||
+      if (std::string_view(kMetColumns[i].name) == kMetColumns[j].name ||
           (kMetColumns[i].is_whole() ? kMetColumns[i].whole == kMetColumns[j].whole
                                      : kMetColumns[i].real == kMetColumns[j].real))
         return false;

@@ -54,11 +54,10 @@ py::dict met_columns(py::object owner) {
     columns[name] = a;
   };
   for (const met_column& c : kMetColumns) {
-    const std::string name(c.name);
     if (c.is_whole())
-      add(name.c_str(), d.*c.whole_days);
+      add(c.name, d.*c.whole_days);
     else
-      add(name.c_str(), d.*c.real_days);
+      add(c.name, d.*c.real_days);
   }
   return columns;
 }
@@ -76,11 +75,10 @@ met_handle met_from_columns(const py::dict& columns) {
     values.assign(a.data(), a.data() + a.size());
   };
   for (const met_column& c : kMetColumns) {
-    const std::string name(c.name);
     if (c.is_whole())
-      copy(name.c_str(), (*days).*c.whole_days);
+      copy(c.name, (*days).*c.whole_days);
     else
-      copy(name.c_str(), (*days).*c.real_days);
+      copy(c.name, (*days).*c.real_days);
   }
   return {std::move(days)};
 }
@@ -313,7 +311,7 @@ py::list met_table() {
   for (std::size_t k = 0; k < kMetColumns.size(); ++k) {
     const met_column& c = kMetColumns[k];
     py::dict row;
-    row["name"] = std::string(c.name);
+    row["name"] = c.name;
     row["position"] = k + 1;
     row["type"] = c.is_whole() ? "int" : "double";
     row["unit"] = c.unit;

@@ -96,7 +96,8 @@ PINDOR_API int pindor_inputs_parameter(const pindor_inputs* in, size_t i, const 
 /* The daily weather the run uses: the days set, or otherwise those of the met
  * file (read now). *days of them, each column read with pindor_inputs_met_int
  * ("year", "yday") or pindor_inputs_met_real ("tmax", "tmin", "tday",
- * "prcp", "vpd", "swavgfd", "dayl") until the handle changes. */
+ * "prcp", "vpd", "swavgfd", "dayl"; pindor_met_column_text lists them) until
+ * the handle changes. */
 PINDOR_API int pindor_inputs_met_days(pindor_inputs* in, size_t* days);
 PINDOR_API int pindor_inputs_met_int(const pindor_inputs* in, const char* column,
                                      const int** values);
@@ -179,6 +180,17 @@ PINDOR_API int pindor_result_spinup(const pindor_result* r, int* spinup, int* ye
 PINDOR_API size_t pindor_parameter_count(void);
 PINDOR_API const char* pindor_parameter_text(size_t i, const char* field);
 PINDOR_API int pindor_parameter_number(size_t i, const char* field, double* value);
+
+/* The columns of a met file's day line, in its order, as the met days hold
+ * them. Texts: "name", "type" ("int", read with pindor_inputs_met_int, or
+ * "double", with pindor_inputs_met_real), "unit", "file_unit" (as a met
+ * file's UNITS line writes it), "quantity"; numbers: "position" (from 1),
+ * "used" (1 when the model uses the column), "min", "max" (the plausible
+ * range), "warn_min", "warn_max" (the limits outside which pindor-check
+ * warns); PINDOR_FAILED when unbounded. */
+PINDOR_API size_t pindor_met_column_count(void);
+PINDOR_API const char* pindor_met_column_text(size_t i, const char* field);
+PINDOR_API int pindor_met_column_number(size_t i, const char* field, double* value);
 
 /* The output variables. Texts: "record", "field", "units", "meaning",
  * "standard_name". The code of row i, and its label (a name no other variable

@@ -119,7 +119,7 @@ static_assert([] {
   if (std::size(arguments) != kMetColumns.size())
     return false;
   for (std::size_t k = 0; k < kMetColumns.size(); ++k)
-    if (kMetColumns[k].name != arguments[k])
+    if (arguments[k] != kMetColumns[k].name)
       return false;
   return true;
 }());
@@ -174,6 +174,16 @@ const pindor::binary_output* output_of(const pindor::run_result& r, int output) 
     default:
       return nullptr;
   }
+}
+
+// The lower or upper end of a range of a table (value_bounds, met_range) in
+// value, or PINDOR_FAILED when that end is open.
+template <class Range>
+int range_end(const Range& r, bool lower, double* value) {
+  if (lower ? !r.has_min() : !r.has_max())
+    return PINDOR_FAILED;
+  *value = lower ? r.min : r.max;
+  return PINDOR_OK;
 }
 
 }  // namespace
@@ -524,14 +534,48 @@ int pindor_parameter_number(size_t i, const char* field, double* value) {
     *value = p.position;
     return PINDOR_OK;
   }
-  if (f == "min" || f == "max") {
-    const bool lower = f == "min";
-    if (lower ? !p.plausible.has_min() : !p.plausible.has_max())
-      return PINDOR_FAILED;
-    *value = lower ? p.plausible.min : p.plausible.max;
+  if (f == "min" || f == "max")
+    return range_end(p.plausible, f == "min", value);
+  return PINDOR_BAD_ARGUMENT;
+}
+
+size_t pindor_met_column_count(void) {
+  return kMetColumns.size();
+}
+
+const char* pindor_met_column_text(size_t i, const char* field) {
+  if (i >= kMetColumns.size() || field == nullptr)
+    return nullptr;
+  const met_column& c = kMetColumns[i];
+  const std::string_view f = field;
+  if (f == "name")
+    return c.name;
+  if (f == "type")
+    return c.is_whole() ? "int" : "double";
+  if (f == "unit")
+    return c.unit;
+  if (f == "file_unit")
+    return c.file_unit;
+  if (f == "quantity")
+    return c.quantity;
+  return nullptr;
+}
+
+int pindor_met_column_number(size_t i, const char* field, double* value) {
+  if (i >= kMetColumns.size() || field == nullptr || value == nullptr)
+    return PINDOR_BAD_ARGUMENT;
+  const met_column& c = kMetColumns[i];
+  const std::string_view f = field;
+  if (f == "position" || f == "used") {
+    *value = f == "position" ? static_cast<double>(i + 1) : (c.used ? 1.0 : 0.0);
     return PINDOR_OK;
   }
-  return PINDOR_BAD_ARGUMENT;
+  const met_range* range = f == "min" || f == "max"             ? &c.plausible
+                           : f == "warn_min" || f == "warn_max" ? &c.warned
+                                                                : nullptr;
+  if (range == nullptr)
+    return PINDOR_BAD_ARGUMENT;
+  return range_end(*range, f == "min" || f == "warn_min", value);
 }
 
 size_t pindor_output_count(void) {

@@ -91,7 +91,7 @@ inline void fail_step(message_sink& msg, int& ok, const char* message) {
 // The frame of a daily loop
 // ---------------------------------------------------------------------------
 
-// Loop setup: output buffers, output map, input validation, zero flux templates,
+// Loop setup: output buffers, output map, the loop's preconditions, zero flux templates,
 // air pressure, phenological calendar, mean air temperature, the initial
 // state (first day or restart record) and the source and sink totals.
 //   simin  in: the run's inputs; ws, cs and ns are copied into r
@@ -155,12 +155,12 @@ int output_map_init(output_map& map, metvar& metv, wstate& ws, wflux& wf, cstate
 // deposition values (doramp 1) in a normal run, nblock CO2 values (varco2) in
 // a spinup, output codes of assigned map entries, and calendar years of a
 // normal run that are ints (calendar_years_hold). The driver's readers
-// guarantee all of it; the validation keeps a loop called with other inputs from
+// guarantee all of it; the preconditions keep a loop called with other inputs from
 // reading past an array.
 //   ctrl, co2, ndepctrl, metarr  in: the run's inputs
 //   map                          in: the filled output map
-int validate_loop_inputs(message_sink& msg, const control& ctrl, const co2control& co2,
-                         const ndepcontrol& ndepctrl, const metarr& metarr, const output_map& map);
+int loop_preconditions(message_sink& msg, const control& ctrl, const co2control& co2,
+                       const ndepcontrol& ndepctrl, const metarr& metarr, const output_map& map);
 
 // The three all-zero flux templates copied over the day's fluxes each day.
 //   zero_wflux, zero_cflux, zero_nflux  out: every field 0

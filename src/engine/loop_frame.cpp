@@ -52,7 +52,7 @@ int loop_setup(message_sink& msg, const simin& simin, loop_records& r) {
                               r.psn_sun, r.psn_shade, r.summary))
     fail_step(msg, r.ok, "Error in call to output_map_init() from pindor()\n");
   // The message keeps the routine's earlier name, which hosts may match on.
-  if (r.ok && validate_loop_inputs(msg, ctrl, simin.co2, simin.ndepctrl, simin.metarr, r.map))
+  if (r.ok && loop_preconditions(msg, ctrl, simin.co2, simin.ndepctrl, simin.metarr, r.map))
     fail_step(msg, r.ok, "Error in call to check_run_inputs() from pindor()\n");
   if (r.ok && make_zero_flux_struct(r.zero_wflux, r.zero_cflux, r.zero_nflux))
     fail_step(msg, r.ok, "Error in call to make_zero_flux_struct() from pindor()\n");

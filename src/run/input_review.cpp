@@ -356,7 +356,7 @@ std::string met_fault_text(const met_scan& scan, const met_day_values& v) {
              (c.is_whole() ? "a whole number" : "a number") + day_line_text();
     }
     case met_day_lines::fault::extra:
-      return day + "the line goes on after " + std::string(kMetColumns.back().name) + " with \"" +
+      return day + "the line goes on after " + kMetColumns.back().name + " with \"" +
              std::string(l.word()) + "\"" + day_line_text();
     case met_day_lines::fault::not_next_day:
       return day + "year " + std::to_string(v.year) + " yearday " + std::to_string(v.yday) +

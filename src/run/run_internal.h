@@ -2,19 +2,20 @@
 // record written beside a run's outputs.
 //
 // The words for looking at inputs, one kind each:
-//   rule        a relation between values that a reader refuses (a litter C:N
-//               below the leaf C:N, fractions that do not sum to 1): one
-//               named function of the input layer (init.h), called by the
-//               reader and by the check alike
-//   validation  a refusal before work starts of what the work cannot proceed
-//               without (validate_loop_inputs: what the daily loop indexes)
-//   review      the warnings of values that are accepted but suspect:
-//               plausible ranges, years of the weather and the annual series,
-//               hints on a refused met file (input_review_internal.h)
-//   check       pindor-check alone: check_inputs, every input read with the
-//               run's readers, each problem with its file and line (check.cpp)
+//   rule           a relation between values that a reader refuses (a litter
+//                  C:N below the leaf C:N, fractions that do not sum to 1):
+//                  one named function of the input layer (init.h), called by
+//                  the reader and by the check alike
+//   precondition   what the work cannot proceed without, refused before it
+//                  starts (loop_preconditions: what the daily loop indexes)
+//   review         the warnings of values that are accepted but suspect:
+//                  plausible ranges, years of the weather and the annual
+//                  series, hints on a refused met file (input_review_internal.h)
+//   check          pindor-check alone: check_inputs, every input read with the
+//                  run's readers, each problem with its file and line (check.cpp)
 //   balance check  the daily water, carbon and nitrogen conservation of the
-//               model (check_water_balance, ...)
+//                  model (check_water_balance, ...)
+// "Validation" is kept for the model against measurements (docs/validation.md).
 #pragma once
 
 #include <filesystem>

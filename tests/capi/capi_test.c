@@ -163,15 +163,25 @@ static void met_days_and_series_from_arrays(void) {
   size_t days = 0;
   CHECK(pindor_inputs_met_days(in, &days) == PINDOR_OK, "%s", pindor_inputs_message(in));
   CHECK(days == 5 * 365, "%zu days", days);
-  const int *year, *yday;
-  const double* real[7];
-  static const char* const kReal[] = {"tmax", "tmin", "tday", "prcp", "vpd", "swavgfd", "dayl"};
-  CHECK(pindor_inputs_met_int(in, "year", &year) == PINDOR_OK, "year");
-  CHECK(pindor_inputs_met_int(in, "yday", &yday) == PINDOR_OK, "yday");
-  for (int c = 0; c < 7; c++)
-    CHECK(pindor_inputs_met_real(in, kReal[c], &real[c]) == PINDOR_OK, "%s", kReal[c]);
+  /* The columns by the names and types of the met table, in its order: the
+   * order of pindor_inputs_set_met_days's arguments. */
+  const int* whole[2] = {NULL, NULL};
+  const double* real[7] = {NULL};
+  size_t nwhole = 0, nreal = 0;
+  CHECK(pindor_met_column_count() == 9, "%zu met columns", pindor_met_column_count());
+  for (size_t c = 0; c < pindor_met_column_count(); c++) {
+    const char* name = pindor_met_column_text(c, "name");
+    const int is_int = strcmp(pindor_met_column_text(c, "type"), "int") == 0;
+    const int status = is_int && nwhole < 2   ? pindor_inputs_met_int(in, name, &whole[nwhole++])
+                       : !is_int && nreal < 7 ? pindor_inputs_met_real(in, name, &real[nreal++])
+                                              : PINDOR_FAILED;
+    CHECK(status == PINDOR_OK, "%s", name);
+  }
+  const int* year = whole[0];
+  const int* yday = whole[1];
   CHECK(pindor_inputs_met_real(in, "rain", &real[0]) == PINDOR_BAD_ARGUMENT, "an unknown column");
-  CHECK(year[0] == 2020 && yday[364] == 365, "%d %d", year[0], yday[364]);
+  CHECK(pindor_inputs_met_real(in, "year", &real[0]) == PINDOR_BAD_ARGUMENT, "a whole column");
+  CHECK(year != NULL && yday != NULL && year[0] == 2020 && yday[364] == 365, "year and yday");
 
   pindor_inputs* arrays = NULL;
   CHECK(pindor_inputs_copy(in, &arrays) == PINDOR_OK, "copy");
@@ -310,6 +320,13 @@ static void tables(void) {
         pindor_parameter_text(0, "name"));
   CHECK(pindor_parameter_text(0, "colour") == NULL, "an unknown field");
   CHECK(pindor_parameter_text(pindor_parameter_count(), "name") == NULL, "past the end");
+  double v = 0.0;
+  CHECK(pindor_met_column_number(8, "warn_max", &v) == PINDOR_OK && v == 86400.0, "dayl %g", v);
+  CHECK(pindor_met_column_number(8, "warn_min", &v) == PINDOR_FAILED, "dayl has no lower limit");
+  CHECK(pindor_met_column_number(0, "used", &v) == PINDOR_OK && v == 0.0, "year is not used");
+  CHECK(strcmp(pindor_met_column_text(5, "unit"), "cm") == 0, "the unit of prcp");
+  CHECK(pindor_met_column_text(9, "name") == NULL && pindor_met_column_text(0, "colour") == NULL,
+        "past the end, an unknown field");
   size_t i = 0;
   while (i < pindor_output_count() && pindor_output_code(i) != 20) i++;
   char label[8];

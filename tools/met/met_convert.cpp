@@ -170,8 +170,7 @@ void append_day_line(std::string& text, const met_day_values& v) {
 }
 
 // A header line naming a field of each column, e.g. "COLUMNS: year yday ...".
-template <class Field>
-std::string header_line(const char* key, Field met_column::*field) {
+std::string header_line(const char* key, const char* met_column::*field) {
   std::string line = key;
   for (const met_column& c : kMetColumns) line.append(" ").append(c.*field);
   return line + "\n";

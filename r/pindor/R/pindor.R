@@ -102,7 +102,9 @@ param_value <- function(run, name) {
   got[[1]]
 }
 
-kMetColumns <- c("year", "yday", "tmax", "tmin", "tday", "prcp", "vpd", "swavgfd", "dayl")
+# The met columns in their order, and which hold whole numbers, from the
+# model's met table.
+met_columns <- function() .Call(pindor_r_met_columns)
 
 pindor_met <- function(run) {
   stopifnot(inherits(run, "pindor_run"))
@@ -112,15 +114,16 @@ pindor_met <- function(run) {
 }
 
 `pindor_met<-` <- function(run, value) {
-  missing <- setdiff(kMetColumns, names(value))
+  table <- met_columns()
+  missing <- setdiff(table$name, names(value))
   if (length(missing) > 0)
     stop(pindor_error(paste("the met days lack the columns", paste(missing, collapse = ", "))))
   days <- nrow(as.data.frame(value))
   if (days == 0 || days %% 365 != 0)
     stop(pindor_error(sprintf("the met days must be whole years of 365 days (%d days given)", days)))
-  columns <- lapply(kMetColumns, function(n) {
-    if (n %in% c("year", "yday")) as.integer(value[[n]]) else as.double(value[[n]])
-  })
+  columns <- Map(function(n, whole) {
+    if (whole) as.integer(value[[n]]) else as.double(value[[n]])
+  }, table$name, table$whole)
   out <- copy_run(run)
   years <- days %/% 365
   if (as.integer(param_value(out, "time.metyears")) != years)

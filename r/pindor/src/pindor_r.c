@@ -119,43 +119,67 @@ static SEXP r_params(SEXP ptr) {
   return values;
 }
 
-static const char* const kIntColumns[] = {"year", "yday"};
-static const char* const kRealColumns[] = {"tmax", "tmin", "tday",   "prcp",
-                                           "vpd",  "swavgfd", "dayl"};
+/* Whether met column c holds whole numbers (year, yday). */
+static int met_column_is_int(size_t c) {
+  return strcmp(pindor_met_column_text(c, "type"), "int") == 0;
+}
 
-/* The met days as a named list of columns (or the reason they cannot be
- * read, a character string). */
+/* The met columns' names in their order, and whether each holds whole
+ * numbers: list(name = , whole = ). */
+static SEXP r_met_columns(void) {
+  const size_t n = pindor_met_column_count();
+  SEXP names = PROTECT(Rf_allocVector(STRSXP, (R_xlen_t)n));
+  SEXP whole = PROTECT(Rf_allocVector(LGLSXP, (R_xlen_t)n));
+  for (size_t c = 0; c < n; c++) {
+    SET_STRING_ELT(names, (R_xlen_t)c, Rf_mkChar(pindor_met_column_text(c, "name")));
+    LOGICAL(whole)[c] = met_column_is_int(c);
+  }
+  SEXP out = PROTECT(Rf_allocVector(VECSXP, 2));
+  SET_VECTOR_ELT(out, 0, names);
+  SET_VECTOR_ELT(out, 1, whole);
+  SEXP fields = PROTECT(Rf_allocVector(STRSXP, 2));
+  SET_STRING_ELT(fields, 0, Rf_mkChar("name"));
+  SET_STRING_ELT(fields, 1, Rf_mkChar("whole"));
+  Rf_setAttrib(out, R_NamesSymbol, fields);
+  UNPROTECT(4);
+  return out;
+}
+
+/* The met days as a named list of columns in the met table's order (or the
+ * reason they cannot be read, a character string). */
 static SEXP r_met(SEXP ptr) {
   pindor_inputs* in = inputs_of(ptr);
   size_t days = 0;
   const int status = pindor_inputs_met_days(in, &days);
   if (status != PINDOR_OK)
     return outcome(status, in);
-  SEXP out = PROTECT(Rf_allocVector(VECSXP, 9));
-  SEXP names = PROTECT(Rf_allocVector(STRSXP, 9));
-  for (int c = 0; c < 2; c++) {
-    const int* values = NULL;
-    pindor_inputs_met_int(in, kIntColumns[c], &values);
-    SEXP column = SET_VECTOR_ELT(out, c, Rf_allocVector(INTSXP, (R_xlen_t)days));
-    if (days > 0)
-      memcpy(INTEGER(column), values, days * sizeof(int));
-    SET_STRING_ELT(names, c, Rf_mkChar(kIntColumns[c]));
-  }
-  for (int c = 0; c < 7; c++) {
-    const double* values = NULL;
-    pindor_inputs_met_real(in, kRealColumns[c], &values);
-    SEXP column = SET_VECTOR_ELT(out, 2 + c, Rf_allocVector(REALSXP, (R_xlen_t)days));
-    if (days > 0)
-      memcpy(REAL(column), values, days * sizeof(double));
-    SET_STRING_ELT(names, 2 + c, Rf_mkChar(kRealColumns[c]));
+  const size_t n = pindor_met_column_count();
+  SEXP out = PROTECT(Rf_allocVector(VECSXP, (R_xlen_t)n));
+  SEXP names = PROTECT(Rf_allocVector(STRSXP, (R_xlen_t)n));
+  for (size_t c = 0; c < n; c++) {
+    const char* name = pindor_met_column_text(c, "name");
+    if (met_column_is_int(c)) {
+      const int* values = NULL;
+      pindor_inputs_met_int(in, name, &values);
+      SEXP column = SET_VECTOR_ELT(out, (R_xlen_t)c, Rf_allocVector(INTSXP, (R_xlen_t)days));
+      if (days > 0)
+        memcpy(INTEGER(column), values, days * sizeof(int));
+    } else {
+      const double* values = NULL;
+      pindor_inputs_met_real(in, name, &values);
+      SEXP column = SET_VECTOR_ELT(out, (R_xlen_t)c, Rf_allocVector(REALSXP, (R_xlen_t)days));
+      if (days > 0)
+        memcpy(REAL(column), values, days * sizeof(double));
+    }
+    SET_STRING_ELT(names, (R_xlen_t)c, Rf_mkChar(name));
   }
   Rf_setAttrib(out, R_NamesSymbol, names);
   UNPROTECT(2);
   return out;
 }
 
-/* Sets the met days from a list of the nine columns in order (integer year
- * and yday, then doubles), all of one length. */
+/* Sets the met days from a list of the nine columns in the met table's order
+ * (integer year and yday, then doubles), all of one length. */
 static SEXP r_set_met(SEXP ptr, SEXP columns) {
   pindor_inputs* in = inputs_of(ptr);
   if (TYPEOF(columns) != VECSXP || XLENGTH(columns) != 9)
@@ -163,7 +187,8 @@ static SEXP r_set_met(SEXP ptr, SEXP columns) {
   const R_xlen_t days = XLENGTH(VECTOR_ELT(columns, 0));
   for (int c = 0; c < 9; c++) {
     SEXP column = VECTOR_ELT(columns, c);
-    if (TYPEOF(column) != (c < 2 ? INTSXP : REALSXP) || XLENGTH(column) != days)
+    if (TYPEOF(column) != (met_column_is_int((size_t)c) ? INTSXP : REALSXP) ||
+        XLENGTH(column) != days)
       Rf_error("the met columns must be of one length, year and yday integers, the others doubles");
   }
   const double* real[7];
@@ -352,6 +377,7 @@ static const R_CallMethodDef kCalls[] = {
     {"pindor_r_set", (DL_FUNC)&r_set, 3},
     {"pindor_r_params", (DL_FUNC)&r_params, 1},
     {"pindor_r_met", (DL_FUNC)&r_met, 1},
+    {"pindor_r_met_columns", (DL_FUNC)&r_met_columns, 0},
     {"pindor_r_set_met", (DL_FUNC)&r_set_met, 2},
     {"pindor_r_set_series", (DL_FUNC)&r_set_series, 3},
     {"pindor_r_set_restart", (DL_FUNC)&r_set_restart, 2},

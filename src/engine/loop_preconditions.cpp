@@ -6,8 +6,8 @@
 #include "engine_internal.h"
 #include "init.h"
 
-int validate_loop_inputs(message_sink& msg, const control& ctrl, const co2control& co2,
-                         const ndepcontrol& ndepctrl, const metarr& metarr, const output_map& map) {
+int loop_preconditions(message_sink& msg, const control& ctrl, const co2control& co2,
+                       const ndepcontrol& ndepctrl, const metarr& metarr, const output_map& map) {
   if (ctrl.metyears < 1) {
     msg.print("Error: the met record holds %d years, at least 1 is needed\n", ctrl.metyears);
     return 1;

@@ -32,7 +32,7 @@ struct Inputs {
   }
   std::string failure() {
     pindor_test::Captured cap;
-    const int status = validate_loop_inputs(cap.sink, ctrl, co2, ndepctrl, metarr, map);
+    const int status = loop_preconditions(cap.sink, ctrl, co2, ndepctrl, metarr, map);
     const std::string out = cap.sink.messages;
     return status ? out : "";
   }
@@ -40,7 +40,7 @@ struct Inputs {
 
 }  // namespace
 
-TEST(ValidateLoopInputs, AcceptsWhatTheReadersProduce) {
+TEST(LoopPreconditions, AcceptsWhatTheReadersProduce) {
   Inputs in;
   EXPECT_EQ(in.failure(), "");
   in.co2.varco2 = 1;
@@ -54,7 +54,7 @@ TEST(ValidateLoopInputs, AcceptsWhatTheReadersProduce) {
   EXPECT_EQ(in.failure(), "");
 }
 
-TEST(ValidateLoopInputs, RefusesWhatTheLoopWouldReadPast) {
+TEST(LoopPreconditions, RefusesWhatTheLoopWouldReadPast) {
   struct Case {
     void (*spoil)(Inputs&);
     const char* message;
