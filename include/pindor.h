@@ -99,21 +99,24 @@ class PINDOR_API met_cache {
 // makes the same inputs from it (inputs_from_state).
 struct run_inputs_state {
   std::string base_dir;
-  input_text init;            // the initialization file's name and text
+  input_text init;            // the initialization file's name and text as read
   bool init_present = false;  // init.content holds the file (false: it could not be read)
   std::string init_sha256;    // of the file as read from disk, "" when built in memory
-  input_text epc;             // the epc file's name and text
+  input_text epc;             // the epc file's name and text as read
   bool epc_present = false;
   std::string epc_sha256;
-  std::vector<parameter_setting> settings;  // the settings made, in order
+  // The settings made, in order; the readers take them in place of the
+  // texts' words.
+  std::vector<parameter_setting> settings;
   // Contents read in place of the files of these names (series, restart
   // records); a host may add files of its own, e.g. to send a run together
   // with the annual files it reads.
   std::vector<input_text> served;
 };
 
-// The inputs of one run, a value: the initialization file's text (with the
-// settings applied), the epc file's text when it could be read, and what the
+// The inputs of one run, a value: the initialization file's text as read,
+// the values set by name (the readers take them in place of their lines'
+// words), the epc file's text when it could be read, and what the
 // host gave instead of files (met days, CO2 and N-deposition series, a
 // restart record). Relative file names inside are taken from base_dir.
 class PINDOR_API run_inputs {

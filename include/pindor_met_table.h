@@ -4,7 +4,8 @@
 // fills, its unit, the quantity its messages name, what the reader refuses,
 // what the input check warns of, and a plausible range of daily weather.
 // The met reader and its messages, the input check, the run API's met days
-// (C API, Python) and pindor-met's met files all read this table.
+// (C API, Python, R), pindor-met's met files and docs/inputs.md all read this
+// table.
 #pragma once
 
 #include <array>
@@ -54,12 +55,13 @@ struct met_column {
   // The reader's message when the field cannot be read (null: the reader's
   // message for the line, kMetLineReadError).
   const char* read_error = nullptr;
-  bool refused_negative = false;  // the reader refuses a negative value (no meaning as water)
+  bool refused_negative = false;  // the reader refuses a negative value (it has no meaning)
   // The physical limits the input check warns outside of, and what its
   // warning says of a value beyond them (after "the QUANTITY VALUE UNIT").
   met_range warned = {};
   const char* warning = nullptr;
-  // A plausible range of daily weather at a station (documentation).
+  // A plausible range of daily weather at a station (for the reference and
+  // the hosts; nothing warns of it).
   met_range plausible = {};
 
   constexpr bool is_whole() const { return whole != nullptr; }

@@ -29,7 +29,7 @@ int cstate_read(message_sink& msg, const file& init, const epconst& epc, cstate&
   if (scan_keyword(msg, init, "C_STATE", "Error reading keyword, cstate_init()\n",
                    "Expecting keyword --> %s in %s\n"))
     return 1;
-  row_target t;
+  row_target t(init);
   t.cinit = &cinit;
   t.cs = &cs;
   if (pindor_init::read_rows(msg, init, t, "C_STATE"))
@@ -43,7 +43,7 @@ int nstate_read(message_sink& msg, const file& init, nstate& ns) {
   if (scan_keyword(msg, init, "N_STATE", "Error reading keyword, nstate_init()\n",
                    "Expecting keyword --> %s in %s\n"))
     return 1;
-  row_target t;
+  row_target t(init);
   t.ns = &ns;
   return pindor_init::read_rows(msg, init, t, "N_STATE");
 }

@@ -11,7 +11,7 @@ int co2_init(run_context& ctx, const file& init, co2control& co2, int simyears) 
   // The file-name line is read even after a failure, so that the block is
   // consumed whole.
   constexpr int kFileRow = pindor_init::row_index("co2.file");
-  row_target t;
+  row_target t(init);
   t.co2 = &co2;
   if (scan_keyword(msg, init, "CO2_CONTROL", "Error reading keyword, co2_init()\n",
                    "Expecting keyword --> %s in %s\n") ||
@@ -36,6 +36,7 @@ int co2_init(run_context& ctx, const file& init, co2control& co2, int simyears) 
   // The constant, once read, is checked whatever the file-name line held.
   if (co2.co2ppm < 0.0) {
     msg.print("Error in co2_init(): co2 (ppm) must be positive\n");
+    pindor_init::refused(init, "co2.co2ppm");
     ok = false;
   }
   return ok ? 0 : 1;

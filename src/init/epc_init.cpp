@@ -8,10 +8,10 @@
 
 namespace {
 
-int reject_cn(message_sink& msg, const char* what) {
+int reject_cn(message_sink& msg, const file& f, const char* what, const char* row) {
   msg.print("%s", what);
   msg.print("change the values in ECOPHYS block of initialization file\n");
-  return 1;
+  return pindor_init::refused(f, row);
 }
 
 // A constant that no vegetation can have: a C:N ratio or a specific leaf
@@ -22,9 +22,10 @@ struct physical_limit {
   const double* value;
   const char* what;
   bool fraction;  // 0 to 1; otherwise greater than 0
+  const char* row;
 };
 
-int check_physical(message_sink& msg, std::initializer_list<physical_limit> limits) {
+int check_physical(message_sink& msg, const file& f, std::initializer_list<physical_limit> limits) {
   for (const physical_limit& l : limits) {
     const double v = *l.value;
     if (l.fraction ? v >= 0.0 && v <= 1.0 : v > 0.0)
@@ -32,7 +33,7 @@ int check_physical(message_sink& msg, std::initializer_list<physical_limit> limi
     msg.print("Error: %s must be %s, not %g, epc_init()\n", l.what,
               l.fraction ? "from 0.0 to 1.0" : "greater than 0.0", v);
     msg.print("change the values in ECOPHYS block of initialization file\n");
-    return 1;
+    return pindor_init::refused(f, l.row);
   }
   return 0;
 }
@@ -83,12 +84,13 @@ int epc_read(message_sink& msg, const file& f, row_target& t) {
     msg.print("Error: with phenology flag 0, offday (%d) must not be earlier than onday (%d)\n",
               epc.offday, epc.onday);
     msg.print("change the values in ECOPHYS block of initialization file\n");
-    return 1;
+    return pindor_init::refused(f, "epc.offday");
   }
   if (pindor_init::read_rows(msg, f, t, "ECOPHYS", 7, 9))
     return 1;
-  if (check_physical(msg, {{&epc.transfer_pdays, "transfer_pdays", true},
-                           {&epc.litfall_pdays, "litfall_pdays", true}}))
+  if (check_physical(msg, f,
+                     {{&epc.transfer_pdays, "transfer_pdays", true, "epc.transfer_pdays"},
+                      {&epc.litfall_pdays, "litfall_pdays", true, "epc.litfall_pdays"}}))
     return 1;
   epc_turnover(epc);
   if (pindor_init::read_rows(msg, f, t, "ECOPHYS", 10, 12))
@@ -97,17 +99,21 @@ int epc_read(message_sink& msg, const file& f, row_target& t) {
   if (pindor_init::read_rows(msg, f, t, "ECOPHYS", 13, 19))
     return 1;
   if (!leaf_litter_cn_holds(epc.leaf_cn, epc.leaflitr_cn))
-    return reject_cn(msg, "Error: leaf litter C:N must be >= leaf C:N\n");
-  if (check_physical(msg, {{&epc.alloc_newlivewoodc_newwoodc, "new livewood C:new wood C", true},
-                           {&epc.alloc_prop_curgrowth, "new growth:storage growth", true},
-                           {&epc.leaf_cn, "average leaf C:N", false}}))
+    return reject_cn(msg, f, "Error: leaf litter C:N must be >= leaf C:N\n", "epc.leaflitr_cn");
+  if (check_physical(msg, f,
+                     {{&epc.alloc_newlivewoodc_newwoodc, "new livewood C:new wood C", true,
+                       "epc.alloc_newlivewoodc_newwoodc"},
+                      {&epc.alloc_prop_curgrowth, "new growth:storage growth", true,
+                       "epc.alloc_prop_curgrowth"},
+                      {&epc.leaf_cn, "average leaf C:N", false, "epc.leaf_cn"}}))
     return 1;
   if (pindor_init::read_rows(msg, f, t, "ECOPHYS", 20, 22))
     return 1;
   if (!deadwood_cn_holds(epc.livewood_cn, epc.deadwood_cn))
-    return reject_cn(msg, "Error: deadwood C:N must be >= livewood C:N\n");
-  if (check_physical(msg, {{&epc.froot_cn, "fine root C:N", false},
-                           {&epc.livewood_cn, "livewood C:N", false}}))
+    return reject_cn(msg, f, "Error: deadwood C:N must be >= livewood C:N\n", "epc.deadwood_cn");
+  if (check_physical(msg, f,
+                     {{&epc.froot_cn, "fine root C:N", false, "epc.froot_cn"},
+                      {&epc.livewood_cn, "livewood C:N", false, "epc.livewood_cn"}}))
     return 1;
 
   if (pindor_init::read_rows(msg, f, t, "ECOPHYS", 23, 25))
@@ -119,7 +125,7 @@ int epc_read(message_sink& msg, const file& f, row_target& t) {
     msg.print("Error:\n");
     msg.print("leaf litter proportions of labile, cellulose, and lignin\n");
     msg.print("must sum to 1.0. Check initialization file and try again.\n");
-    return 1;
+    return pindor_init::refused(f, "epc.leaflitr_flab");
   }
   cellulose_split(lignin, cellulose, &epc.leaflitr_fucel, &epc.leaflitr_fscel);
 
@@ -134,7 +140,7 @@ int epc_read(message_sink& msg, const file& f, row_target& t) {
     msg.print("Error in fractions: %.2f %.2f %.2f %.3f\n", labile, cellulose, lignin, froot_sum);
     msg.print("froot litter proportions of labile, cellulose, and lignin\n");
     msg.print("must sum to 1.0. Check initialization file and try again.\n");
-    return 1;
+    return pindor_init::refused(f, "epc.frootlitr_flab");
   }
   cellulose_split(lignin, cellulose, &epc.frootlitr_fucel, &epc.frootlitr_fscel);
 
@@ -146,15 +152,16 @@ int epc_read(message_sink& msg, const file& f, row_target& t) {
     msg.print("Error:\n");
     msg.print("deadwood proportions of cellulose and lignin must sum\n");
     msg.print("to 1.0. Check initialization file and try again.\n");
-    return 1;
+    return pindor_init::refused(f, "epc.deadwood_fcel");
   }
   cellulose_split(lignin, cellulose, &epc.deadwood_fucel, &epc.deadwood_fscel);
 
   if (pindor_init::read_rows(msg, f, t, "ECOPHYS", 31))
     return 1;
-  return check_physical(msg,
-                        {{&epc.avg_proj_sla, "canopy average projected specific leaf area", false},
-                         {&epc.flnr, "Rubisco N fraction", true}});
+  return check_physical(msg, f,
+                        {{&epc.avg_proj_sla, "canopy average projected specific leaf area", false,
+                          "epc.avg_proj_sla"},
+                         {&epc.flnr, "Rubisco N fraction", true, "epc.flnr"}});
 }
 
 }  // namespace
@@ -164,7 +171,7 @@ int epc_init(run_context& ctx, const file& init, epconst& epc) {
   if (scan_keyword(msg, init, "EPC_FILE", "Error reading keyword for control data\n",
                    "Expecting keyword --> %s in file %s\n"))
     return 1;
-  row_target t;
+  row_target t(init);
   t.epc = &epc;
   file epcf;
   epcf.rows = init.rows;  // the epc file's lines are noted with the init file's

@@ -12,15 +12,44 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "pindor_context.h"
 #include "pindor_parameter_table.h"
 #include "pindor_records.h"
 
-// What the block readers note of the value lines they read from a file that
-// carries it (file::rows; the epc file takes its initialization file's):
-// the line each parameter's value was read at, in the order of the
-// parameter table, and the one a reader refused.
+// The values of rows that no record keeps as read: the readers derive
+// fields from them (soil constants, daily rates, cellulose parts) or open
+// the file they name.
+struct row_locals {
+  double sand = 0.0;                   // %
+  double silt = 0.0;                   // %
+  double clay = 0.0;                   // %
+  double soilwater_proportion = 0.0;   // of saturation
+  double whole_plant_mortality = 0.0;  // yr-1
+  double fire_mortality = 0.0;         // yr-1
+  double leaflitr_fcel = 0.0;          // leaf litter cellulose fraction
+  double frootlitr_fcel = 0.0;         // fine-root litter cellulose fraction
+  double deadwood_fcel = 0.0;          // dead wood cellulose fraction
+  std::string co2_file;                // the annual CO2 file
+  std::string ndep_file;               // the annual N-deposition file
+  std::string epc_file;                // the epc file
+  std::string discarded;               // a file name the run does not open
+};
+
+// A value set by name in place of a row's word, as its reader takes it.
+struct row_value {
+  bool set = false;
+  int integer = 0;  // an int or a flag
+  double real = 0.0;
+  std::string word;        // a word or a file name
+  std::vector<int> codes;  // a code list
+};
+
+// What the block readers take and note of the value lines they read from a
+// file that carries it (file::rows; the epc file takes its initialization
+// file's): the values set by name, the line each parameter's value was read
+// at, in the order of the parameter table, and the one a reader refused.
 struct row_reading {
   std::array<int, kParameterCount> line{};  // the value line of each row, from 1; 0: not read
   int refused = -1;       // the row whose line could not be read or whose value was refused
@@ -32,6 +61,10 @@ struct row_reading {
     int line = 1;
   };
   counted init_counted, epc_counted;
+  row_locals local;  // the values of the rows that no record keeps
+  // The values set by name: a reader reading a row that has one passes over
+  // the file's line as it would read it and takes the value in its place.
+  std::array<row_value, kParameterCount> given;
 };
 
 // Opens target.name in mode 'r' (binary read), 'i' (text read), 'w' (binary

@@ -14,7 +14,7 @@ int met_init(run_context& ctx, const file& init, point& point) {
   // Met days given to the run stand for the file, which is then only named.
   const bool opened = ctx.met == nullptr;
   constexpr int kFileRow = pindor_init::row_index("met.file");
-  row_target t;
+  row_target t(init);
   t.pt = &point;
   bool named = true;
   if (opened) {

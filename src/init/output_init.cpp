@@ -56,7 +56,7 @@ int output_files_init(run_context& ctx, const file& init, outputctrl& output, bo
   if (scan_keyword(msg, init, "OUTPUT_CONTROL", "Error reading keyword for output file data\n",
                    "Expecting keyword --> %s in file %s\n"))
     return 1;
-  row_target t;
+  row_target t(init);
   t.output = &output;
   if (pindor_init::read_rows(msg, init, t, "OUTPUT_CONTROL"))
     return 1;
@@ -106,7 +106,7 @@ int codes_init(message_sink& msg, const file& init, const code_block& block, out
   if (scan_keyword(msg, init, block.keyword, "Error reading keyword for output file data\n",
                    "Expecting keyword --> %s in file %s\n"))
     return 1;
-  row_target t;
+  row_target t(init);
   t.output = &output;
   return pindor_init::read_code_row(msg, init, t, pindor_init::row_index(block.row), block.texts);
 }

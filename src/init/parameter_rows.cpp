@@ -315,11 +315,6 @@ void note_line(const file& f, int i) {
   rr.line[static_cast<std::size_t>(i)] = counted.line;
 }
 
-void refuse(const file& f, int i) {
-  if (f.rows != nullptr)
-    f.rows->refused = i;
-}
-
 }  // namespace
 
 namespace pindor_init {
@@ -347,6 +342,11 @@ int discard_row(message_sink& msg, const file& init, row_target& t, int i, const
   return 1;
 }
 
+void refuse_row(const file& f, int i) {
+  if (f.rows != nullptr)
+    f.rows->refused = i;
+}
+
 void print_row_error(message_sink& msg, const file& f, int i) {
   const std::size_t k = static_cast<std::size_t>(i);
   if (parameters[k].type == parameter_type::file_name)
@@ -359,6 +359,28 @@ int read_row(message_sink& msg, const file& f, row_target& t, int i, bool keep) 
   const parameter_row& r = kRows[static_cast<std::size_t>(i)];
   if (f.rows != nullptr)
     note_line(f, i);
+  if (f.rows != nullptr && f.rows->given[static_cast<std::size_t>(i)].set) {
+    // The file's word is passed over; the value set stands in its place.
+    std::string word;
+    if (scan_value(msg, f, &word, 's')) {
+      refuse_row(f, i);
+      return 1;
+    }
+    const row_value& v = f.rows->given[static_cast<std::size_t>(i)];
+    switch (r.scan) {
+      case row_scan::integer:
+      case row_scan::codes:
+        *r.integer(t) = v.integer;
+        break;
+      case row_scan::real:
+        *r.real(t) = v.real;
+        break;
+      case row_scan::word:
+        *(keep ? r.word(t) : &t.local.discarded) = v.word;
+        break;
+    }
+    return 0;
+  }
   void* to = nullptr;
   switch (r.scan) {
     case row_scan::integer:
@@ -375,7 +397,7 @@ int read_row(message_sink& msg, const file& f, row_target& t, int i, bool keep) 
   const char type = r.scan == row_scan::codes ? 'i' : static_cast<char>(r.scan);
   if (scan_value(msg, f, to, type) == 0)
     return 0;
-  refuse(f, i);
+  refuse_row(f, i);
   return 1;
 }
 
@@ -396,6 +418,28 @@ int read_rows(message_sink& msg, const file& f, row_target& t, std::string_view 
 int read_code_row(message_sink& msg, const file& f, row_target& t, int i,
                   const code_messages& texts) {
   const parameter_row& r = kRows[static_cast<std::size_t>(i)];
+  if (f.rows != nullptr && f.rows->given[static_cast<std::size_t>(i)].set) {
+    // The file's count line and its code lines are passed over.
+    note_line(f, i);
+    int count = 0;
+    if (scan_value(msg, f, &count, 'i')) {
+      msg.print("%s", r.error);
+      refuse_row(f, i);
+      return 1;
+    }
+    for (int k = 0; k < count; k++) {
+      std::string code;
+      if (scan_value(msg, f, &code, 's')) {
+        msg.print(texts.code, k);
+        refuse_row(f, i);
+        return 1;
+      }
+    }
+    const row_value& v = f.rows->given[static_cast<std::size_t>(i)];
+    *r.integer(t) = static_cast<int>(v.codes.size());
+    *r.codes(t) = v.codes;
+    return 0;
+  }
   if (read_row(msg, f, t, i)) {
     msg.print("%s", r.error);
     return 1;
@@ -403,7 +447,7 @@ int read_code_row(message_sink& msg, const file& f, row_target& t, int i,
   const int count = *r.integer(t);
   if (count < 0) {
     msg.print("%s", texts.negative);
-    refuse(f, i);
+    refuse_row(f, i);
     return 1;
   }
   std::vector<int>& codes = *r.codes(t);
@@ -412,13 +456,13 @@ int read_code_row(message_sink& msg, const file& f, row_target& t, int i,
     int code = 0;
     if (scan_value(msg, f, &code, 'i')) {
       msg.print(texts.code, k);
-      refuse(f, i);
+      refuse_row(f, i);
       return 1;
     }
     if (!output_code_valid(code)) {
       msg.print("Error: %s output #%d has code %d, which names no output variable: output_init()\n",
                 texts.list, k, code);
-      refuse(f, i);
+      refuse_row(f, i);
       return 1;
     }
     codes.push_back(code);

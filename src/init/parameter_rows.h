@@ -16,26 +16,9 @@
 #include "init.h"
 #include "pindor_parameter_table.h"
 
-// The values of rows that no record keeps as read: the readers derive
-// fields from them (soil constants, daily rates, cellulose parts) or open
-// the file they name.
-struct row_locals {
-  double sand = 0.0;                   // %
-  double silt = 0.0;                   // %
-  double clay = 0.0;                   // %
-  double soilwater_proportion = 0.0;   // of saturation
-  double whole_plant_mortality = 0.0;  // yr-1
-  double fire_mortality = 0.0;         // yr-1
-  double leaflitr_fcel = 0.0;          // leaf litter cellulose fraction
-  double frootlitr_fcel = 0.0;         // fine-root litter cellulose fraction
-  double deadwood_fcel = 0.0;          // dead wood cellulose fraction
-  std::string co2_file;                // the annual CO2 file
-  std::string ndep_file;               // the annual N-deposition file
-  std::string epc_file;                // the epc file
-  std::string discarded;               // a file name the run does not open
-};
-
 // The records a block reader fills, null where the reader has none of them.
+// (A class: the place of the values no record keeps is its own or a
+// reading's.)
 struct row_target {
   point* pt = nullptr;
   restartctrl* restart = nullptr;
@@ -50,7 +33,17 @@ struct row_target {
   struct cinit* cinit = nullptr;
   nstate* ns = nullptr;
   outputctrl* output = nullptr;
-  row_locals local;
+  // The values no record keeps: the reading's, when the file read carries
+  // one, so that they stay after the reader.
+  row_locals& local;
+
+  row_target() : local(own_) {}
+  explicit row_target(const file& f) : local(f.rows != nullptr ? f.rows->local : own_) {}
+  row_target(const row_target&) = delete;
+  row_target& operator=(const row_target&) = delete;
+
+ private:
+  row_locals own_;
 };
 
 // How a row's value is scanned: scan_value's 'i', 'd' and 's', and 'c' for a
@@ -91,6 +84,15 @@ constexpr int row_index(std::string_view name) {
 // read, prints scan_value's message and the row's, and fails.
 int read_rows(message_sink& msg, const file& f, row_target& t, std::string_view block, int from = 1,
               int last = 0);
+
+// Notes row i as the one the reader refuses (when f carries a reading).
+void refuse_row(const file& f, int i);
+
+// refuse_row of the row of a name; 1, the reader's status of a refusal.
+inline int refused(const file& f, std::string_view name) {
+  refuse_row(f, row_index(name));
+  return 1;
+}
 
 // Prints row i's message of a line that cannot be read.
 void print_row_error(message_sink& msg, const file& f, int i);

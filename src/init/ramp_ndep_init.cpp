@@ -10,7 +10,7 @@ int ramp_ndep_init(run_context& ctx, const file& init, ndepcontrol& ndepctrl, in
   bool ok = scan_keyword(msg, init, "RAMP_NDEP", "Error reading keyword, ramp_ndep_init()\n",
                          "Expecting keyword --> %s in %s\n") == 0;
   constexpr int kFileRow = pindor_init::row_index("ndep.file");
-  row_target t;
+  row_target t(init);
   t.ndep = &ndepctrl;
   if (ok && pindor_init::read_rows(msg, init, t, "RAMP_NDEP", 1, 2))
     ok = false;

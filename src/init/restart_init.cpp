@@ -45,7 +45,7 @@ int restart_init(run_context& ctx, const file& init, restartctrl& restart, bool 
   message_sink& msg = ctx.messages;
   bool ok = scan_keyword(msg, init, "RESTART", "Error reading keyword for restart data\n",
                          "Expecting keyword --> %s in file %s\n") == 0;
-  row_target t;
+  row_target t(init);
   t.restart = &restart;
   if (ok && pindor_init::read_rows(msg, init, t, "RESTART", 1, 3))
     ok = false;

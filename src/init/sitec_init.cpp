@@ -21,7 +21,7 @@ int sitec_init(message_sink& msg, const file& init, siteconst& sitec) {
   if (scan_keyword(msg, init, "SITE", "Error reading keyword, sitec_init()\n",
                    "Expecting keyword --> %s in %s\n"))
     return 1;
-  row_target t;
+  row_target t(init);
   t.sitec = &sitec;
   if (pindor_init::read_rows(msg, init, t, "SITE"))
     return 1;
@@ -32,23 +32,25 @@ int sitec_init(message_sink& msg, const file& init, siteconst& sitec) {
   if (!texture_is_whole(sand, silt, clay)) {
     msg.print("Error: %%sand + %%silt + %%clay  MUST EQUAL 100%%\n");
     msg.print("Check values in initialization file.\n");
-    return 1;
+    return pindor_init::refused(init, "site.sand");
   }
   // A fraction outside 0 to 100 percent, even with a sum of 100, is no soil.
   if (sand < 0.0 || silt < 0.0 || clay < 0.0 || sand > 100.0 || silt > 100.0 || clay > 100.0) {
     msg.print("Error: %%sand, %%silt and %%clay must each be between 0 and 100%%\n");
     msg.print("Check values in initialization file.\n");
-    return 1;
+    return pindor_init::refused(init, sand < 0.0 || sand > 100.0   ? "site.sand"
+                                      : silt < 0.0 || silt > 100.0 ? "site.silt"
+                                                                   : "site.clay");
   }
   // The soil water content per metre of soil divides by the depth.
   if (!(sitec.soil_depth > 0.0)) {
     msg.print("Error: soil depth must be greater than 0.0 m, sitec_init()\n");
-    return 1;
+    return pindor_init::refused(init, "site.soil_depth");
   }
   if (!(sitec.lat >= -90.0 && sitec.lat <= 90.0)) {
     msg.print("Error: site latitude must be from -90.0 to 90.0 degrees, not %g, sitec_init()\n",
               sitec.lat);
-    return 1;
+    return pindor_init::refused(init, "site.lat");
   }
 
   soil_constants(sand, silt, clay, sitec);

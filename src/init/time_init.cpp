@@ -9,7 +9,7 @@ int time_init(message_sink& msg, const file& init, control& ctrl) {
   if (scan_keyword(msg, init, "TIME_DEFINE", "Error reading keyword for control data\n",
                    "Expecting keyword --> %s in file %s\n"))
     return 1;
-  row_target t;
+  row_target t(init);
   t.ctrl = &ctrl;
   if (pindor_init::read_rows(msg, init, t, "TIME_DEFINE", 1, 3))
     return 1;
@@ -25,7 +25,7 @@ int time_init(message_sink& msg, const file& init, control& ctrl) {
     const std::string where = line > 1 ? ", line " + std::to_string(line - 1) : "";
     msg.print("Error: %s%s: %d simulation years; a run has 0 or more: time_init()\n",
               init.name.c_str(), where.c_str(), ctrl.simyears);
-    return 1;
+    return pindor_init::refused(init, "time.simyears");
   }
   // The calendar years of a normal run are ints.
   if (!calendar_years_hold(ctrl.spinup, ctrl.simstartyear, ctrl.simyears)) {
@@ -38,7 +38,7 @@ int time_init(message_sink& msg, const file& init, control& ctrl) {
         "first year must be at most %d: time_init()\n",
         init.name.c_str(), where.c_str(), ctrl.simstartyear, ctrl.simyears, INT_MAX,
         latest_first_year(ctrl.simyears));
-    return 1;
+    return pindor_init::refused(init, "time.simstartyear");
   }
   return 0;
 }

@@ -183,7 +183,7 @@ class checker {
     if (init_ == nullptr)
       return true;
     for (const parameter_setting& s : inputs_.settings()) {
-      if (const std::string why = check_line_read(*init_, *find_parameter(s.name)); !why.empty()) {
+      if (const std::string why = check_line_read(inputs_, *find_parameter(s.name)); !why.empty()) {
         input_problem& p = add(true, "refused", "", 0, s.name, why);
         p.explanation = "Error: " + why + "\n";
         report_.stops.push_back("nothing is read: the run refuses the settings first");
@@ -195,8 +195,7 @@ class checker {
 
   bool open_init() {
     presim_state_init(r_->in.ws, r_->in.cs, r_->in.ns, r_->in.cinit);
-    r_->init.name = inputs_.init_name();
-    if (file_open(ctx_, r_->init, 'i')) {
+    if (open_init_file(ctx_, inputs_, *r_)) {
       run_stage(false, "Error opening init file, pointpindor\n", "the run", {},
                 inputs_.init_name());
       report_.stops.push_back("the initialization file cannot be read");
@@ -215,7 +214,7 @@ class checker {
   // that are not numbers of their type, values outside the limits the
   // readers enforce, and the values the readers check against each other.
   void text_checks() {
-    review_ = review_texts(init_, epc_);
+    review_ = review_texts(inputs_);
     for (const text_problem& t : review_.problems)
       add(true, t.kind, t.file, t.line, t.parameter, t.message);
     for (const auto& [name, line] : review_.stops)
@@ -605,7 +604,7 @@ class checker {
     for (const input_problem& p : report_.problems)
       if (p.error && !p.parameter.empty())
         refused.insert(p.parameter);
-    for (const range_finding& f : values_outside_plausible(init_, epc_)) {
+    for (const range_finding& f : values_outside_plausible(inputs_)) {
       if (refused.count(f.p->name) != 0)
         continue;
       std::string note = f.p->range_note;

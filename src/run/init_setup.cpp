@@ -36,10 +36,9 @@ int read_init_setup(const run_inputs& inputs, message_sink& messages, init_setup
   for (const input_text* text : {run_access::init(inputs), run_access::epc(inputs)})
     if (text != nullptr)
       ctx.served[text->name] = std::make_shared<const std::string>(text->content);
-  r->init.name = inputs.init_name();
   setup.stopped = init_setup::stop::none;
   setup.reader = "";
-  if (file_open(ctx, r->init, 'i')) {
+  if (open_init_file(ctx, inputs, *r)) {
     setup.stopped = init_setup::stop::open;
   } else if (std::fgets(r->point.header, sizeof r->point.header, r->init.ptr) == nullptr) {
     setup.stopped = init_setup::stop::header;

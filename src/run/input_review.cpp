@@ -45,16 +45,16 @@ std::string bounds_text(const value_bounds& b) {
   return (b.max_open ? "less than " : "at most ") + format_real(b.max);
 }
 
-void value_review(text_review& r, const input_text* init, const input_text& text,
+void value_review(text_review& r, const run_inputs& inputs, const input_text& text,
                   const parameter& p, const value_place& at,
                   std::map<std::string, double>& numbers) {
   r.lines[p.name] = at.line;
-  const std::string word = text.content.substr(at.begin, at.end - at.begin);
+  const std::string word(at.word);
   r.words[p.name] = word;
   if (p.type != parameter_type::integer && p.type != parameter_type::flag &&
       p.type != parameter_type::real)
     return;
-  if (init != nullptr && !check_line_read(*init, p).empty())
+  if (!check_line_read(inputs, p).empty())
     return;
   double v = 0.0;
   if (!number_of(p, word, v)) {
@@ -158,7 +158,9 @@ void relation_review(text_review& r, const input_text* init_text, const input_te
 
 }  // namespace
 
-text_review review_texts(const input_text* init, const input_text* epc) {
+text_review review_texts(const run_inputs& inputs) {
+  const input_text* init = run_access::init(inputs);
+  const input_text* epc = run_access::epc(inputs);
   text_review r;
   std::map<std::string, double> numbers;
   for (const input_text* text : {init, epc}) {
@@ -169,10 +171,10 @@ text_review review_texts(const input_text* init, const input_text* epc) {
     const std::string stop = walk_values(
         *text, file,
         [&](const parameter& p, const value_place& at) {
-          value_review(r, init, *text, p, at, numbers);
+          value_review(r, inputs, *text, p, at, numbers);
           return true;
         },
-        &marks);
+        &marks, &inputs.settings());
     if (!stop.empty()) {
       // Shown after the file's name and line, the walk's reason without them.
       const std::string named =
@@ -187,21 +189,22 @@ text_review review_texts(const input_text* init, const input_text* epc) {
   return r;
 }
 
-std::string explain_block_failure(const run_inputs& inputs, int block) {
-  const text_review r = review_texts(run_access::init(inputs), run_access::epc(inputs));
-  const std::vector<std::string> names = init_block_parameters(block);
-  const text_problem* layout = nullptr;
-  for (const text_problem& t : r.problems) {
-    if (t.kind == "layout") {
-      if (layout == nullptr)
-        layout = &t;
-      continue;
-    }
-    if (std::find(names.begin(), names.end(), t.parameter) != names.end())
-      return t.file + ":" + std::to_string(t.line) + ": " + t.message;
+std::string explain_block_failure(const run_inputs& inputs, const row_reading& rows) {
+  const text_review r = review_texts(inputs);
+  if (rows.refused >= 0) {
+    // The value the reader refused, at the line it read it from.
+    const parameter& p = parameters[static_cast<std::size_t>(rows.refused)];
+    const std::string& file = p.file == parameter_file::init ? rows.init_name : rows.epc_name;
+    const int line = rows.line[static_cast<std::size_t>(rows.refused)];
+    for (const text_problem& t : r.problems)
+      if (t.parameter == p.name)
+        return file + ":" + std::to_string(line) + ": " + t.message;
   }
-  if (layout != nullptr)
-    return layout->file + ":" + std::to_string(layout->line) + ": " + layout->message;
+  // A line the reader could not read: where the file's lines cannot be
+  // followed (a missing or misplaced keyword or value line).
+  for (const text_problem& t : r.problems)
+    if (t.kind == "layout")
+      return t.file + ":" + std::to_string(t.line) + ": " + t.message;
   return "";
 }
 
@@ -210,44 +213,47 @@ std::string with_article(const std::string& noun) {
          noun;
 }
 
-std::optional<vegetation_type> epc_vegetation_type(const input_text* epc) {
-  if (epc == nullptr)
+std::optional<vegetation_type> epc_vegetation_type(const run_inputs& inputs) {
+  if (run_access::epc(inputs) == nullptr)
     return std::nullopt;
   double woody = 0.0, evergreen = 0.0, c3 = 0.0, lai_ratio = 0.0;
   for (auto [name, v] : {std::pair{"epc.woody", &woody}, std::pair{"epc.evergreen", &evergreen},
                          std::pair{"epc.c3_psn", &c3}, std::pair{"epc.lai_ratio", &lai_ratio}})
-    if (!read_number(*epc, *find_parameter(name), *v).empty())
+    if (!inputs.get(name, *v).empty())
       return std::nullopt;
   return vegetation_type_of(woody != 0.0, evergreen != 0.0, c3 != 0.0, lai_ratio);
 }
 
-std::vector<range_finding> values_outside_plausible(const input_text* init, const input_text* epc) {
+std::vector<range_finding> values_outside_plausible(const run_inputs& inputs) {
+  const input_text* init = run_access::init(inputs);
+  const input_text* epc = run_access::epc(inputs);
   std::vector<range_finding> found;
-  const std::optional<vegetation_type> type = epc_vegetation_type(epc);
+  const std::optional<vegetation_type> type = epc_vegetation_type(inputs);
   // The maximum number of spinup years means nothing to a normal run.
   double spinup = 1.0;
   if (init != nullptr)
-    read_number(*init, *find_parameter("time.spinup"), spinup);
+    inputs.get("time.spinup", spinup);
   for (const input_text* text : {init, epc}) {
     if (text == nullptr)
       continue;
     const parameter_file file = text == init ? parameter_file::init : parameter_file::epc;
-    walk_values(*text, file, [&](const parameter& p, const value_place& at) {
-      double v = 0.0;
-      const char* label = "";
-      const value_bounds range = type ? plausible_for(p, *type, &label) : p.plausible;
-      if (!range.bounded() ||
-          !number_of(p, std::string_view(text->content).substr(at.begin, at.end - at.begin), v) ||
-          range.contains(v))
-        return true;
-      if (spinup == 0.0 && std::string_view(p.name) == "time.maxspinyears")
-        return true;
-      if (init != nullptr && !check_line_read(*init, p).empty())
-        return true;
-      found.push_back(
-          {&p, v, text->name, at.line, range, *label != '\0' ? vegetation_type_name(*type) : ""});
-      return true;
-    });
+    walk_values(
+        *text, file,
+        [&](const parameter& p, const value_place& at) {
+          double v = 0.0;
+          const char* label = "";
+          const value_bounds range = type ? plausible_for(p, *type, &label) : p.plausible;
+          if (!range.bounded() || !number_of(p, at.word, v) || range.contains(v))
+            return true;
+          if (spinup == 0.0 && std::string_view(p.name) == "time.maxspinyears")
+            return true;
+          if (init != nullptr && !check_line_read(inputs, p).empty())
+            return true;
+          found.push_back({&p, v, text->name, at.line, range,
+                           *label != '\0' ? vegetation_type_name(*type) : ""});
+          return true;
+        },
+        nullptr, &inputs.settings());
   }
   return found;
 }

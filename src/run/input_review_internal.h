@@ -41,7 +41,7 @@ std::string with_article(const std::string& noun);
 
 // The vegetation type that the epc text's flags and all-sided to projected
 // leaf area say, or none when the text is missing or they cannot be read.
-std::optional<vegetation_type> epc_vegetation_type(const input_text* epc);
+std::optional<vegetation_type> epc_vegetation_type(const run_inputs& inputs);
 
 // Every numeric value of the texts outside its parameter's plausible range
 // (for the vegetation type of the epc text, where its type has a range of
@@ -49,8 +49,8 @@ std::optional<vegetation_type> epc_vegetation_type(const input_text* epc);
 // CO2 file name while co2.varco2 is 0, ...) or whose value the run does not
 // use (time.maxspinyears of a normal run) is passed over, and so is a value
 // that is not a number (its reader refuses it).
-//   init, epc  in: the texts, either may be null
-std::vector<range_finding> values_outside_plausible(const input_text* init, const input_text* epc);
+// The values set by name are taken in place of their lines' words.
+std::vector<range_finding> values_outside_plausible(const run_inputs& inputs);
 
 // "epc.flnr is 1.5 (epc/dbf.epc, line 37), outside its plausible range 0.03 to 0.3", and
 // " for a deciduous broadleaf forest" after a type's range
@@ -113,12 +113,14 @@ struct text_review {
   std::vector<std::pair<std::string, int>> stops;  // file and line of each walk that stopped
 };
 
-//   init, epc  in: the texts, either may be null
-text_review review_texts(const input_text* init, const input_text* epc);
+// The values set by name are taken in place of their lines' words.
+text_review review_texts(const run_inputs& inputs);
 
-// After reader block (of kInitBlocks) refused its block: the file, line and
-// value it most likely refused, as "FILE:LINE: what is wrong", or "".
-std::string explain_block_failure(const run_inputs& inputs, int block);
+// After a reader refused its block: the value it refused, at the line it
+// read it from (rows, as the reader noted them), as "FILE:LINE: what is
+// wrong"; where it noted none, where the lines of the files cannot be
+// followed; or "".
+std::string explain_block_failure(const run_inputs& inputs, const row_reading& rows);
 
 // The days of a met file's text as the run's reader takes them: after the
 // header lines (one word each, blank lines passed over), a day line of nine

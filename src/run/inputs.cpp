@@ -1,5 +1,5 @@
-// The inputs of a run: the texts of its init and epc files with the settings
-// applied, and what a host gives in place of files.
+// The inputs of a run: the texts of its init and epc files as read, the
+// values set by name, and what a host gives in place of files.
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
@@ -35,7 +35,7 @@ std::string resolve(const std::filesystem::path& base, const std::string& name) 
 void run_inputs::load_epc() {
   epc_ = text{};
   std::string name;
-  if (!read_value(init_, *find_parameter("epc.file"), name).empty())
+  if (!get("epc.file", name).empty())
     return;
   epc_.name = name;
   epc_.present = read_whole(resolve(base_dir_, name), epc_.content);
@@ -53,6 +53,10 @@ std::string run_inputs::get(std::string_view name, std::string& value) const {
     return std::string(p->name) + ": the " +
            (p->file == parameter_file::init ? "initialization" : "epc") + " file " + t.name +
            " cannot be read";
+  if (const std::string* set = setting_of(settings_, *p)) {
+    value = p->type == parameter_type::code_list ? codes_value(*p, *set) : *set;
+    return "";
+  }
   return read_value(t, *p, value);
 }
 
@@ -61,7 +65,15 @@ std::string run_inputs::get(std::string_view name, double& value) const {
   if (std::string error = get(name, word); !error.empty())
     return error;
   const parameter* p = find_parameter(name);
-  return read_number(p->file == parameter_file::init ? init_ : epc_, *p, value);
+  if (p->type != parameter_type::integer && p->type != parameter_type::flag &&
+      p->type != parameter_type::real)
+    return std::string(p->name) + " holds a " + parameter_type_name(p->type) + ", not a number";
+  if (number_of(*p, word, value))
+    return "";
+  const text& t = p->file == parameter_file::init ? init_ : epc_;
+  return std::string(p->name) + ": the " +
+         (p->file == parameter_file::init ? "initialization file " : "epc file ") + t.name +
+         " holds " + shown_value(word) + ", not a number";
 }
 
 std::string run_inputs::set(std::string_view name, std::string_view value) {
@@ -78,11 +90,13 @@ std::string run_inputs::set(std::string_view name, std::string_view value) {
     return std::string(p->name) + ": the " +
            (p->file == parameter_file::init ? "initialization" : "epc") + " file " + t.name +
            " cannot be read, so it cannot take a value";
-  if (error = write_value(t, *p, value); !error.empty())
+  // The line must be there: the reader passes over it for the value.
+  value_place place;
+  if (error = locate_value(t, *p, place); !error.empty())
     return error;
+  settings_.push_back({p->name, std::string(value)});
   if (std::string_view(p->name) == "epc.file")
     load_epc();
-  settings_.push_back({p->name, std::string(value)});
   return "";
 }
 
@@ -167,7 +181,7 @@ std::string read_inputs(const std::string& init_name,
       return error;
   // Whether a line is read follows from the flags as finally set.
   for (const parameter_setting& s : settings)
-    if (std::string error = check_line_read(inputs.init_, *find_parameter(s.name)); !error.empty())
+    if (std::string error = check_line_read(inputs, *find_parameter(s.name)); !error.empty())
       return error;
   return "";
 }

@@ -1,5 +1,5 @@
 // Named parameters on the texts of a run's files: finding a value line as
-// the readers do, reading and rewriting its value word.
+// the readers do, reading its value word, and the values set in its place.
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -206,7 +206,8 @@ std::string ended(const std::string& named, const std::string& what, const std::
 // ended (at the last block or where visit stopped it), otherwise why the
 // file's lines cannot be followed further.
 std::string walk(const input_text& text, parameter_file file, const parameter* wanted,
-                 const value_visitor& visit, walk_marks* marks = nullptr) {
+                 const value_visitor& visit, walk_marks* marks = nullptr,
+                 const std::vector<parameter_setting>* settings = nullptr) {
   const std::string what = file_of(file) + " " + text.name;
   const std::string named = wanted != nullptr ? std::string(wanted->name) + ": " : "";
   const std::string cannot =
@@ -237,7 +238,7 @@ std::string walk(const input_text& text, parameter_file file, const parameter* w
         return stop(ended(named, what,
                           "the line of " + std::string(q.name) + " (value line " +
                               std::to_string(q.position) + " of " + block.keyword + ")"));
-      value_place place{begin, end, line, {}, 0, 0};
+      value_place place{begin, end, line, word(), {}, 0, 0};
       if (q.type == parameter_type::code_list) {
         const std::optional<int> count = whole_int(word());
         if (!count || *count < 0)
@@ -260,6 +261,11 @@ std::string walk(const input_text& text, parameter_file file, const parameter* w
           place.codes_end = cursor.line_end();
         }
       }
+      if (const std::string* set = settings != nullptr ? setting_of(*settings, q) : nullptr) {
+        place.word = *set;
+        if (q.type == parameter_type::code_list)
+          parse_codes(q, *set, place.codes);
+      }
       if (!visit(q, place))
         return "";
     }
@@ -270,8 +276,8 @@ std::string walk(const input_text& text, parameter_file file, const parameter* w
 }  // namespace
 
 std::string walk_values(const input_text& text, parameter_file file, const value_visitor& visit,
-                        walk_marks* marks) {
-  return walk(text, file, nullptr, visit, marks);
+                        walk_marks* marks, const std::vector<parameter_setting>* settings) {
+  return walk(text, file, nullptr, visit, marks, settings);
 }
 
 std::string locate_value(const input_text& text, const parameter& p, value_place& place) {
@@ -322,19 +328,6 @@ bool number_of(const parameter& p, std::string_view word, double& value) {
   return true;
 }
 
-std::string read_number(const input_text& text, const parameter& p, double& value) {
-  if (p.type != parameter_type::integer && p.type != parameter_type::flag &&
-      p.type != parameter_type::real)
-    return std::string(p.name) + " holds a " + parameter_type_name(p.type) + ", not a number";
-  std::string word;
-  if (std::string error = read_value(text, p, word); !error.empty())
-    return error;
-  if (number_of(p, word, value))
-    return "";
-  return std::string(p.name) + ": the " + file_of(p.file) + " " + text.name + " holds " +
-         in_quotes(word) + ", not a number";
-}
-
 std::string check_value(const parameter& p, std::string_view value) {
   const std::string name = p.name;
   switch (p.type) {
@@ -369,34 +362,58 @@ std::string check_value(const parameter& p, std::string_view value) {
   return name + ": unknown type";
 }
 
-std::string write_value(input_text& text, const parameter& p, std::string_view value) {
-  if (std::string error = check_value(p, value); !error.empty())
-    return error;
-  value_place place;
-  if (std::string error = locate_value(text, p, place); !error.empty())
-    return error;
-  if (p.type != parameter_type::code_list) {
-    text.content.replace(place.begin, place.end - place.begin, value);
-    return "";
-  }
-  std::vector<int> codes;
-  parse_codes(p, value, codes);
-  // The code lines go after the count line, one code per line; the count
-  // line keeps its comment.
-  std::string lines;
-  for (int code : codes) lines += "\n" + std::to_string(code);
-  text.content.replace(place.codes_begin, place.codes_end - place.codes_begin, lines);
-  text.content.replace(place.begin, place.end - place.begin, std::to_string(codes.size()));
-  return "";
+const std::string* setting_of(const std::vector<parameter_setting>& settings, const parameter& p) {
+  for (auto s = settings.rbegin(); s != settings.rend(); ++s)
+    if (s->name == p.name)
+      return &s->value;
+  return nullptr;
 }
 
-std::string check_line_read(const input_text& init, const parameter& p) {
+std::string codes_value(const parameter& p, std::string_view value) {
+  std::vector<int> codes;
+  parse_codes(p, value, codes);
+  std::string joined;
+  for (std::size_t i = 0; i < codes.size(); ++i)
+    joined += (i == 0 ? "" : ",") + std::to_string(codes[i]);
+  return joined;
+}
+
+void give_settings(const std::vector<parameter_setting>& settings, row_reading& rows) {
+  for (const parameter_setting& s : settings) {
+    const parameter* p = find_parameter(s.name);
+    if (p == nullptr)
+      continue;
+    row_value& v = rows.given[static_cast<std::size_t>(p - parameters.data())];
+    v = {};
+    v.set = true;
+    switch (p->type) {
+      case parameter_type::integer:
+      case parameter_type::flag:
+        v.integer = whole_int(s.value).value_or(0);
+        break;
+      case parameter_type::real: {
+        text_cursor text{s.value.data(), s.value.data() + s.value.size()};
+        scan_number(text, &v.real, 'd');
+        break;
+      }
+      case parameter_type::word:
+      case parameter_type::file_name:
+        v.word = s.value;
+        break;
+      case parameter_type::code_list:
+        parse_codes(*p, s.value, v.codes);
+        break;
+    }
+  }
+}
+
+std::string check_line_read(const run_inputs& inputs, const parameter& p) {
   if (p.read_when == nullptr)
     return "";
   const parameter* flag = find_parameter(p.read_when);
   double v = 0.0;
   // A flag line that cannot be read fails in its reader; the run reads on.
-  if (flag == nullptr || !read_number(init, *flag, v).empty())
+  if (flag == nullptr || !inputs.get(flag->name, v).empty())
     return "";
   const bool read = p.read_when_value == kReadWhenNonzero ? v != 0.0 : v == p.read_when_value;
   if (read)

@@ -1,10 +1,9 @@
 // Named parameters on the texts of a run's initialization and epc files.
 // A parameter's value line is found the way the readers find it: the blocks
 // in their fixed order, each a keyword line and then its value lines, blank
-// lines passed over, the value being the first word of its line. Setting a
-// parameter rewrites that word (for a code list, the count line and the code
-// lines), so the readers then read the new value exactly as if the file had
-// been edited, with every check, message and derived value of their own.
+// lines passed over, the value being the first word of its line. A value set
+// by name is kept as a value beside the texts (give_settings hands it to the
+// readers), and taken in place of its line's word wherever a line is read.
 //
 // Functions that can fail return the reason as a sentence naming the
 // parameter, and "" on success.
@@ -16,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "init.h"
 #include "pindor.h"
 #include "pindor_parameter_table.h"
 
@@ -26,6 +26,7 @@ struct value_place {
   std::size_t begin = 0;  // first byte of the value word (code lists: of the count)
   std::size_t end = 0;    // one past its last byte
   int line = 0;           // line number of the value line, from 1
+  std::string_view word;  // the value as the run takes it: the word, or the value set
   // Code lists only: the codes as the reader reads them, and the bytes from
   // the end of the count line to the end of the last code line.
   std::vector<int> codes;
@@ -60,12 +61,14 @@ struct walk_marks {
 };
 
 // Walks every value line of text, the init or the epc file as file says, in
-// one pass. "" when the walk ended (at the last block or where visit stopped
+// one pass; a line with a value among settings (the last of its name) has it
+// as its word and codes. "" when the walk ended (at the last block or where visit stopped
 // it), otherwise why the lines cannot be followed further: a missing or
 // misplaced keyword or value line, a count of codes that is not one.
 //   marks  out (may be null): the keyword lines and the line of a stop
 std::string walk_values(const input_text& text, parameter_file file, const value_visitor& visit,
-                        walk_marks* marks = nullptr);
+                        walk_marks* marks = nullptr,
+                        const std::vector<parameter_setting>* settings = nullptr);
 
 // The number a value word holds for p, as its reader reads it (the whole
 // word an integer for ints and flags, a leading finite floating-point number
@@ -76,22 +79,26 @@ bool number_of(const parameter& p, std::string_view word, double& value);
 // list as its codes joined by ",".
 std::string read_value(const input_text& text, const parameter& p, std::string& value);
 
-// The number p's line holds, parsed as its reader parses it (a whole
-// integer for ints and flags, a leading floating-point number for doubles).
-std::string read_number(const input_text& text, const parameter& p, double& value);
-
 // Checks value against p's type: an int a whole decimal integer that fits an
 // int, a double a finite number, a word or file name one word without white
 // space, a code list codes separated by commas, each naming an output
 // variable.
 std::string check_value(const parameter& p, std::string_view value);
 
-// Rewrites p's value line of text to hold value, after check_value.
-std::string write_value(input_text& text, const parameter& p, std::string_view value);
+// The last value of settings for p, or null.
+const std::string* setting_of(const std::vector<parameter_setting>& settings, const parameter& p);
 
-// "" when the run reads p's line, given the flags of init (co2.file only
+// A code list's value: its codes joined by ",", after check_value.
+std::string codes_value(const parameter& p, std::string_view value);
+
+// The values of settings (each passed check_value) as the readers take them
+// in place of their lines' words, the last of each name; a double as the
+// readers' scanner reads the text.
+void give_settings(const std::vector<parameter_setting>& settings, row_reading& rows);
+
+// "" when the run reads p's line, given the flags of inputs (co2.file only
 // with co2.varco2 nonzero, ndep.file only with ndep.doramp 1, a restart file
 // only with its flag nonzero); otherwise why not.
-std::string check_line_read(const input_text& init, const parameter& p);
+std::string check_line_read(const run_inputs& inputs, const parameter& p);
 
 }  // namespace pindor

@@ -236,11 +236,9 @@ class record_keeper {
   }
 
   void list_inputs(const run_records& r) {
-    const input_text* init = run_access::init(inputs_);
     auto value = [&](const char* name) {
       std::string v;
-      if (init != nullptr)
-        read_value(*init, *find_parameter(name), v);
+      inputs_.get(name, v);
       return v;
     };
     const struct {
@@ -257,8 +255,8 @@ class record_keeper {
       for (const auto& role : roles) {
         if (in.name != role.name)
           continue;
-        // The epc file is read from the text of the file as it was read, with
-        // the settings applied (recorded as overrides).
+        // The epc file is read from the text of the file as it was read, the
+        // settings taken in place of its words (recorded as overrides).
         const bool epc = std::strcmp(role.role, "epc") == 0 && in.content != nullptr;
         const std::string& epc_sha = run_access::epc_sha256(inputs_);
         record_.inputs.push_back({role.role, in.name, epc ? epc_sha : digest(in),
@@ -328,10 +326,11 @@ int read_init_blocks(run_context& ctx, run_records& r, const run_inputs& inputs,
     return 1;
   };
   for (int i = 0; i < kInitBlockCount; ++i) {
+    r.rows.refused = -1;
     if (read_init_block(ctx, r, i, {true, i == kOutputBlock ? claim : std::function<int()>()})) {
       msg.print("%s", kInitBlocks[i].failure);
-      // The line of the file and the value the reader most likely refused.
-      if (const std::string why = explain_block_failure(inputs, i); !why.empty() && !refused)
+      // The line of the file and the value the reader refused.
+      if (const std::string why = explain_block_failure(inputs, r.rows); !why.empty() && !refused)
         msg.warn("%s\n", why.c_str());
       return 1;
     }
@@ -357,8 +356,7 @@ void warn_of_inputs(run_warnings& warnings, const run_inputs& inputs, const run_
                     const std::vector<int>& met_years) {
   if (!warnings.enabled())
     return;
-  const std::vector<range_finding> ranges =
-      values_outside_plausible(run_access::init(inputs), run_access::epc(inputs));
+  const std::vector<range_finding> ranges = values_outside_plausible(inputs);
   if (!ranges.empty())
     warnings.warn(warning_kind::parameter_range,
                   range_finding_text(ranges.front()) +
@@ -421,8 +419,7 @@ void warn_of_inputs(run_warnings& warnings, const run_inputs& inputs, const run_
 // plausible range, the likely cause (zeros first): one line on the warning
 // channel, beside the model's messages.
 void explain_balance_failure(message_sink& msg, const run_inputs& inputs, const char* balance) {
-  std::vector<range_finding> found =
-      values_outside_plausible(run_access::init(inputs), run_access::epc(inputs));
+  std::vector<range_finding> found = values_outside_plausible(inputs);
   if (found.empty())
     return;
   std::stable_partition(found.begin(), found.end(),
@@ -639,9 +636,9 @@ int run_steps(run_context& ctx, run_records& r, const run_inputs& inputs,
   simin& in = r.in;
   // A value set for a line the run would not read is refused before anything
   // is opened.
-  if (const input_text* init = run_access::init(inputs)) {
+  if (run_access::init(inputs) != nullptr) {
     for (const parameter_setting& s : inputs.settings()) {
-      if (const std::string why = check_line_read(*init, *find_parameter(s.name)); !why.empty()) {
+      if (const std::string why = check_line_read(inputs, *find_parameter(s.name)); !why.empty()) {
         msg.warn("Error: %s\n", why.c_str());
         return 1;
       }
@@ -663,8 +660,7 @@ int run_steps(run_context& ctx, run_records& r, const run_inputs& inputs,
     msg.print("Error in call to presim_state_init() from pointpindor()\n");
     return 1;
   }
-  r.init.name = inputs.init_name();
-  if (file_open(ctx, r.init, 'i')) {
+  if (open_init_file(ctx, inputs, r)) {
     msg.print("Error opening init file, pointpindor\n");
     return 1;
   }

@@ -13,9 +13,17 @@
 
 #include "init.h"
 #include "met.h"
+#include "parameter_text_internal.h"
 #include "run_steps_internal.h"
 
 namespace pindor {
+
+int open_init_file(run_context& ctx, const run_inputs& inputs, run_records& r) {
+  give_settings(inputs.settings(), r.rows);
+  r.init.name = inputs.init_name();
+  r.init.rows = &r.rows;
+  return file_open(ctx, r.init, 'i');
+}
 
 int close_file(file& f) {
   if (f.ptr == nullptr)

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "init.h"
 #include "pindor.h"
 #include "pindor_context.h"
 #include "pindor_records.h"
@@ -18,6 +19,7 @@ namespace pindor {
 // Every record of one run.
 struct run_records {
   file init;
+  row_reading rows;  // the values set by name, and where the readers read each
   struct point point;
   restartctrl restart;
   climchange scc;
@@ -25,6 +27,11 @@ struct run_records {
   simin in;
   simout out;
 };
+
+// Opens the initialization file (r.init, named as inputs name it) for the
+// block readers, with the values set by name in place of their lines'
+// words; 1 when it cannot be opened (after file_open's messages).
+int open_init_file(run_context& ctx, const run_inputs& inputs, run_records& r);
 
 // Closes a stream; 1 when buffered output could not be written out.
 int close_file(file& f);

@@ -117,8 +117,7 @@ TEST(InputReview, ValuesOutsideThePlausibleRangeWithTheirLines) {
   const pindor::run_inputs in =
       site.inputs({{"epc.woody", "3"}, {"epc.ext_coef", "0"}, {"time.maxspinyears", "1"}});
   std::vector<std::string> found;
-  for (const pindor::range_finding& f :
-       pindor::values_outside_plausible(pindor::run_access::init(in), pindor::run_access::epc(in)))
+  for (const pindor::range_finding& f : pindor::values_outside_plausible(in))
     found.push_back(pindor::range_finding_text(f));
   EXPECT_EQ(found, (std::vector<std::string>{
                        "epc.woody is 3 (enf.epc, line 2), outside its plausible range 0 to 1",
@@ -175,8 +174,7 @@ TEST(InputReview, ValuesThatBreakARuleBetweenThemAreNamedAtTheirLines) {
   for (const auto& c : cases) {
     const pindor::run_inputs in = site.inputs(c.settings);
     std::vector<std::string> problems;
-    for (const pindor::text_problem& p :
-         pindor::review_texts(pindor::run_access::init(in), pindor::run_access::epc(in)).problems)
+    for (const pindor::text_problem& p : pindor::review_texts(in).problems)
       problems.push_back(p.file + ":" + std::to_string(p.line) + ": " + p.message);
     EXPECT_EQ(problems, c.problems) << c.settings.size() << " settings";
   }
@@ -212,8 +210,7 @@ TEST(InputReview, AValueIsJudgedByTheRangeOfTheStandsType) {
   for (const auto& c : cases) {
     const pindor::run_inputs in = site.inputs(c.settings);
     std::string found;
-    for (const pindor::range_finding& f : pindor::values_outside_plausible(
-             pindor::run_access::init(in), pindor::run_access::epc(in))) {
+    for (const pindor::range_finding& f : pindor::values_outside_plausible(in)) {
       if (std::string(f.p->name) == "epc.int_coef")
         continue;
       found += (found.empty() ? "" : "; ") + pindor::range_finding_text(f);
@@ -407,7 +404,7 @@ TEST(RunWarnings, ABalanceFailureNamesTheLikelyCause) {
 }
 
 // A reader's refusal is followed, on the warning channel, by the file, the
-// line and the value it most likely refused.
+// line and the value it refused, as the reader noted them.
 TEST(RunExplanations, ARefusedBlockNamesItsLineAndValue) {
   FixtureDir site;
   const std::string ini = pindor_test::read_file(site.path("run.ini"));
@@ -426,6 +423,13 @@ TEST(RunExplanations, ARefusedBlockNamesItsLineAndValue) {
        "",
        "",
        "run.ini:38: site.lat is 141.8; it must be from -90 to 90\n"},
+      // The reader refuses the texture, read after the soil depth that is
+      // wrong as well (a guess at the block's first wrong value named the
+      // depth).
+      {{{"site.soil_depth", "0"}, {"site.sand", "-10"}, {"site.silt", "60"}, {"site.clay", "50"}},
+       "",
+       "",
+       "run.ini:34: site.sand is -10; it must be from 0 to 100\n"},
       {{{"epc.leaflitr_cn", "20"}},
        "",
        "",

@@ -3,12 +3,22 @@
 // where the readers read, and inputs built in memory get the same values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "init.h"
 #include "met.h"
 #include "pindor.h"
+#include "src/init/parameter_rows.h"
+#include "src/run/parameter_text_internal.h"
+#include "src/run/run_internal.h"
+#include "src/run/run_steps_internal.h"
 #include "test_support.h"
 
 namespace {
@@ -55,65 +65,212 @@ struct Read {
 
 }  // namespace
 
-TEST(ParametersByName, AreTheValuesTheReadersRead) {
-  pindor::run_inputs in;
-  ASSERT_EQ(pindor::read_inputs("run.ini", {}, kFixtures, in), "");
-  Read r(pindor_test::read_file(kFixtures + "run.ini"));
-  ASSERT_EQ(r.status, 0) << r.cap.sink.messages;
-  const simin& s = r.in;
-  struct Case {
-    const char* name;
-    double read;  // what the reader put in its record
-  };
-  const Case cases[] = {
-      {"met.header_lines", static_cast<double>(r.pt.header_lines)},
-      {"restart.keep_metyr", static_cast<double>(r.restart.keep_metyr)},
-      {"time.metyears", static_cast<double>(s.ctrl.metyears)},
-      {"time.simstartyear", static_cast<double>(s.ctrl.simstartyear)},
-      {"time.maxspinyears", static_cast<double>(s.ctrl.maxspinyears)},
-      {"climate.s_swavgfd", r.scc.s_swavgfd},
-      {"co2.co2ppm", s.co2.co2ppm},
-      {"site.soil_depth", s.sitec.soil_depth},
-      {"site.elev", s.sitec.elev},
-      {"site.lat", s.sitec.lat},
-      {"site.nfix", s.sitec.nfix},
-      {"ndep.ind_year", static_cast<double>(s.ndepctrl.ind_year)},
-      {"ndep.ind_ndep", s.ndepctrl.ind_ndep},
-      {"wstate.snowpack", s.ws.snowpack},
-      {"cstate.max_stemc", s.cinit.max_stemc},
-      {"cstate.litr3c", s.cs.litr3c},
-      {"cstate.soil4c", s.cs.soil4c},
-      {"nstate.litr1n", s.ns.litr1n},
-      {"nstate.sminn", s.ns.sminn},
-      {"output.doannual", static_cast<double>(r.output.doannual)},
-      {"epc.woody", static_cast<double>(s.epc.woody)},
-      {"epc.offday", static_cast<double>(s.epc.offday)},
-      {"epc.litfall_pdays", s.epc.litfall_pdays},
-      {"epc.leaf_turnover", s.epc.leaf_turnover},
-      {"epc.alloc_prop_curgrowth", s.epc.alloc_prop_curgrowth},
-      {"epc.leaf_cn", s.epc.leaf_cn},
-      {"epc.deadwood_cn", s.epc.deadwood_cn},
-      {"epc.leaflitr_flab", s.epc.leaflitr_flab},
-      {"epc.frootlitr_flig", s.epc.frootlitr_flig},
-      {"epc.deadwood_flig", s.epc.deadwood_flig},
-      {"epc.int_coef", s.epc.int_coef},
-      {"epc.avg_proj_sla", s.epc.avg_proj_sla},
-      {"epc.gl_c", s.epc.gl_c},
-      {"epc.psi_sat", s.epc.psi_sat},
-      {"epc.vpd_min", s.epc.vpd_min},
-  };
-  for (const Case& c : cases) {
-    double v = -12345.0;
-    EXPECT_EQ(in.get(c.name, v), "") << c.name;
-    EXPECT_EQ(v, c.read) << c.name;
+namespace {
+
+// The fixture's files in a directory of their own, with an annual CO2 file
+// and an N-deposition file for the lines their flags read.
+struct Site {
+  pindor_test::TempDir dir;
+  Site() {
+    for (const char* name : {"run.ini", "enf.epc", "met_1yr.mtc"})
+      dir.write(name, pindor_test::read_file(kFixtures + name));
+    dir.write("co2.txt", "1925 300\n1926 301\n");
+    dir.write("other_co2.txt", "1925 310\n1926 311\n");
+    std::filesystem::create_directories(dir.path() / "ndep");
+    dir.write("ndep/none.txt", "1925 0.0008\n1926 0.0009\n");
+    dir.write("ndep/other.txt", "1925 0.0007\n1926 0.0006\n");
   }
+};
+
+// Every block of the initialization file read by the run's readers in the
+// run's order, with the values set by name, no output or restart file
+// opened, the lines of the values noted.
+struct Records {
+  pindor_test::Captured cap;
+  std::unique_ptr<pindor::run_records> r = std::make_unique<pindor::run_records>();
+  const row_reading& rows = r->rows;
+  int status = 1;
+
+  explicit Records(const pindor::run_inputs& in) {
+    run_context& ctx = cap.ctx;
+    ctx.base_dir = in.base_dir();
+    ctx.write_files = false;
+    ctx.served = pindor::run_access::served(in);
+    for (const pindor::input_text* t : {pindor::run_access::init(in), pindor::run_access::epc(in)})
+      ctx.served[t->name] = std::make_shared<const std::string>(t->content);
+    if (pindor::open_init_file(ctx, in, *r) != 0 ||
+        std::fgets(r->point.header, sizeof r->point.header, r->init.ptr) == nullptr)
+      return;
+    status = 0;
+    for (int i = 0; i < pindor::kInitBlockCount && status == 0; ++i)
+      status = pindor::read_init_block(ctx, *r, i, {false, {}});
+    for (file* f : {&r->init, &r->point.metf}) pindor::close_file(*f);
+  }
+
+  // The records as the rows see them (t made of r->init, so that it has the
+  // values no record keeps).
+  void aim(row_target& t) {
+    t.pt = &r->point;
+    t.restart = &r->restart;
+    t.ctrl = &r->in.ctrl;
+    t.scc = &r->scc;
+    t.co2 = &r->in.co2;
+    t.sitec = &r->in.sitec;
+    t.ndep = &r->in.ndepctrl;
+    t.epc = &r->in.epc;
+    t.ws = &r->in.ws;
+    t.cs = &r->in.cs;
+    t.cinit = &r->in.cinit;
+    t.ns = &r->in.ns;
+    t.output = &r->output;
+  }
+};
+
+// The rows whose values the readers check against each other: a value of
+// one goes with the next taking the rest of the whole and the third none,
+// so that the texture sums to 100 and the litter fractions to 1.
+const std::vector<std::vector<std::string>> kWholes = {
+    {"site.sand", "site.silt", "site.clay"},
+    {"epc.leaflitr_flab", "epc.leaflitr_fcel", "epc.leaflitr_flig"},
+    {"epc.frootlitr_flab", "epc.frootlitr_fcel", "epc.frootlitr_flig"},
+    {"epc.deadwood_fcel", "epc.deadwood_flig"},
+};
+
+// The settings that give parameter p the value v, valid with the rest: the
+// flag that reads its line, the rest of its whole.
+std::vector<pindor::parameter_setting> settings_for(const parameter& p, const std::string& v) {
+  std::vector<pindor::parameter_setting> s;
+  if (p.read_when != nullptr)
+    s.push_back({p.read_when,
+                 p.read_when_value == kReadWhenNonzero ? "1" : std::to_string(p.read_when_value)});
+  for (const std::vector<std::string>& whole : kWholes) {
+    const auto at = std::find(whole.begin(), whole.end(), p.name);
+    if (at == whole.end())
+      continue;
+    const double total = whole.front() == "site.sand" ? 100.0 : 1.0;
+    const std::size_t k = static_cast<std::size_t>(at - whole.begin());
+    for (std::size_t j = 1; j < whole.size(); ++j)
+      s.push_back({whole[(k + j) % whole.size()],
+                   j == 1 ? pindor::format_real(total - std::strtod(v.c_str(), nullptr)) : "0"});
+  }
+  s.push_back({p.name, v});
+  return s;
+}
+
+// A value of p valid for the readers and not the fixture's.
+std::string other_value(const pindor::run_inputs& in, const parameter& p) {
   std::string word;
-  EXPECT_EQ(in.get("output.prefix", word), "");
-  EXPECT_EQ(word, r.output.outprefix);
-  EXPECT_EQ(in.get("output.daily_codes", word), "");
-  EXPECT_EQ(word, "20,509,623,620,621,626,43,307");
-  EXPECT_EQ(in.get("met.file", word), "");
-  EXPECT_EQ(word, r.pt.metf.name);
+  in.get(p.name, word);
+  const std::string name = p.name;
+  switch (p.type) {
+    case parameter_type::flag:
+      return word == "0" ? "1" : "0";
+    case parameter_type::integer:
+      return std::to_string(std::stoi(word) + 1);
+    case parameter_type::real: {
+      const double v = std::stod(word);
+      const double step = 0.015625;
+      return pindor::format_real(p.hard.contains(v + step) ? v + step : v - step);
+    }
+    case parameter_type::code_list:
+      return name == "output.daily_codes" ? "43,20" : "636";
+    case parameter_type::word:
+      return "out/other";
+    case parameter_type::file_name:
+      // Files that are opened must be there.
+      if (name == "met.file" || name == "epc.file")
+        return "./" + word;
+      if (name == "co2.file" || name == "ndep.file")
+        return name == "co2.file" ? "other_co2.txt" : "ndep/other.txt";
+      return "out/other_" + word.substr(word.find('/') + 1);
+  }
+  return word;
+}
+
+}  // namespace
+
+// Every row: a value set by name lands in the row's field (or the reader's
+// place for it) exactly, its line is the line the name is found at, and the
+// hard bounds of the table are where the readers refuse.
+TEST(ParameterRows, FillTheirFieldsWithTheValuesSet) {
+  Site site;
+  pindor::run_inputs plain;
+  ASSERT_EQ(pindor::read_inputs("run.ini", {}, site.dir.path(), plain), "");
+  for (std::size_t i = 0; i < parameters.size(); ++i) {
+    const parameter& p = parameters[i];
+    const parameter_row& row = pindor_init::kParameterRows[i];
+    const std::string v = other_value(plain, p);
+    pindor::run_inputs in;
+    ASSERT_EQ(pindor::read_inputs("run.ini", settings_for(p, v), site.dir.path(), in), "")
+        << p.name;
+    Records read(in);
+    ASSERT_EQ(read.status, 0) << p.name << " " << v << "\n" << read.cap.sink.messages;
+    row_target t(read.r->init);
+    read.aim(t);
+    switch (row.scan) {
+      case row_scan::integer:
+        EXPECT_EQ(*row.integer(t), std::stoi(v)) << p.name;
+        break;
+      case row_scan::real:
+        EXPECT_EQ(*row.real(t), std::strtod(v.c_str(), nullptr)) << p.name;
+        break;
+      case row_scan::word:
+        EXPECT_EQ(*row.word(t), v) << p.name;
+        break;
+      case row_scan::codes: {
+        std::string shown;
+        for (int code : *row.codes(t)) shown += (shown.empty() ? "" : ",") + std::to_string(code);
+        EXPECT_EQ(shown, v) << p.name;
+        EXPECT_EQ(static_cast<std::size_t>(*row.integer(t)), row.codes(t)->size()) << p.name;
+        break;
+      }
+    }
+    pindor::value_place place;
+    const pindor::input_text& text = p.file == parameter_file::init
+                                         ? *pindor::run_access::init(plain)
+                                         : *pindor::run_access::epc(plain);
+    ASSERT_EQ(pindor::locate_value(text, p, place), "") << p.name;
+    EXPECT_EQ(read.rows.line[i], place.line) << p.name;
+    EXPECT_EQ(p.file == parameter_file::init ? read.rows.init_name : read.rows.epc_name, text.name)
+        << p.name;
+  }
+}
+
+TEST(ParameterRows, HardBoundsAreWhereTheReadersRefuse) {
+  Site site;
+  int checked = 0;
+  for (const parameter& p : parameters) {
+    // The number of met years is refused by the met reader, past the blocks
+    // (metarr_init_test).
+    if (!p.hard.bounded() || std::string_view(p.name) == "time.metyears")
+      continue;
+    struct Probe {
+      double value;
+      bool read;
+    };
+    std::vector<Probe> probes;
+    const double inf = std::numeric_limits<double>::infinity();
+    if (p.hard.has_min())
+      probes.insert(probes.end(),
+                    {{std::nextafter(p.hard.min, -inf), false}, {p.hard.min, !p.hard.min_open}});
+    if (p.hard.has_max())
+      probes.insert(probes.end(),
+                    {{std::nextafter(p.hard.max, inf), false}, {p.hard.max, !p.hard.max_open}});
+    for (const Probe& probe : probes) {
+      const std::string v = pindor::format_real(probe.value);
+      pindor::run_inputs in;
+      ASSERT_EQ(pindor::read_inputs("run.ini", settings_for(p, v), site.dir.path(), in), "")
+          << p.name;
+      Records read(in);
+      EXPECT_EQ(read.status, probe.read ? 0 : 1) << p.name << " " << v << "\n"
+                                                 << read.cap.sink.messages;
+      if (!probe.read) {
+        EXPECT_NE(read.cap.sink.messages.find("Error"), std::string::npos) << p.name << " " << v;
+      }
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 40);
 }
 
 TEST(Derivations, AreThoseOfTheReaders) {

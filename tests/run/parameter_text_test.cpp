@@ -1,5 +1,6 @@
 // Named parameters on the texts of the driver fixture's init and epc files:
-// finding value lines as the readers do, rewriting them, and the refusals.
+// finding value lines as the readers do, the values set beside them, and the
+// refusals.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -40,21 +41,6 @@ std::string value_of(const input_text& text, const char* name) {
   const std::string error = pindor::read_value(text, param(name), v);
   EXPECT_EQ(error, "") << name;
   return v;
-}
-
-// The lines of a text that differ from another's, as "N: line".
-std::vector<std::string> changed_lines(const std::string& a, const std::string& b) {
-  std::vector<std::string> la, lb, out;
-  std::istringstream sa(a), sb(b);
-  for (std::string l; std::getline(sa, l);) la.push_back(l);
-  for (std::string l; std::getline(sb, l);) lb.push_back(l);
-  for (std::size_t i = 0; i < std::max(la.size(), lb.size()); ++i) {
-    const std::string x = i < la.size() ? la[i] : "(none)";
-    const std::string y = i < lb.size() ? lb[i] : "(none)";
-    if (x != y)
-      out.push_back(std::to_string(i + 1) + ": " + y);
-  }
-  return out;
 }
 
 }  // namespace
@@ -156,68 +142,69 @@ TEST(ParameterText, EveryParameterIsFoundOnTheNextValueLineOfTheFixture) {
   }
 }
 
-TEST(ParameterText, ReadNumberParsesAsTheReadersDo) {
-  input_text init = fixture_init();
-  input_text epc = fixture_epc();
-  double v = 0.0;
-  EXPECT_EQ(pindor::read_number(epc, param("epc.gl_c"), v), "");
-  EXPECT_EQ(v, 1.0e-05);
-  EXPECT_EQ(pindor::read_number(init, param("time.simstartyear"), v), "");
-  EXPECT_EQ(v, 1925.0);
+TEST(ParameterText, NumbersAreReadAsTheReadersDo) {
+  std::string ini = fixture_init().content;
   // An int line holds a whole integer word: 7x is none.
-  ASSERT_EQ(pindor::write_value(init, param("time.simyears"), "7"), "");
-  init.content.replace(init.content.find("7             (int) number of simulation"), 1, "7x");
-  EXPECT_EQ(pindor::read_number(init, param("time.simyears"), v),
+  ini.replace(ini.find("2             (int) number of simulation"), 1, "7x");
+  pindor_test::TempDir dir;
+  dir.write("run.ini", ini);
+  dir.write("enf.epc", fixture_epc().content);
+  pindor::run_inputs in;
+  ASSERT_EQ(pindor::read_inputs("run.ini", {}, dir.path(), in), "");
+  double v = 0.0;
+  EXPECT_EQ(in.get("epc.gl_c", v), "");
+  EXPECT_EQ(v, 1.0e-05);
+  EXPECT_EQ(in.get("time.simstartyear", v), "");
+  EXPECT_EQ(v, 1925.0);
+  EXPECT_EQ(in.get("time.simyears", v),
             "time.simyears: the initialization file run.ini holds \"7x\", not a number");
-  EXPECT_EQ(pindor::read_number(init, param("met.file"), v), "met.file holds a file, not a number");
+  EXPECT_EQ(in.get("met.file", v), "met.file holds a file, not a number");
 }
 
-TEST(ParameterText, SettingAValueRewritesOnlyItsWordAndKeepsTheComment) {
-  struct Case {
+// A value set by name is a value beside the files' texts, which stay as
+// read: get() gives it (a code list's codes joined by ","), and the readers
+// take it in place of the line's word.
+TEST(ParameterText, SettingAValueLeavesTheTextsAsRead) {
+  const std::vector<parameter_setting> settings = {
+      {"site.lat", "-37.6"},         {"met.file", "met_1yr.mtc"},
+      {"output.prefix", "out/lc30"}, {"epc.leaf_cn", "30"},
+      {"time.simyears", "+12"},      {"output.daily_codes", "20, 509,623"},
+      {"output.annual_codes", ""},   {"output.annual_codes", "545,0"},
+  };
+  pindor::run_inputs in;
+  ASSERT_EQ(pindor::read_inputs("run.ini", settings, kFixtures, in), "");
+  const pindor::run_inputs_state state = in.state();
+  EXPECT_EQ(state.init.content, fixture_init().content);
+  EXPECT_EQ(state.epc.content, fixture_epc().content);
+  const struct {
     const char* name;
     const char* value;
-    const char* line;  // the changed line, "N: text"
+  } cases[] = {
+      {"site.lat", "-37.6"},
+      {"output.prefix", "out/lc30"},
+      {"epc.leaf_cn", "30"},
+      {"time.simyears", "+12"},
+      {"output.daily_codes", "20,509,623"},
+      {"output.annual_codes", "545,0"},
+      {"site.elev", "279.0"},
   };
-  const Case cases[] = {
-      {"site.lat", "-37.6", "38: -37.6       (degrees) site latitude (- for S.Hem.)"},
-      {"met.file", "other/met.mtc", "3: other/met.mtc   meteorology input filename"},
-      {"output.prefix", "out/lc30", "74: out/lc30   (text) prefix for output files"},
-      {"epc.leaf_cn", "30", "19: 30       C:N of live leaves (kgC/kgN)"},
-      {"time.simyears", "+12", "15: +12             (int) number of simulation years"},
-  };
-  for (const Case& c : cases) {
-    input_text init = fixture_init();
-    input_text epc = fixture_epc();
-    const parameter& p = param(c.name);
-    input_text& text = text_of(p, init, epc);
-    const std::string before = text.content;
-    ASSERT_EQ(pindor::write_value(text, p, c.value), "") << c.name;
-    EXPECT_EQ(changed_lines(before, text.content), std::vector<std::string>{c.line}) << c.name;
-    EXPECT_EQ(value_of(text, c.name), c.value);
+  for (const auto& c : cases) {
+    std::string v;
+    EXPECT_EQ(in.get(c.name, v), "") << c.name;
+    EXPECT_EQ(v, c.value) << c.name;
   }
-}
 
-TEST(ParameterText, SettingACodeListRewritesTheCountAndTheCodeLines) {
-  input_text init = fixture_init();
-  ASSERT_EQ(pindor::write_value(init, param("output.daily_codes"), "20, 509,623"), "");
-  EXPECT_NE(init.content.find("DAILY_OUTPUT     (keyword)\n"
-                              "3     number of daily variables to output\n"
-                              "20\n509\n623\n\nANNUAL_OUTPUT"),
-            std::string::npos)
-      << init.content;
-  EXPECT_EQ(value_of(init, "output.daily_codes"), "20,509,623");
-  EXPECT_EQ(value_of(init, "output.annual_codes"), "636,637,638,639,545");
-
-  // To no codes and back: the blocks stay readable.
-  ASSERT_EQ(pindor::write_value(init, param("output.annual_codes"), ""), "");
-  EXPECT_EQ(value_of(init, "output.annual_codes"), "");
-  EXPECT_NE(init.content.find("0     number of annual output variables\n\nEND_INIT"),
-            std::string::npos);
-  ASSERT_EQ(pindor::write_value(init, param("output.annual_codes"), "545,0"), "");
-  EXPECT_EQ(value_of(init, "output.annual_codes"), "545,0");
-  EXPECT_NE(init.content.find("2     number of annual output variables\n545\n0\n\nEND_INIT"),
-            std::string::npos);
-  EXPECT_EQ(value_of(init, "output.daily_codes"), "20,509,623");
+  // The readers' values: the last of each name, a double as the scanner reads it.
+  row_reading rows;
+  pindor::give_settings(settings, rows);
+  const auto given = [&](const char* name) -> const row_value& {
+    return rows.given[static_cast<std::size_t>(&param(name) - parameters.data())];
+  };
+  EXPECT_EQ(given("site.lat").real, -37.6);
+  EXPECT_EQ(given("time.simyears").integer, 12);
+  EXPECT_EQ(given("output.annual_codes").codes, (std::vector<int>{545, 0}));
+  EXPECT_EQ(given("output.daily_codes").codes, (std::vector<int>{20, 509, 623}));
+  EXPECT_FALSE(given("site.elev").set);
 }
 
 TEST(ParameterText, LinesThatCannotBeFound) {
