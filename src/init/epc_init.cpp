@@ -25,7 +25,8 @@ struct physical_limit {
   const char* row;
 };
 
-int check_physical(message_sink& msg, const file& f, std::initializer_list<physical_limit> limits) {
+int refuse_unphysical(message_sink& msg, const file& f,
+                      std::initializer_list<physical_limit> limits) {
   for (const physical_limit& l : limits) {
     const double v = *l.value;
     if (l.fraction ? v >= 0.0 && v <= 1.0 : v > 0.0)
@@ -88,9 +89,9 @@ int epc_read(message_sink& msg, const file& f, row_target& t) {
   }
   if (pindor_init::read_rows(msg, f, t, "ECOPHYS", 7, 9))
     return 1;
-  if (check_physical(msg, f,
-                     {{&epc.transfer_pdays, "transfer_pdays", true, "epc.transfer_pdays"},
-                      {&epc.litfall_pdays, "litfall_pdays", true, "epc.litfall_pdays"}}))
+  if (refuse_unphysical(msg, f,
+                        {{&epc.transfer_pdays, "transfer_pdays", true, "epc.transfer_pdays"},
+                         {&epc.litfall_pdays, "litfall_pdays", true, "epc.litfall_pdays"}}))
     return 1;
   epc_turnover(epc);
   if (pindor_init::read_rows(msg, f, t, "ECOPHYS", 10, 12))
@@ -100,20 +101,20 @@ int epc_read(message_sink& msg, const file& f, row_target& t) {
     return 1;
   if (!leaf_litter_cn_holds(epc.leaf_cn, epc.leaflitr_cn))
     return reject_cn(msg, f, "Error: leaf litter C:N must be >= leaf C:N\n", "epc.leaflitr_cn");
-  if (check_physical(msg, f,
-                     {{&epc.alloc_newlivewoodc_newwoodc, "new livewood C:new wood C", true,
-                       "epc.alloc_newlivewoodc_newwoodc"},
-                      {&epc.alloc_prop_curgrowth, "new growth:storage growth", true,
-                       "epc.alloc_prop_curgrowth"},
-                      {&epc.leaf_cn, "average leaf C:N", false, "epc.leaf_cn"}}))
+  if (refuse_unphysical(msg, f,
+                        {{&epc.alloc_newlivewoodc_newwoodc, "new livewood C:new wood C", true,
+                          "epc.alloc_newlivewoodc_newwoodc"},
+                         {&epc.alloc_prop_curgrowth, "new growth:storage growth", true,
+                          "epc.alloc_prop_curgrowth"},
+                         {&epc.leaf_cn, "average leaf C:N", false, "epc.leaf_cn"}}))
     return 1;
   if (pindor_init::read_rows(msg, f, t, "ECOPHYS", 20, 22))
     return 1;
   if (!deadwood_cn_holds(epc.livewood_cn, epc.deadwood_cn))
     return reject_cn(msg, f, "Error: deadwood C:N must be >= livewood C:N\n", "epc.deadwood_cn");
-  if (check_physical(msg, f,
-                     {{&epc.froot_cn, "fine root C:N", false, "epc.froot_cn"},
-                      {&epc.livewood_cn, "livewood C:N", false, "epc.livewood_cn"}}))
+  if (refuse_unphysical(msg, f,
+                        {{&epc.froot_cn, "fine root C:N", false, "epc.froot_cn"},
+                         {&epc.livewood_cn, "livewood C:N", false, "epc.livewood_cn"}}))
     return 1;
 
   if (pindor_init::read_rows(msg, f, t, "ECOPHYS", 23, 25))
@@ -158,10 +159,10 @@ int epc_read(message_sink& msg, const file& f, row_target& t) {
 
   if (pindor_init::read_rows(msg, f, t, "ECOPHYS", 31))
     return 1;
-  return check_physical(msg, f,
-                        {{&epc.avg_proj_sla, "canopy average projected specific leaf area", false,
-                          "epc.avg_proj_sla"},
-                         {&epc.flnr, "Rubisco N fraction", true, "epc.flnr"}});
+  return refuse_unphysical(msg, f,
+                           {{&epc.avg_proj_sla, "canopy average projected specific leaf area",
+                             false, "epc.avg_proj_sla"},
+                            {&epc.flnr, "Rubisco N fraction", true, "epc.flnr"}});
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ std::FILE* open_output(run_context& ctx, const std::string& name, const char* ho
 // An output written at the run's end, checked now: it could be written
 // where it goes (see whole_file_target_of), without being opened, so an
 // existing file keeps its contents. 0, or -1 with errno set.
-int check_writable(const run_context& ctx, const std::string& name) {
+int writable_now(const run_context& ctx, const std::string& name) {
   if (!ctx.write_files)
     return 0;
   const whole_file_target t = whole_file_target_of(ctx.resolve(name));
@@ -192,7 +192,7 @@ int file_open(run_context& ctx, file& target, char mode) {
   bool failed = false;
   std::string refusal;
   if (mode == 'c')
-    failed = check_writable(ctx, target.name) != 0;
+    failed = writable_now(ctx, target.name) != 0;
   else
     target.ptr =
         input ? open_input(ctx, target.name, how, refusal) : open_output(ctx, target.name, how);

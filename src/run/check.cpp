@@ -183,7 +183,7 @@ class checker {
     if (init_ == nullptr)
       return true;
     for (const parameter_setting& s : inputs_.settings()) {
-      if (const std::string why = check_line_read(inputs_, *find_parameter(s.name)); !why.empty()) {
+      if (const std::string why = why_line_unread(inputs_, *find_parameter(s.name)); !why.empty()) {
         input_problem& p = add(true, "refused", "", 0, s.name, why);
         p.explanation = "Error: " + why + "\n";
         report_.stops.push_back("nothing is read: the run refuses the settings first");

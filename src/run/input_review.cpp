@@ -54,7 +54,7 @@ void value_review(text_review& r, const run_inputs& inputs, const input_text& te
   if (p.type != parameter_type::integer && p.type != parameter_type::flag &&
       p.type != parameter_type::real)
     return;
-  if (!check_line_read(inputs, p).empty())
+  if (!why_line_unread(inputs, p).empty())
     return;
   double v = 0.0;
   if (!number_of(p, word, v)) {
@@ -247,7 +247,7 @@ std::vector<range_finding> values_outside_plausible(const run_inputs& inputs) {
             return true;
           if (spinup == 0.0 && std::string_view(p.name) == "time.maxspinyears")
             return true;
-          if (init != nullptr && !check_line_read(inputs, p).empty())
+          if (init != nullptr && !why_line_unread(inputs, p).empty())
             return true;
           found.push_back({&p, v, text->name, at.line, range,
                            *label != '\0' ? vegetation_type_name(*type) : ""});

@@ -81,7 +81,7 @@ std::string run_inputs::set(std::string_view name, std::string_view value) {
   const parameter* p = lookup_parameter(name, error);
   if (p == nullptr)
     return error;
-  if (error = check_value(*p, value); !error.empty())
+  if (error = value_refusal(*p, value); !error.empty())
     return error;
   text& t = p->file == parameter_file::init ? init_ : epc_;
   // A value that no text holds would be lost: the file the reader would read
@@ -181,7 +181,7 @@ std::string read_inputs(const std::string& init_name,
       return error;
   // Whether a line is read follows from the flags as finally set.
   for (const parameter_setting& s : settings)
-    if (std::string error = check_line_read(inputs, *find_parameter(s.name)); !error.empty())
+    if (std::string error = why_line_unread(inputs, *find_parameter(s.name)); !error.empty())
       return error;
   return "";
 }
@@ -195,7 +195,7 @@ std::string inputs_from_values(const std::vector<parameter_setting>& values,
     const parameter* p = lookup_parameter(v.name, error);
     if (p == nullptr)
       return error;
-    if (error = check_value(*p, v.value); !error.empty())
+    if (error = value_refusal(*p, v.value); !error.empty())
       return error;
     if (!given.emplace(v.name, v.value).second)
       return v.name + " is given twice";
@@ -222,7 +222,7 @@ std::string inputs_from_values(const std::vector<parameter_setting>& values,
         text += v + "    " + p.name + "\n";
         continue;
       }
-      // The value passed check_value: codes separated by commas and blanks.
+      // The value passed value_refusal: codes separated by commas and blanks.
       std::string spaced = v;
       std::replace(spaced.begin(), spaced.end(), ',', ' ');
       std::string codes;

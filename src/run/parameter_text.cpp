@@ -328,7 +328,7 @@ bool number_of(const parameter& p, std::string_view word, double& value) {
   return true;
 }
 
-std::string check_value(const parameter& p, std::string_view value) {
+std::string value_refusal(const parameter& p, std::string_view value) {
   const std::string name = p.name;
   switch (p.type) {
     case parameter_type::code_list: {
@@ -407,7 +407,7 @@ void give_settings(const std::vector<parameter_setting>& settings, row_reading& 
   }
 }
 
-std::string check_line_read(const run_inputs& inputs, const parameter& p) {
+std::string why_line_unread(const run_inputs& inputs, const parameter& p) {
   if (p.read_when == nullptr)
     return "";
   const parameter* flag = find_parameter(p.read_when);

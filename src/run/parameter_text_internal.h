@@ -83,15 +83,15 @@ std::string read_value(const input_text& text, const parameter& p, std::string& 
 // int, a double a finite number, a word or file name one word without white
 // space, a code list codes separated by commas, each naming an output
 // variable.
-std::string check_value(const parameter& p, std::string_view value);
+std::string value_refusal(const parameter& p, std::string_view value);
 
 // The last value of settings for p, or null.
 const std::string* setting_of(const std::vector<parameter_setting>& settings, const parameter& p);
 
-// A code list's value: its codes joined by ",", after check_value.
+// A code list's value: its codes joined by ",", after value_refusal.
 std::string codes_value(const parameter& p, std::string_view value);
 
-// The values of settings (each passed check_value) as the readers take them
+// The values of settings (each passed value_refusal) as the readers take them
 // in place of their lines' words, the last of each name; a double as the
 // readers' scanner reads the text.
 void give_settings(const std::vector<parameter_setting>& settings, row_reading& rows);
@@ -99,6 +99,6 @@ void give_settings(const std::vector<parameter_setting>& settings, row_reading& 
 // "" when the run reads p's line, given the flags of inputs (co2.file only
 // with co2.varco2 nonzero, ndep.file only with ndep.doramp 1, a restart file
 // only with its flag nonzero); otherwise why not.
-std::string check_line_read(const run_inputs& inputs, const parameter& p);
+std::string why_line_unread(const run_inputs& inputs, const parameter& p);
 
 }  // namespace pindor

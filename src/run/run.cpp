@@ -638,7 +638,7 @@ int run_steps(run_context& ctx, run_records& r, const run_inputs& inputs,
   // is opened.
   if (run_access::init(inputs) != nullptr) {
     for (const parameter_setting& s : inputs.settings()) {
-      if (const std::string why = check_line_read(inputs, *find_parameter(s.name)); !why.empty()) {
+      if (const std::string why = why_line_unread(inputs, *find_parameter(s.name)); !why.empty()) {
         msg.warn("Error: %s\n", why.c_str());
         return 1;
       }

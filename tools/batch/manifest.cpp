@@ -159,7 +159,7 @@ class planner {
       else if (!values[c].empty())
         settings.push_back({columns_[c], values[c]});
     }
-    if (const std::string why = check_id(run.id); !why.empty()) {
+    if (const std::string why = id_refusal(run.id); !why.empty()) {
       refuse(run.line, "id", why);
       return false;
     }
@@ -375,7 +375,7 @@ void split_chain(const std::string& cell, std::vector<std::string>& names) {
 
 }  // namespace
 
-std::string check_id(const std::string& id) {
+std::string id_refusal(const std::string& id) {
   bool safe = !id.empty() && id.front() != '.';
   for (char c : id)
     safe = safe && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||

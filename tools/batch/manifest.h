@@ -63,6 +63,6 @@ std::vector<std::string> plan_runs(const std::filesystem::path& manifest,
 
 // "" when id can name a directory: letters, digits, '.', '_' and '-', not
 // starting with '.'; otherwise why not.
-std::string check_id(const std::string& id);
+std::string id_refusal(const std::string& id);
 
 }  // namespace pindor_batch

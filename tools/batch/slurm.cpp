@@ -27,7 +27,7 @@ bool plain_word(std::string_view word) {
 }
 
 // "" when the text can stand on a line of the script, otherwise why not.
-std::string check_line_text(const char* what, std::string_view text) {
+std::string line_text_refusal(const char* what, std::string_view text) {
   for (unsigned char c : text)
     if (c < 0x20 || c == 0x7f)
       return std::string(what) + " " + std::string(text) +
@@ -69,11 +69,11 @@ std::string sbatch_script(const slurm_job& job, std::string& script) {
         {"the job name", job.job_name},
         {"the partition", job.partition},
         {"the chain", job.chain}}) {
-    if (std::string why = check_line_text(what, text); !why.empty())
+    if (std::string why = line_text_refusal(what, text); !why.empty())
       return why;
   }
   for (const std::string& option : job.sbatch_options)
-    if (std::string why = check_line_text("the sbatch option", option); !why.empty())
+    if (std::string why = line_text_refusal("the sbatch option", option); !why.empty())
       return why;
   // sbatch reads % in --output as the start of a pattern (%A, %a, %j), and
   // a backslash anywhere in it as "take the name as written": the tasks'

@@ -61,7 +61,7 @@ bool before(const source_day& a, const source_day& b) {
 }
 
 // Each day follows the one before it, in years of their calendar's length.
-int check_sequence(const met_source& src, std::string& error) {
+int refuse_out_of_sequence(const met_source& src, std::string& error) {
   const std::vector<source_day>& days = src.days;
   for (size_t i = 0; i < days.size(); i++) {
     const source_day& d = days[i];
@@ -117,8 +117,8 @@ int check_sequence(const met_source& src, std::string& error) {
 
 // The kept days are whole years: from day 1 of the first to the last day of
 // the last, all the years asked for held.
-int check_years(const met_source& src, const year_range& years, size_t& first, size_t& last,
-                std::string& error) {
+int refuse_partial_years(const met_source& src, const year_range& years, size_t& first,
+                         size_t& last, std::string& error) {
   const std::vector<source_day>& days = src.days;
   if (years.first != 0 && (days.front().year > years.first || days.back().year < years.last)) {
     error = src.name + ": --years " + std::to_string(years.first) + "-" +
@@ -206,7 +206,8 @@ int convert(const met_source& src, const convert_options& options, met_file& met
     return 1;
   }
   size_t first = 0, last = 0;
-  if (check_sequence(src, error) || check_years(src, options.years, first, last, error))
+  if (refuse_out_of_sequence(src, error) ||
+      refuse_partial_years(src, options.years, first, last, error))
     return 1;
 
   std::string days;
