@@ -266,6 +266,14 @@ TEST(ParameterRows, HardBoundsAreWhereTheReadersRefuse) {
                                                  << read.cap.sink.messages;
       if (!probe.read) {
         EXPECT_NE(read.cap.sink.messages.find("Error"), std::string::npos) << p.name << " " << v;
+        // The reader names this value as the one it refused, not another;
+        // a texture fraction past its bounds may break the sum of the three
+        // first (rounding decides), which is named at sand.
+        const int row = pindor_init::row_index(p.name);
+        const int sand = pindor_init::row_index("site.sand");
+        const bool texture = row >= sand && row <= pindor_init::row_index("site.clay");
+        EXPECT_TRUE(read.rows.refused == row || (texture && read.rows.refused == sand))
+            << p.name << " " << v << ": row " << read.rows.refused << " refused";
       }
       ++checked;
     }
