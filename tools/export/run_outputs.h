@@ -55,7 +55,8 @@ struct run_setup {
 // the run's order, opening no output or restart file (the met, constants,
 // CO2 and N-deposition files are only read, then closed). On failure the
 // readers' messages are followed by one line naming the reader.
-//   inputs    in: the run's inputs (its settings applied), as pindor::read_inputs reads them
+//   inputs    in: the run's inputs as pindor::read_inputs reads them (the readers take its
+//             settings in place of their lines' words)
 //   run       out: the set-up
 //   messages  out: the readers' messages, appended (null: printed on standard output)
 int read_run_init(const pindor::run_inputs& inputs, run_setup& run,
