@@ -16,23 +16,27 @@ int reject_cn(message_sink& msg, const file& f, const char* what, const char* ro
 
 // A constant that no vegetation can have: a C:N ratio or a specific leaf
 // area at or below 0 (the model divides by them), or a fraction outside 0
-// to 1. The leaf litter and dead wood C:N are refused below the leaf and
-// live wood C:N, so they are positive once those are.
+// to 1, as the row's limits in the parameter table say. The leaf litter and
+// dead wood C:N are refused below the leaf and live wood C:N, so they are
+// positive once those are.
 struct physical_limit {
   const double* value;
   const char* what;
-  bool fraction;  // 0 to 1; otherwise greater than 0
-  const char* row;
+  const char* row;  // the parameter table's name, whose hard limits apply
 };
 
 int refuse_unphysical(message_sink& msg, const file& f,
                       std::initializer_list<physical_limit> limits) {
   for (const physical_limit& l : limits) {
+    const value_bounds& hard = find_parameter(l.row)->hard;
     const double v = *l.value;
-    if (l.fraction ? v >= 0.0 && v <= 1.0 : v > 0.0)
+    if (hard.contains(v))
       continue;
-    msg.print("Error: %s must be %s, not %g, epc_init()\n", l.what,
-              l.fraction ? "from 0.0 to 1.0" : "greater than 0.0", v);
+    if (hard.has_max())
+      msg.print("Error: %s must be from %.1f to %.1f, not %g, epc_init()\n", l.what, hard.min,
+                hard.max, v);
+    else
+      msg.print("Error: %s must be greater than %.1f, not %g, epc_init()\n", l.what, hard.min, v);
     msg.print("change the values in ECOPHYS block of initialization file\n");
     return pindor_init::refused(f, l.row);
   }
@@ -90,8 +94,8 @@ int epc_read(message_sink& msg, const file& f, row_target& t) {
   if (pindor_init::read_rows(msg, f, t, "ECOPHYS", 7, 9))
     return 1;
   if (refuse_unphysical(msg, f,
-                        {{&epc.transfer_pdays, "transfer_pdays", true, "epc.transfer_pdays"},
-                         {&epc.litfall_pdays, "litfall_pdays", true, "epc.litfall_pdays"}}))
+                        {{&epc.transfer_pdays, "transfer_pdays", "epc.transfer_pdays"},
+                         {&epc.litfall_pdays, "litfall_pdays", "epc.litfall_pdays"}}))
     return 1;
   epc_turnover(epc);
   if (pindor_init::read_rows(msg, f, t, "ECOPHYS", 10, 12))
@@ -101,20 +105,20 @@ int epc_read(message_sink& msg, const file& f, row_target& t) {
     return 1;
   if (!leaf_litter_cn_holds(epc.leaf_cn, epc.leaflitr_cn))
     return reject_cn(msg, f, "Error: leaf litter C:N must be >= leaf C:N\n", "epc.leaflitr_cn");
-  if (refuse_unphysical(msg, f,
-                        {{&epc.alloc_newlivewoodc_newwoodc, "new livewood C:new wood C", true,
-                          "epc.alloc_newlivewoodc_newwoodc"},
-                         {&epc.alloc_prop_curgrowth, "new growth:storage growth", true,
-                          "epc.alloc_prop_curgrowth"},
-                         {&epc.leaf_cn, "average leaf C:N", false, "epc.leaf_cn"}}))
+  if (refuse_unphysical(
+          msg, f,
+          {{&epc.alloc_newlivewoodc_newwoodc, "new livewood C:new wood C",
+            "epc.alloc_newlivewoodc_newwoodc"},
+           {&epc.alloc_prop_curgrowth, "new growth:storage growth", "epc.alloc_prop_curgrowth"},
+           {&epc.leaf_cn, "average leaf C:N", "epc.leaf_cn"}}))
     return 1;
   if (pindor_init::read_rows(msg, f, t, "ECOPHYS", 20, 22))
     return 1;
   if (!deadwood_cn_holds(epc.livewood_cn, epc.deadwood_cn))
     return reject_cn(msg, f, "Error: deadwood C:N must be >= livewood C:N\n", "epc.deadwood_cn");
   if (refuse_unphysical(msg, f,
-                        {{&epc.froot_cn, "fine root C:N", false, "epc.froot_cn"},
-                         {&epc.livewood_cn, "livewood C:N", false, "epc.livewood_cn"}}))
+                        {{&epc.froot_cn, "fine root C:N", "epc.froot_cn"},
+                         {&epc.livewood_cn, "livewood C:N", "epc.livewood_cn"}}))
     return 1;
 
   if (pindor_init::read_rows(msg, f, t, "ECOPHYS", 23, 25))
@@ -159,10 +163,10 @@ int epc_read(message_sink& msg, const file& f, row_target& t) {
 
   if (pindor_init::read_rows(msg, f, t, "ECOPHYS", 31))
     return 1;
-  return refuse_unphysical(msg, f,
-                           {{&epc.avg_proj_sla, "canopy average projected specific leaf area",
-                             false, "epc.avg_proj_sla"},
-                            {&epc.flnr, "Rubisco N fraction", true, "epc.flnr"}});
+  return refuse_unphysical(
+      msg, f,
+      {{&epc.avg_proj_sla, "canopy average projected specific leaf area", "epc.avg_proj_sla"},
+       {&epc.flnr, "Rubisco N fraction", "epc.flnr"}});
 }
 
 }  // namespace

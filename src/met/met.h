@@ -109,9 +109,6 @@ class met_day_lines {
   // The year and yearday of the last day read.
   int year() const { return year_; }
   int yday() const { return yday_; }
-  // The yearday the next day line must hold (in the year of the last day
-  // unless it is 1).
-  int next_yday() const { return days_ % 365 == 0 ? 1 : yday_ + 1; }
   // The next day as the next day line must hold it: "yearday 2 of 2000", or
   // "yearday 1, the first day of met year 2".
   std::string next_day_text() const;
